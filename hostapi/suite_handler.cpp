@@ -1,0 +1,84 @@
+#include "suite_handler.h"
+
+namespace {
+
+struct SuiteName {
+    const char* name;
+    int32_t version;
+};
+
+constexpr SuiteName kSuiteNames[] = {
+    {kPFHandleSuite, kPFHandleSuiteVersion2},
+    {kPFIterate8Suite, kPFIterate8SuiteVersion1},
+    {kPFWorldSuite, kPFWorldSuiteVersion1},
+    {kPFSampling8Suite, kPFSamplingSuiteVersion1},
+    {kPFSampling16Suite, kPFSamplingSuiteVersion1},
+    {kPFSamplingFloatSuite, kPFSamplingSuiteVersion1},
+    {kPFEffectUISuite, kPFEffectUISuiteVersion1},
+    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2},
+    {kPFEffectCustomUISuite, kPFEffectCustomUISuiteVersion1},
+    {kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1},
+    {kAEGPLayerSuite, kAEGPLayerSuiteVersion13},
+    {kAEGPStreamSuite, kAEGPStreamSuiteVersion9},
+    {kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion5},
+    {kAEGPIterateSuite, kAEGPIterateSuiteVersion1},
+    {kAEGPEffectSuite, kAEGPEffectSuiteVersion2},
+    {kAEGPEffectSuite, kAEGPEffectSuiteVersion3},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion7},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11},
+    {kAEGPMemorySuite, kAEGPMemorySuiteVersion1},
+    {kAEGPProjSuite, kAEGPProjSuiteVersion8},
+};
+
+}  // namespace
+
+AEGP_SuiteHandler::AEGP_SuiteHandler(const SPBasicSuite* basic) : basic_(basic) {}
+
+AEGP_SuiteHandler::~AEGP_SuiteHandler()
+{
+    if (basic_ == nullptr) return;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (suites_[i] != nullptr) basic_->ReleaseSuite(kSuiteNames[i].name, kSuiteNames[i].version);
+    }
+}
+
+const void* AEGP_SuiteHandler::Acquire(Slot slot) const
+{
+    if (suites_[slot] != nullptr) return suites_[slot];
+    const void* suite = nullptr;
+    if (basic_ == nullptr) MissingSuiteError();
+    SPErr err = basic_->AcquireSuite(kSuiteNames[slot].name, kSuiteNames[slot].version, &suite);
+    if (err != kSPNoError || suite == nullptr) {
+        // A failed acquisition that still counted as one is given back.
+        if (err == kSPNoError) basic_->ReleaseSuite(kSuiteNames[slot].name, kSuiteNames[slot].version);
+        MissingSuiteError();
+    }
+    suites_[slot] = suite;
+    return suite;
+}
+
+#define OMBRIX_SUITE_ACCESSOR(Type, Method, SlotName) \
+    const Type* AEGP_SuiteHandler::Method() const { return static_cast<const Type*>(Acquire(SlotName)); }
+
+OMBRIX_SUITE_ACCESSOR(PF_HandleSuite2, HandleSuite2, kHandle2)
+OMBRIX_SUITE_ACCESSOR(PF_Iterate8Suite1, Iterate8Suite1, kIterate8)
+OMBRIX_SUITE_ACCESSOR(PF_WorldSuite1, WorldSuite1, kWorld1)
+OMBRIX_SUITE_ACCESSOR(PF_Sampling8Suite1, Sampling8Suite1, kSampling8)
+OMBRIX_SUITE_ACCESSOR(PF_Sampling16Suite1, Sampling16Suite1, kSampling16)
+OMBRIX_SUITE_ACCESSOR(PF_SamplingFloatSuite1, SamplingFloatSuite1, kSamplingFloat)
+OMBRIX_SUITE_ACCESSOR(PF_EffectUISuite1, EffectUISuite1, kEffectUI1)
+OMBRIX_SUITE_ACCESSOR(PF_ParamUtilsSuite2, ParamUtilsSuite2, kParamUtils2)
+OMBRIX_SUITE_ACCESSOR(PF_EffectCustomUISuite1, EffectCustomUISuite1, kEffectCustomUI1)
+OMBRIX_SUITE_ACCESSOR(AEGP_PFInterfaceSuite1, PFInterfaceSuite1, kPFInterface1)
+OMBRIX_SUITE_ACCESSOR(AEGP_LayerSuite13, LayerSuite13, kLayer13)
+OMBRIX_SUITE_ACCESSOR(AEGP_StreamSuite9, StreamSuite9, kStream9)
+OMBRIX_SUITE_ACCESSOR(AEGP_DynamicStreamSuite5, DynamicStreamSuite5, kDynamicStream5)
+OMBRIX_SUITE_ACCESSOR(AEGP_IterateSuite1, IterateSuite1, kIterate1)
+OMBRIX_SUITE_ACCESSOR(AEGP_EffectSuite2, EffectSuite2, kEffect2)
+OMBRIX_SUITE_ACCESSOR(AEGP_EffectSuite3, EffectSuite3, kEffect3)
+OMBRIX_SUITE_ACCESSOR(AEGP_UtilitySuite7, UtilitySuite7, kUtility7)
+OMBRIX_SUITE_ACCESSOR(AEGP_UtilitySuite11, UtilitySuite11, kUtility11)
+OMBRIX_SUITE_ACCESSOR(AEGP_MemorySuite1, MemorySuite1, kMemory1)
+OMBRIX_SUITE_ACCESSOR(AEGP_ProjSuite8, ProjSuite8, kProj8)
+
+#undef OMBRIX_SUITE_ACCESSOR
