@@ -290,6 +290,11 @@ struct PF_OutData {
 };
 
 
+// Extra record of the user-changed-parameter command.
+struct PF_UserChangedParamExtra {
+    PF_ParamIndex param_index;   // the parameter that changed
+};
+
 // The plug-in's one entry point.
 extern "C" {
 typedef PF_Err (*PF_EntryPointFunc)(PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data,

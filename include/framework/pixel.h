@@ -22,9 +22,49 @@ struct PixelRect {
 // Pixel depths as the jobs and the render context number them.
 enum : uint32_t { kDepth8 = 0, kDepth16 = 1, kDepthFloat = 2 };
 
-PF_Pixel8& ToPixel8(const ArgbColor& color, PF_Pixel8& out);
-PF_Pixel16& ToPixel16(const ArgbColor& color, PF_Pixel16& out);
-PF_PixelFloat& ToPixelFloat(const ArgbColor& color, PF_PixelFloat& out);
+// Float colour to pixel. 8 and 16 bits: c x scale + 0.5 in single
+// precision, clamped to 0..scale, truncated; NaN gives 0. Float: colour as
+// it is, alpha held to 0..1 (NaN gives 0). Inline: kernels call them per
+// pixel.
+namespace detail {
+template <class Channel>
+inline Channel ScaleChannel(float channel, float scale)
+{
+    const float product = channel * scale;
+    const float v = product + 0.5f;
+    if (!(v >= 0.0f)) return 0;
+    if (v > scale) return Channel(scale);
+    return Channel(v);
+}
+}  // namespace detail
+
+inline PF_Pixel8& ToPixel8(const ArgbColor& c, PF_Pixel8& out)
+{
+    out.alpha = detail::ScaleChannel<uint8_t>(c.alpha, 255.0f);
+    out.red = detail::ScaleChannel<uint8_t>(c.red, 255.0f);
+    out.green = detail::ScaleChannel<uint8_t>(c.green, 255.0f);
+    out.blue = detail::ScaleChannel<uint8_t>(c.blue, 255.0f);
+    return out;
+}
+
+inline PF_Pixel16& ToPixel16(const ArgbColor& c, PF_Pixel16& out)
+{
+    out.alpha = detail::ScaleChannel<uint16_t>(c.alpha, 32768.0f);
+    out.red = detail::ScaleChannel<uint16_t>(c.red, 32768.0f);
+    out.green = detail::ScaleChannel<uint16_t>(c.green, 32768.0f);
+    out.blue = detail::ScaleChannel<uint16_t>(c.blue, 32768.0f);
+    return out;
+}
+
+inline PF_PixelFloat& ToPixelFloat(const ArgbColor& c, PF_PixelFloat& out)
+{
+    out.alpha = c.alpha > 1.0f ? 1.0f : (c.alpha >= 0.0f ? c.alpha : 0.0f);
+    out.red = c.red;
+    out.green = c.green;
+    out.blue = c.blue;
+    return out;
+}
+
 PF_LRect& ToHostRect(const PixelRect& rect, PF_LRect& out);
 
 // Smallest rectangle holding every pixel with a visible alpha. A world

@@ -1,0 +1,52 @@
+// The stroke's distance field: for every pixel of a rectangle around a layer's
+// visible pixels, the chamfer distance in pixels to the layer's inside (opaque
+// enough) pixels, optionally with the index of the inside pixel it came from.
+//
+// The transform runs once per render on the render thread, before the stroke
+// jobs; it reads only the source world's alpha channel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ae_effect.h"
+#include "framework/pixel.h"
+#include "chamfer_mask.h"
+
+namespace Ombrix {
+
+// Distance of a pixel that no inside pixel reaches.
+inline constexpr float kChamferUnreached = 1e10f;
+// Nearest-source index of such a pixel.
+inline constexpr uint32_t kNoNearestSource = 0xFFFFFFFFu;
+
+// The plain transform. `rect` comes in as the source's alpha bounding box and
+// goes out grown by trunc(size + 1.5) on every side, clamped to the world;
+// `distances` is resized to the grown rectangle's pixel count and filled row
+// by row. `threshold` (0..1) is the alpha level that counts as inside.
+template <class Traits, class Mask>
+void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
+                     std::vector<float>& distances);
+
+// The same, also filling `nearest` with, for each pixel, the row-major index
+// (within the grown rectangle) of the inside pixel whose distance it took, or
+// kNoNearestSource.
+template <class Traits, class Mask>
+void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
+                            PixelRect& rect, std::vector<float>& distances,
+                            std::vector<uint32_t>& nearest);
+
+// Strokes narrower than 5 pixels use the 5 x 5 mask, wider ones the 7 x 7
+// mask (a NaN size takes the wider one).
+inline bool UsesLargeChamferMask(double size) { return !(size < 5.0); }
+
+// Sets `rect` to the world's alpha bounding box for the pixel depth (0 8-bit,
+// 1 16-bit, 2 float) and runs the member for that depth and size. Any other
+// depth sets `rect` to all zero and touches nothing else.
+void ComputeDistanceField(uint32_t depth, const PF_EffectWorld* world, double size,
+                          double threshold, PixelRect& rect, std::vector<float>& distances);
+void ComputeDistanceFieldNearest(uint32_t depth, const PF_EffectWorld* world, double size,
+                                 double threshold, PixelRect& rect, std::vector<float>& distances,
+                                 std::vector<uint32_t>& nearest);
+
+}  // namespace Ombrix

@@ -1,0 +1,16 @@
+# The stroke's core that needs no host: the chamfer distance field. A static
+# library so that the plug-in, its tests and its benchmarks share one build.
+include_guard(GLOBAL)
+
+set(_ombrix_stroke_dir ${CMAKE_CURRENT_LIST_DIR})
+add_library(ombrix_stroke_core STATIC
+  ${_ombrix_stroke_dir}/distance_field.cpp
+  ${_ombrix_stroke_dir}/distance_field_dispatch.cpp)
+target_include_directories(ombrix_stroke_core PUBLIC ${_ombrix_stroke_dir})
+# The alpha bounding box comes from the framework.
+target_link_libraries(ombrix_stroke_core PUBLIC ombrix_framework)
+# The transform's row loops only become vector code once the small mask loops
+# inside them are unrolled, which GCC and Clang do at -O3, not at the -O2 of
+# RelWithDebInfo (there the field takes about three times as long).
+target_compile_options(ombrix_stroke_core PRIVATE
+  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<CONFIG:Debug>>>:-O3>)

@@ -1,0 +1,70 @@
+#include "framework/iterate_job.h"
+
+#include <algorithm>
+
+#include "framework/stripes.h"
+
+namespace Ombrix {
+
+PF_Err IterateJob::Run(int32_t thread_count)
+{
+    return IterateParallel(in_data, suites, this, thread_count);
+}
+
+bool StripeJob::StripeOf(int32_t i, int32_t n, PixelRect* stripe) const
+{
+    // The world the job writes bounds its work: the output, else the input.
+    const PF_EffectWorld* bound = output != nullptr ? output : input;
+    PixelRect extent;
+    if (rect_valid) {
+        extent = bound != nullptr ? ClipToWorld(rect, bound->width, bound->height) : rect;
+    } else if (bound != nullptr) {
+        extent = PixelRect{0, 0, bound->width, bound->height};
+    } else {
+        return false;
+    }
+    return SplitStripe(extent, i, n, column_stripes != 0, stripe);
+}
+
+PF_Err StripeJob::RunStripe(int32_t i, int32_t n)
+{
+    PixelRect stripe;
+    if (!StripeOf(i, n, &stripe)) return PF_Err_NONE;
+    const bool first = i == 0;
+    switch (depth) {
+    case kDepth8: return Process8(stripe, first);
+    case kDepth16: return Process16(stripe, first);
+    case kDepthFloat: return ProcessFloat(stripe, first);
+    default: return PF_Err_NONE;
+    }
+}
+
+PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob* job,
+                       int32_t thread_count)
+{
+    if (thread_count == -1) {
+        IterateRefcon refcon{true, in_data, job};
+        return suites->Iterate8Suite1()->iterate_generic(-1, &refcon, IterateCallback);
+    }
+    if (thread_count == 0) {
+        A_long count = 0;
+        const PF_Err err = suites->IterateSuite1()->AEGP_GetNumThreads(&count);
+        thread_count = std::min<int32_t>(count, 32);
+        if (err != PF_Err_NONE) return err;
+    }
+    if (thread_count < 2) return job->RunStripe(0, 1);
+    IterateRefcon refcon{false, in_data, job};
+    return suites->Iterate8Suite1()->iterate_generic(thread_count, &refcon, IterateCallback);
+}
+
+PF_Err IterateCallback(void* refcon_pv, A_long thread_index, A_long i, A_long n)
+{
+    auto* refcon = static_cast<IterateRefcon*>(refcon_pv);
+    if (refcon->poll_abort && thread_index == 0) {
+        const PF_Err abort = refcon->in_data->inter.abort(refcon->in_data->effect_ref);
+        if (abort != PF_Err_NONE) return abort;
+    }
+    return refcon->job->RunStripe(i, n);
+}
+
+}  // namespace Ombrix

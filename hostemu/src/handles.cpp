@@ -1,0 +1,214 @@
+// Host memory handles ("PF Handle Suite", the utility callbacks) and the
+// general plug-in layer's memory handles, with lock counts.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "state.h"
+
+namespace hostemu::detail {
+
+namespace {
+
+constexpr uint32_t kHandleMagic = 0x48616e64;   // "Hand"
+constexpr uint32_t kMemMagic = 0x4d656d48;      // "MemH"
+constexpr uint32_t kDeadMagic = 0xdeadbeef;
+// Larger requests fail like an exhausted host instead of trying.
+constexpr uint64_t kMaxHandleSize = uint64_t(1) << 34;
+// Fresh contents are not zero: a host does not promise that.
+constexpr uint8_t kFreshByte = 0xcd;
+
+void* AllocBytes(uint64_t size)
+{
+    void* p = std::malloc(size_t(size == 0 ? 1 : size));
+    if (p) std::memset(p, kFreshByte, size_t(size));
+    return p;
+}
+
+void BadHandle(const char* fn, const void* h)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s: not a live handle (%p)", fn, h);
+    if (g_host) g_host->Problem(text);
+}
+
+}  // namespace
+
+bool IsLiveHandle(PF_Handle h)
+{
+    if (!g_host || !h) return false;
+    std::lock_guard<std::mutex> lock(g_host->mutex);
+    return g_host->handles.count(h) != 0;
+}
+
+PF_Handle NewHandle(uint64_t size)
+{
+    if (!g_host) return nullptr;
+    if (g_host->faults.Hit(Fn::host_new_handle) != PF_Err_NONE) return nullptr;
+    if (size > kMaxHandleSize) return nullptr;
+    void* data = AllocBytes(size);
+    if (!data) return nullptr;
+    auto* h = new (std::nothrow) PF_HandleRecord{kHandleMagic, data, size, {0}};
+    if (!h) {
+        std::free(data);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_host->mutex);
+    g_host->handles.insert(h);
+    return h;
+}
+
+void* LockHandle(PF_Handle h)
+{
+    if (!g_host) return nullptr;
+    if (g_host->faults.Hit(Fn::host_lock_handle) != PF_Err_NONE) return nullptr;
+    if (!IsLiveHandle(h)) {
+        BadHandle("host_lock_handle", h);
+        return nullptr;
+    }
+    h->locks.fetch_add(1);
+    return h->data;
+}
+
+void UnlockHandle(PF_Handle h)
+{
+    if (!g_host) return;
+    g_host->faults.Hit(Fn::host_unlock_handle);
+    if (!IsLiveHandle(h)) return BadHandle("host_unlock_handle", h);
+    if (h->locks.fetch_sub(1) <= 0) {
+        h->locks.fetch_add(1);
+        g_host->Problem("host_unlock_handle: handle was not locked");
+    }
+}
+
+void DisposeHandle(PF_Handle h)
+{
+    if (!g_host) return;
+    g_host->faults.Hit(Fn::host_dispose_handle);
+    {
+        std::lock_guard<std::mutex> lock(g_host->mutex);
+        if (h == nullptr || g_host->handles.erase(h) == 0) {
+            h = nullptr;
+        }
+    }
+    if (!h) return BadHandle("host_dispose_handle", h);
+    if (h->locks.load() != 0) g_host->Problem("host_dispose_handle: handle disposed while locked");
+    std::free(h->data);
+    h->magic = kDeadMagic;
+    delete h;
+}
+
+uint64_t HandleSize(PF_Handle h)
+{
+    if (!g_host) return 0;
+    if (g_host->faults.Hit(Fn::host_get_handle_size) != PF_Err_NONE) return 0;
+    if (!IsLiveHandle(h)) {
+        BadHandle("host_get_handle_size", h);
+        return 0;
+    }
+    return h->size;
+}
+
+const PF_HandleSuite2 kHandleSuite2 = {NewHandle, LockHandle, UnlockHandle, DisposeHandle, HandleSize};
+
+// ---------------------------------------------------------------------------
+// General plug-in layer memory.
+
+namespace {
+
+bool IsLiveMem(AEGP_MemHandle h)
+{
+    std::lock_guard<std::mutex> lock(g_host->mutex);
+    return h && g_host->mem_handles.count(h) != 0;
+}
+
+PF_Err NewMemHandle(AEGP_PluginID, const char* what, uint64_t size, A_long, AEGP_MemHandle* out)
+{
+    if (!out) return PF_Err_BAD_CALLBACK_PARAM;
+    *out = nullptr;
+    if (PF_Err err = g_host->faults.Hit(Fn::AEGP_NewMemHandle)) return err;
+    if (size > kMaxHandleSize) return PF_Err_OUT_OF_MEMORY;
+    void* data = AllocBytes(size);
+    if (!data) return PF_Err_OUT_OF_MEMORY;
+    auto* h = new _AEGP_MemHandleRecord{kMemMagic, data, size, {0}, what ? what : ""};
+    std::lock_guard<std::mutex> lock(g_host->mutex);
+    g_host->mem_handles.insert(h);
+    *out = h;
+    return PF_Err_NONE;
+}
+
+PF_Err FreeMemHandle(AEGP_MemHandle h)
+{
+    if (PF_Err err = g_host->faults.Hit(Fn::AEGP_FreeMemHandle)) return err;
+    {
+        std::lock_guard<std::mutex> lock(g_host->mutex);
+        if (!h || g_host->mem_handles.erase(h) == 0) h = nullptr;
+    }
+    if (!h) {
+        BadHandle("AEGP_FreeMemHandle", h);
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+    if (h->locks.load() != 0) g_host->Problem("AEGP_FreeMemHandle: freed while locked");
+    std::free(h->data);
+    h->magic = kDeadMagic;
+    delete h;
+    return PF_Err_NONE;
+}
+
+PF_Err LockMemHandle(AEGP_MemHandle h, void** ptr)
+{
+    if (!ptr) return PF_Err_BAD_CALLBACK_PARAM;
+    *ptr = nullptr;
+    if (PF_Err err = g_host->faults.Hit(Fn::AEGP_LockMemHandle)) return err;
+    if (!IsLiveMem(h)) {
+        BadHandle("AEGP_LockMemHandle", h);
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+    h->locks.fetch_add(1);
+    *ptr = h->data;
+    return PF_Err_NONE;
+}
+
+PF_Err UnlockMemHandle(AEGP_MemHandle h)
+{
+    if (PF_Err err = g_host->faults.Hit(Fn::AEGP_UnlockMemHandle)) return err;
+    if (!IsLiveMem(h)) {
+        BadHandle("AEGP_UnlockMemHandle", h);
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+    if (h->locks.fetch_sub(1) <= 0) {
+        h->locks.fetch_add(1);
+        g_host->Problem("AEGP_UnlockMemHandle: handle was not locked");
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+    return PF_Err_NONE;
+}
+
+PF_Err GetMemHandleSize(AEGP_MemHandle h, uint64_t* size)
+{
+    if (!size) return PF_Err_BAD_CALLBACK_PARAM;
+    *size = 0;
+    if (PF_Err err = g_host->faults.Hit(Fn::AEGP_GetMemHandleSize)) return err;
+    if (!IsLiveMem(h)) {
+        BadHandle("AEGP_GetMemHandleSize", h);
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+    *size = h->size;
+    return PF_Err_NONE;
+}
+
+}  // namespace
+
+const AEGP_MemorySuite1 kMemorySuite1 = {NewMemHandle, FreeMemHandle, LockMemHandle,
+                                         UnlockMemHandle, GetMemHandleSize};
+
+// Made by the host (script results, project path) for the plug-in to free.
+AEGP_MemHandle NewHostMemHandle(const void* data, uint64_t size, const char* what)
+{
+    AEGP_MemHandle h = nullptr;
+    if (NewMemHandle(0, what, size, 0, &h) != PF_Err_NONE) return nullptr;
+    if (size) std::memcpy(h->data, data, size_t(size));
+    return h;
+}
+
+}  // namespace hostemu::detail

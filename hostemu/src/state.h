@@ -1,0 +1,285 @@
+// Internal state of the effect host, shared by the files that implement its
+// callbacks and suites.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ae_smart.h"
+#include "aegp_suites.h"
+#include "pf_suites.h"
+#include "hostemu/host.h"
+#include "faults.h"
+#include "thread_pool.h"
+
+namespace hostemu::detail {
+
+struct CommandContext;
+
+// A world the host made: the record the plug-in sees, the buffer with guard
+// bytes around every row, and who owns it.
+struct WorldAlloc {
+    enum Owner { kPlugin, kHostLent };
+    PF_EffectWorld* world = nullptr;    // the record the plug-in fills/sees
+    uint8_t* buffer = nullptr;          // whole allocation
+    size_t buffer_size = 0;
+    size_t alloc_size = 0;
+    size_t row_payload = 0;             // width x pixel size
+    Depth depth = Depth::k8;
+    Owner owner = kPlugin;
+    std::string what;                   // for reports
+};
+
+// A parameter check-out that has not been checked in.
+struct ParamCheckout {
+    Effect::State* inst = nullptr;
+    PF_ParamDef* def = nullptr;
+    int index = 0;
+    PF_EffectWorld* layer_world = nullptr;   // the host world lent for a layer
+};
+
+}  // namespace hostemu::detail
+
+// The effect reference of one command: which host, instance and command.
+struct PF_ProgressInfo {
+    hostemu::detail::CommandContext* cmd;
+};
+struct PF_HandleRecord {
+    uint32_t magic;
+    void* data;
+    uint64_t size;
+    std::atomic<int> locks;
+};
+struct _AEGP_MemHandleRecord {
+    uint32_t magic;
+    void* data;
+    uint64_t size;
+    std::atomic<int> locks;
+    std::string what;
+};
+struct _AEGP_Effect {
+    hostemu::Effect::State* inst;
+};
+struct _AEGP_Stream {
+    hostemu::Effect::State* inst;
+    int index;
+};
+struct _AEGP_Layer {
+    hostemu::Effect::State* inst;
+};
+struct _AEGP_Comp {
+    int unused;
+};
+struct _AEGP_Project {
+    int unused;
+};
+
+namespace hostemu {
+
+namespace detail {
+
+struct Keyframe {
+    double time;
+    Value value;
+};
+
+struct ParamState {
+    Value constant;
+    std::vector<Keyframe> keys;          // sorted by time
+    bool hidden = false;
+    bool point_is_default = true;        // a point's default follows the layer's size
+    PF_ParamDef ui_def{};                // the definition as the interface shows it
+};
+
+// One layer check-out requested at pre-render, served at smart render.
+struct PendingCheckout {
+    LayerCheckout checkout;
+    double time = 0;                      // seconds
+    WorldAlloc* world = nullptr;          // made on the first pixel check-out
+    PF_EffectWorld record{};
+};
+
+struct CommandContext {
+    PF_ProgressInfo ref{this};
+    Host::State* host = nullptr;
+    Effect::State* inst = nullptr;       // null for module-level commands
+    PF_Cmd cmd = 0;
+    PF_InData in{};
+    PF_OutData out{};
+    Depth depth = Depth::k8;
+    double time = 0;
+    int downsample = 1;
+    std::vector<PF_ParamDef> param_defs;
+    std::vector<PF_ParamDef*> param_ptrs;
+    // Smart commands.
+    PF_PreRenderExtra* pre_extra = nullptr;
+    PF_SmartRenderExtra* render_extra = nullptr;
+    std::vector<PendingCheckout>* checkouts = nullptr;
+    WorldAlloc* output = nullptr;
+    PF_LRect output_rect{};
+    bool output_checked_out = false;
+    // Abort polling (thread-safe: iteration workers may poll).
+    std::atomic<bool> aborted{false};
+};
+
+}  // namespace detail
+
+struct Effect::State {
+    Host::State* host = nullptr;
+    Effect* self = nullptr;
+    PF_Handle sequence_data = nullptr;
+    Image input_layer;
+    // Layers as a render sees them (depth, downsampling), made once.
+    std::map<std::tuple<const Image*, Depth, int>, Image> seen_cache;
+    AEGP_ObjectType object_type = AEGP_ObjectType_AV;
+    std::optional<PF_LRect> layer_bounds;
+    std::vector<detail::ParamState> params;  // by host index
+    _AEGP_Layer layer{nullptr};
+    bool sequence_set_up = false;
+
+    // Every parameter back to its default (after parameter setup).
+    void ResetParams();
+    Value ValueAt(int index, double seconds) const;
+    // The image of layer parameter index at a time (null: no layer).
+    const Image* LayerImage(int index, double seconds) const;
+    const Image& Seen(const Image& image, Depth depth, int downsample);
+};
+
+struct Host::State {
+    HostConfig config;
+    Host* self = nullptr;
+    PiplInfo pipl;
+    void* library = nullptr;
+    PF_EntryPointFunc entry = nullptr;
+    std::string path;
+
+    PF_Handle global_data = nullptr;
+    bool global_set_up = false;
+    bool params_set_up = false;
+    std::vector<ParamInfo> params;
+    std::vector<std::unique_ptr<Effect>> effects;
+    std::vector<PF_Handle> arb_handles;      // handles the parameters' definitions hand over
+
+    AEGP_PluginID registered_id = 0;
+    std::string registered_name;
+    std::string options_button_name;
+    int custom_ui_registrations = 0;
+    std::string project_path;
+
+    CommandResult last;
+    detail::CommandContext* current = nullptr;   // the command being run
+    std::vector<std::string> problems;
+    std::mutex problem_mutex;
+    double last_entry_ms = 0;            // wall time of the last entry point call
+
+    // Resources, guarded by mutex (some callbacks run on iteration threads).
+    mutable std::mutex mutex;
+    std::unordered_set<PF_HandleRecord*> handles;
+    std::unordered_set<_AEGP_MemHandleRecord*> mem_handles;
+    std::unordered_map<void*, detail::WorldAlloc*> worlds;   // by PF_EffectWorld*
+    std::vector<detail::ParamCheckout> param_checkouts;
+    std::unordered_set<_AEGP_Effect*> effect_refs;
+    std::unordered_set<_AEGP_Stream*> streams;
+    std::multiset<AEGP_StreamRefH> stream_values;
+    std::map<std::pair<std::string, int32_t>, int> suites_held;
+    std::set<std::pair<std::string, int32_t>> disabled_suites;
+    PF_Handle pending_pre_render = nullptr;    // kept between pre-render and render
+
+    detail::FaultTable faults;
+    detail::ThreadPool pool;
+    std::atomic<int64_t> abort_polls{0};
+    std::atomic<int64_t> abort_at{0};     // 0: never
+
+    _AEGP_Comp comp{0};
+    _AEGP_Project project{0};
+
+    void Problem(const std::string& text);
+    // After each command: leaks, guard bytes.
+    void CheckAfterCommand(const detail::CommandContext& ctx);
+    std::vector<std::string> Leaks() const;
+    PF_Err Run(detail::CommandContext& ctx, PF_EffectWorld* output, void* extra,
+               const std::function<void()>& after_entry = {});
+    void FillInData(detail::CommandContext& ctx);
+    void FillParamArray(detail::CommandContext& ctx);
+};
+
+namespace detail {
+
+extern Host::State* g_host;   // the one host of the process
+
+// Tables of callbacks and suites.
+extern const SPBasicSuite kBasicSuite;
+extern PF_UtilCallbacks kUtilCallbacks;
+extern const PF_InteractCallbacks kInteractCallbacks;
+const void* FindSuite(const std::string& name, int32_t version);
+
+// Handles (also used by the host itself).
+PF_Handle NewHandle(uint64_t size);
+void* LockHandle(PF_Handle h);
+void UnlockHandle(PF_Handle h);
+void DisposeHandle(PF_Handle h);
+uint64_t HandleSize(PF_Handle h);
+bool IsLiveHandle(PF_Handle h);
+
+// Worlds.
+// Initial pixels: zero, a non-zero pattern (hosts promise nothing), or
+// none at all when the caller writes every pixel.
+enum WorldFill { kClear, kGarbage, kNoFill };
+WorldAlloc* AllocWorld(int width, int height, Depth depth, WorldFill fill, WorldAlloc::Owner owner,
+                       const std::string& what, PF_EffectWorld* record);
+void FreeWorld(WorldAlloc* alloc);
+void ReleaseWorldPool();   // frees the buffers kept for reuse     // also unregisters; record is kept
+bool CheckGuards(const WorldAlloc& alloc);
+WorldAlloc* FindWorld(const PF_EffectWorld* world);
+// Fills a world of the image's depth with the image's pixels from
+// (src_x, src_y) onward, transparent where the image has none.
+void BlitImage(const Image& src, int src_x, int src_y, PF_EffectWorld* dst, int width, int height);
+
+// Parameters.
+void FillDefValue(const ParamInfo& info, const Value& value, int downsample, PF_ParamDef* def);
+Value DefaultValue(const ParamInfo& info);
+
+// Suites defined in their own files.
+extern const PF_HandleSuite2 kHandleSuite2;
+extern const PF_WorldSuite1 kWorldSuite1;
+extern const PF_WorldSuite2 kWorldSuite2;
+extern const PF_Iterate8Suite1 kIterate8Suite1;
+extern const AEGP_IterateSuite1 kAEGPIterateSuite1;
+extern const PF_Sampling8Suite1 kSampling8Suite1;
+extern const PF_Sampling16Suite1 kSampling16Suite1;
+extern const PF_SamplingFloatSuite1 kSamplingFloatSuite1;
+extern const PF_EffectUISuite1 kEffectUISuite1;
+extern const PF_ParamUtilsSuite2 kParamUtilsSuite2;
+extern const AEGP_PFInterfaceSuite1 kPFInterfaceSuite1;
+extern const AEGP_LayerSuite13 kLayerSuite13;
+extern const AEGP_StreamSuite9 kStreamSuite9;
+extern const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5;
+extern const AEGP_EffectSuite2 kEffectSuite2;
+extern const AEGP_EffectSuite3 kEffectSuite3;
+extern const AEGP_UtilitySuite7 kUtilitySuite7;
+extern const AEGP_UtilitySuite11 kUtilitySuite11;
+extern const AEGP_MemorySuite1 kMemorySuite1;
+extern const AEGP_ProjSuite8 kProjSuite8;
+
+// Smart-render callbacks.
+extern const PF_PreRenderCallbacks kPreRenderCallbacks;
+extern const PF_SmartRenderCallbacks kSmartRenderCallbacks;
+
+AEGP_MemHandle NewHostMemHandle(const void* data, uint64_t size, const char* what);
+PF_Err AbortCallback(PF_ProgPtr ref);
+
+inline CommandContext* Ctx(PF_ProgPtr ref) { return ref ? ref->cmd : nullptr; }
+
+}  // namespace detail
+}  // namespace hostemu

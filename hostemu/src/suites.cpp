@@ -1,0 +1,81 @@
+// The basic suite: suites by name and version, each acquisition counted so
+// that one not released shows in the leak report; tests can switch any off.
+#include <cstring>
+
+#include "state.h"
+
+namespace hostemu::detail {
+
+namespace {
+
+struct SuiteEntry {
+    const char* name;
+    int32_t version;
+    const void* suite;
+};
+
+const SuiteEntry kSuites[] = {
+    {kPFHandleSuite, kPFHandleSuiteVersion2, &kHandleSuite2},
+    {kPFIterate8Suite, kPFIterate8SuiteVersion1, &kIterate8Suite1},
+    {kPFWorldSuite, kPFWorldSuiteVersion1, &kWorldSuite1},
+    {kPFWorldSuite, kPFWorldSuiteVersion2, &kWorldSuite2},
+    {kPFSampling8Suite, kPFSamplingSuiteVersion1, &kSampling8Suite1},
+    {kPFSampling16Suite, kPFSamplingSuiteVersion1, &kSampling16Suite1},
+    {kPFSamplingFloatSuite, kPFSamplingSuiteVersion1, &kSamplingFloatSuite1},
+    {kPFEffectUISuite, kPFEffectUISuiteVersion1, &kEffectUISuite1},
+    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2, &kParamUtilsSuite2},
+    {kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &kPFInterfaceSuite1},
+    {kAEGPLayerSuite, kAEGPLayerSuiteVersion13, &kLayerSuite13},
+    {kAEGPStreamSuite, kAEGPStreamSuiteVersion9, &kStreamSuite9},
+    {kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion5, &kDynamicStreamSuite5},
+    {kAEGPIterateSuite, kAEGPIterateSuiteVersion1, &kAEGPIterateSuite1},
+    {kAEGPEffectSuite, kAEGPEffectSuiteVersion2, &kEffectSuite2},
+    {kAEGPEffectSuite, kAEGPEffectSuiteVersion3, &kEffectSuite3},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion7, &kUtilitySuite7},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11, &kUtilitySuite11},
+    {kAEGPMemorySuite, kAEGPMemorySuiteVersion1, &kMemorySuite1},
+    {kAEGPProjSuite, kAEGPProjSuiteVersion8, &kProjSuite8},
+};
+
+SPErr AcquireSuite(const char* name, int32_t version, const void** suite)
+{
+    if (suite) *suite = nullptr;
+    if (!g_host || !name || !suite) return kSPSuiteNotFoundError;
+    if (g_host->faults.Hit(Fn::AcquireSuite) != PF_Err_NONE) return kSPSuiteNotFoundError;
+    const void* found = FindSuite(name, version);
+    if (!found) return kSPSuiteNotFoundError;
+    std::lock_guard<std::mutex> lock(g_host->mutex);
+    if (g_host->disabled_suites.count({name, version})) return kSPSuiteNotFoundError;
+    ++g_host->suites_held[{name, version}];
+    *suite = found;
+    return kSPNoError;
+}
+
+SPErr ReleaseSuite(const char* name, int32_t version)
+{
+    if (!g_host || !name) return kSPSuiteNotFoundError;
+    if (g_host->faults.Hit(Fn::ReleaseSuite) != PF_Err_NONE) return kSPSuiteNotFoundError;
+    std::unique_lock<std::mutex> lock(g_host->mutex);
+    auto it = g_host->suites_held.find({name, version});
+    if (it == g_host->suites_held.end() || it->second == 0) {
+        lock.unlock();
+        g_host->Problem(std::string("ReleaseSuite: \"") + name + "\" " + std::to_string(version) +
+                        " was not acquired");
+        return kSPSuiteNotFoundError;
+    }
+    if (--it->second == 0) g_host->suites_held.erase(it);
+    return kSPNoError;
+}
+
+}  // namespace
+
+const void* FindSuite(const std::string& name, int32_t version)
+{
+    for (const SuiteEntry& e : kSuites)
+        if (e.version == version && name == e.name) return e.suite;
+    return nullptr;
+}
+
+const SPBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite};
+
+}  // namespace hostemu::detail

@@ -1,0 +1,8 @@
+// Marks the plug-in's two exports; everything else stays hidden.
+#pragma once
+
+#if defined(_WIN32)
+#define OMBRIX_EXPORT __declspec(dllexport)
+#else
+#define OMBRIX_EXPORT __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,64 @@
+// The largest alpha in a square window around every pixel of a rectangle of
+// a world, as 0..1 floats: a separable maximum filter run as two job passes
+// (columns, then rows), each costing O(1) per pixel whatever the radius.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/iterate_job.h"
+
+namespace Ombrix {
+
+struct NeighborMaxSettings {
+    uint32_t radius;
+    PixelRect rect;              // values are delivered for this rectangle
+    std::vector<float>* out;     // rect width x rect height, row-major
+};
+
+// Delivers out[(y - top) x width + (x - left)] = the largest alpha of the
+// source within radius (clipped to the world); cells of the rectangle that lie
+// outside the world are 0. Float alphas are quantised to multiples of 1/32768.
+PF_Err ComputeNeighborMax(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                          PF_EffectWorld* source, const PixelRect& rect, uint32_t radius,
+                          std::vector<float>& out);
+
+// The job behind ComputeNeighborMax. Run() carries out both passes through
+// the host's iteration; BeginVertical / BeginHorizontal / Finish let a caller
+// drive the stripes itself.
+class NeighborMaxJob : public StripeJob {
+public:
+    NeighborMaxJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                   PF_EffectWorld* source, const NeighborMaxSettings* settings);
+
+    PF_Err Run(int32_t thread_count) override;   // both passes, then Finish
+    PF_Err Process8(const PixelRect& stripe, bool first) override;
+    PF_Err Process16(const PixelRect& stripe, bool first) override;
+    PF_Err ProcessFloat(const PixelRect& stripe, bool first) override;
+
+    // Sizes the intermediate and the output and sets up the column pass.
+    void BeginVertical();
+    // Sets up the row pass; run only after every column stripe has finished.
+    void BeginHorizontal();
+    // Completes the output (after a failed column pass, from the column
+    // maxima alone) and frees the intermediate.
+    void Finish(bool horizontal_done);
+
+    uint32_t pass = 0;   // 1 during the column pass, 0 during the row pass
+
+private:
+    template <class Traits, class Cell> PF_Err Body(const PixelRect& stripe);
+    template <class Traits, class Cell> void VerticalBand(int64_t x0, int64_t x1);
+    template <class Cell> void HorizontalRows(int64_t y0, int64_t y1);
+    template <class Cell> std::vector<Cell>& Cells();
+
+    const NeighborMaxSettings* settings_;
+    int64_t radius_ = 0;
+    // Output rows and columns that lie in the world, and the columns of the
+    // world that their windows reach.
+    int64_t row0_ = 0, row1_ = 0, col0_ = 0, col1_ = 0, span0_ = 0, span1_ = 0;
+    std::vector<uint8_t> cells8_;    // column maxima, 8-bit sources
+    std::vector<uint16_t> cells16_;  // column maxima, 16-bit and quantised float sources
+};
+
+}  // namespace Ombrix

@@ -1,0 +1,38 @@
+// Connected parts of a world's non-transparent pixels (4-neighbour), labelled
+// in one raster scan with a union-find forest, with each label's part maximum
+// alpha as a 0..1 float.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/pixel.h"
+
+namespace Ombrix {
+
+// Label of a transparent pixel in the label image.
+inline constexpr uint32_t kNoPartLabel = 0xFFFFFFFFu;
+
+// Labels the rectangle (row-major, row length = its width; pixels outside the
+// world count as transparent). labels get one entry per pixel; maxima[k] is
+// the largest alpha of the part holding label k (maxima[0] is 0 and unused).
+void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelRect& rect,
+                       std::vector<uint32_t>& labels, std::vector<float>& maxima);
+// The whole world, indexed y x width + x.
+void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, std::vector<uint32_t>& labels,
+                       std::vector<float>& maxima);
+
+// One depth each; the maxima come in the world's channel type.
+void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
+                 std::vector<uint8_t>& maxima);
+void LabelParts16(const PF_EffectWorld* world, const PixelRect& region,
+                  std::vector<uint32_t>& labels, std::vector<uint16_t>& maxima);
+void LabelPartsFloat(const PF_EffectWorld* world, const PixelRect& region,
+                     std::vector<uint32_t>& labels, std::vector<float>& maxima);
+
+// Whether a layer alpha counts as present (opaque enough to be labelled).
+inline bool PartPresent(uint8_t alpha) { return alpha >= 1; }
+inline bool PartPresent(uint16_t alpha) { return alpha >= 64; }
+inline bool PartPresent(float alpha) { return alpha >= 0.0019607844f; }   // NaN is not
+
+}  // namespace Ombrix

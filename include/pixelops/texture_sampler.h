@@ -1,0 +1,51 @@
+// A texture layer placed over the effect's colour: sampled through a
+// transform from output pixels, weighted by an opacity and blended onto the
+// drawn pixel by a blend mode (or, with mode None, replacing its colour).
+#pragma once
+
+#include <cstdint>
+
+#include "framework/layer_sampler.h"
+#include "pixelops/blend.h"
+
+namespace Ombrix {
+
+// Item (from 1) of "None|Edge|Repeat|Mirror"; anything else is None.
+uint32_t WrapModeFromPopup(int32_t item);
+
+class TextureSampler {
+public:
+    // Builds the layer sampler on the texture world (acquiring the host's
+    // sampling suites) and the blend of every depth.
+    TextureSampler(PF_InData* in_data, AEGP_SuiteHandler* suites, const PF_EffectWorld* texture,
+                   const Matrix3x3& transform, float opacity, int32_t blend_mode, uint32_t wrap_mode);
+    // Takes a layer sampler that is ready to sample (its owner has set its
+    // sample operations).
+    TextureSampler(const LayerSampler& sampler, const Matrix3x3& transform, float opacity,
+                   int32_t blend_mode);
+
+    // The texture step on pixel at output position (x, y). Returns the host's
+    // sampling error; the pixel is completed even then. A position the
+    // transform makes non-finite leaves the pixel as it was.
+    PF_Err Apply8(int32_t x, int32_t y, PF_Pixel8& pixel) const;
+    PF_Err Apply16(int32_t x, int32_t y, PF_Pixel16& pixel) const;
+    PF_Err ApplyFloat(int32_t x, int32_t y, PF_PixelFloat& pixel) const;
+
+    template <class Traits>
+    PF_Err Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel) const;
+
+    PF_InData* in_data = nullptr;
+    AEGP_SuiteHandler* suites = nullptr;
+    LayerSampler sampler;
+    Matrix3x3 transform{};
+    float opacity = 1.0f;
+    bool none = false;
+    Blend8Fn blend8 = nullptr;
+    Blend16Fn blend16 = nullptr;
+    BlendFloatFn blend_float = nullptr;
+
+private:
+    void SetBlend(int32_t blend_mode);
+};
+
+}  // namespace Ombrix

@@ -1,0 +1,124 @@
+// Mode Translucent of the stroke and the drop shadow: the criteria that
+// weaken the effect over the layer's own semi-transparent pixels, how they
+// are filled, and the job template that picks one of nine kernels (three
+// depths x three modes) once per stripe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/iterate_job.h"
+#include "pixelops/part_labels.h"
+
+namespace Ombrix {
+
+// The 1-based items of the "Translucent Mode" popup ("Neighbor|Parts|Constant").
+enum : uint32_t { kTranslucentNeighbor = 1, kTranslucentParts = 2, kTranslucentConstant = 3 };
+
+struct TranslucentCriteria {
+    uint32_t mode = 0;
+    int32_t radius = 1;            // half-width of the Neighbor window
+    float threshold = 0.0f;        // Neighbor: alpha at or below which a neighbour is outside
+    float softness = 0.0f;         // Neighbor: band above the threshold where that fades out
+    std::vector<uint32_t> part_labels;   // Parts: label image (kNoPartLabel = transparent)
+    std::vector<float> criterion_values;   // Neighbor: maxima per rectangle pixel; Parts: per label
+    float constant = 0.0f;         // Constant: the reference alpha
+};
+
+// max(1, trunc(neighbor x downsample + 0.5)); non-finite or out-of-range
+// products are held to 1 .. 2^31 - 1.
+int32_t TranslucentRadius(int32_t neighbor, double downsample_x);
+
+// Mode, radius, threshold and softness (percent parameters x 0.01), and in
+// Constant mode the constant from the "Criterial Opacity" percentage.
+void SetTranslucentParams(TranslucentCriteria& criteria, uint32_t mode, int32_t neighbor,
+                          double downsample_x, double threshold_percent, double softness_percent,
+                          double criterial_opacity_percent);
+
+// Fills the criterion values of the Neighbor and Parts modes from the source
+// world: neighbourhood maxima over rect, or the parts of rect (whole_world
+// false) or of the whole world (true). Other modes compute nothing. Returns
+// the neighbourhood pass's error.
+PF_Err ComputeTranslucentCriterion(TranslucentCriteria& criteria, PF_InData* in_data,
+                                   AEGP_SuiteHandler* suites, uint32_t depth,
+                                   PF_EffectWorld* source, const PixelRect& rect, bool whole_world);
+
+// Kernel helpers --------------------------------------------------------------
+
+// Index of pixel (x, y) in a per-rectangle array of rect.
+inline int64_t RectIndex(const PixelRect& rect, int32_t x, int32_t y)
+{
+    const int64_t width = int64_t(rect.right) - rect.left;
+    return (int64_t(y) - rect.top) * (width > 0 ? width : 0) + (int64_t(x) - rect.left);
+}
+
+// A reference that a present pixel's alpha may be divided by. Where it is
+// not usable (0, negative or NaN) the weakened alpha is 0.
+inline bool UsableReference(float reference) { return reference > 0.0f; }
+
+// The part maximum of the label at index of the label image; false for a
+// transparent pixel (or a label the maxima do not hold).
+inline bool PartReference(const TranslucentCriteria& criteria, std::size_t index, float& reference)
+{
+    if (index >= criteria.part_labels.size()) return false;
+    const int32_t label = int32_t(criteria.part_labels[index]);
+    if (label < 1 || std::size_t(label) >= criteria.criterion_values.size()) return false;
+    reference = criteria.criterion_values[std::size_t(label)];
+    return true;
+}
+
+// A weakened alpha in channel units clamped to the depth's range (NaN gives
+// 0), truncated toward zero at 8 and 16 bits.
+template <class Traits>
+inline typename Traits::Channel ClampWeakenedAlpha(float alpha)
+{
+    if (!(alpha > 0.0f)) return typename Traits::Channel(0);
+    if (alpha > Traits::kFullScale) return typename Traits::Channel(Traits::kFullScale);
+    return typename Traits::Channel(alpha);
+}
+
+// Job template -------------------------------------------------------------
+
+// Derived supplies const TranslucentCriteria& Criteria() const and the
+// kernels template <class Traits> PF_Err DrawNeighbor / DrawParts /
+// DrawConstant(const PixelRect& stripe). The stripe of iteration i of n is
+// cut as for every job; the depth and the mode pick the kernel once per
+// stripe, and an unknown depth or mode draws nothing and succeeds.
+template <class Derived>
+class TranslucentJob : public StripeJob {
+public:
+    using StripeJob::StripeJob;
+
+    PF_Err RunStripe(int32_t i, int32_t n) override { return RunTranslucentStripe(i, n); }
+
+    PF_Err RunTranslucentStripe(int32_t i, int32_t n)
+    {
+        PixelRect stripe;
+        if (!StripeOf(i, n, &stripe)) return PF_Err_NONE;
+        return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
+            return RunTranslucent<decltype(traits)>(stripe);
+        });
+    }
+
+    PF_Err Process8(const PixelRect& stripe, bool) override { return RunTranslucent<Depth8>(stripe); }
+    PF_Err Process16(const PixelRect& stripe, bool) override { return RunTranslucent<Depth16>(stripe); }
+    PF_Err ProcessFloat(const PixelRect& stripe, bool) override
+    {
+        return RunTranslucent<DepthFloat>(stripe);
+    }
+
+    template <class Traits>
+    PF_Err RunTranslucent(const PixelRect& stripe)
+    {
+        Derived& job = static_cast<Derived&>(*this);
+        switch (job.Criteria().mode) {
+        case kTranslucentNeighbor: return job.template DrawNeighbor<Traits>(stripe);
+        case kTranslucentParts: return job.template DrawParts<Traits>(stripe);
+        case kTranslucentConstant: return job.template DrawConstant<Traits>(stripe);
+        default: return PF_Err_NONE;
+        }
+    }
+};
+
+}  // namespace Ombrix

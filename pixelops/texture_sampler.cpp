@@ -1,0 +1,117 @@
+#include "pixelops/texture_sampler.h"
+
+#include <cmath>
+
+namespace Ombrix {
+
+uint32_t WrapModeFromPopup(int32_t item)
+{
+    if (item >= 1 && item <= 4) return uint32_t(item - 1);
+    return kWrapNone;
+}
+
+TextureSampler::TextureSampler(PF_InData* in_data, AEGP_SuiteHandler* suites,
+                               const PF_EffectWorld* texture, const Matrix3x3& transform,
+                               float opacity, int32_t blend_mode, uint32_t wrap_mode)
+    : in_data(in_data),
+      suites(suites),
+      sampler(in_data, suites, texture, wrap_mode),
+      transform(transform),
+      opacity(opacity)
+{
+    SetBlend(blend_mode);
+}
+
+TextureSampler::TextureSampler(const LayerSampler& sampler, const Matrix3x3& transform,
+                               float opacity, int32_t blend_mode)
+    : in_data(sampler.in_data),
+      suites(sampler.suites),
+      sampler(sampler),
+      transform(transform),
+      opacity(opacity)
+{
+    SetBlend(blend_mode);
+}
+
+void TextureSampler::SetBlend(int32_t blend_mode)
+{
+    none = blend_mode == kBlendNone;
+    if (none) return;
+    blend8 = SelectBlend8(blend_mode);
+    blend16 = SelectBlend16(blend_mode);
+    blend_float = SelectBlendFloat(blend_mode);
+}
+
+namespace {
+
+// Float to an integer channel, truncating; NaN and values outside the
+// channel's storage give its nearest end, so nothing converts out of range.
+template <class Channel>
+Channel TruncToChannel(float v)
+{
+    constexpr float kMax = float(Channel(~Channel(0)));
+    if (!(v > 0.0f)) return 0;
+    if (v >= kMax) return Channel(~Channel(0));
+    return Channel(v);
+}
+
+template <class Traits> typename BlendFnOf<Traits>::Fn BlendOf(const TextureSampler& t);
+template <> Blend8Fn BlendOf<Depth8>(const TextureSampler& t) { return t.blend8; }
+template <> Blend16Fn BlendOf<Depth16>(const TextureSampler& t) { return t.blend16; }
+template <> BlendFloatFn BlendOf<DepthFloat>(const TextureSampler& t) { return t.blend_float; }
+
+}  // namespace
+
+template <class Traits>
+PF_Err TextureSampler::Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel) const
+{
+    using Channel = typename Traits::Channel;
+    const double dx = x, dy = y;
+    const double u = dx * transform.m[0][0] + dy * transform.m[1][0] + transform.m[2][0];
+    const double v = dx * transform.m[0][1] + dy * transform.m[1][1] + transform.m[2][1];
+    if (!std::isfinite(u) || !std::isfinite(v)) return PF_Err_NONE;
+
+    typename Traits::Pixel texel{};
+    const PF_Err err = sampler.Sample<Traits>(u, v, &texel);
+    if constexpr (Traits::kDepth == kDepthFloat)
+        texel.alpha = texel.alpha * opacity;
+    else
+        texel.alpha = TruncToChannel<Channel>(float(texel.alpha) * opacity);
+
+    if (none) {
+        Channel alpha;
+        if constexpr (Traits::kDepth == kDepth8)
+            alpha = TruncToChannel<Channel>((float(pixel.alpha) / 255.0f) * float(texel.alpha));
+        else if constexpr (Traits::kDepth == kDepth16)
+            alpha = TruncToChannel<Channel>((float(pixel.alpha) * (1.0f / 32768.0f)) *
+                                            float(texel.alpha));
+        else
+            alpha = texel.alpha * pixel.alpha;
+        pixel = typename Traits::Pixel{alpha, texel.red, texel.green, texel.blue};
+    } else {
+        const Channel saved = pixel.alpha;
+        pixel.alpha = Channel(Traits::kFullScale);
+        BlendFnOf<Traits>::Apply(BlendOf<Traits>(*this), pixel, texel);
+        pixel.alpha = saved;
+    }
+    return err;
+}
+
+template PF_Err TextureSampler::Apply<Depth8>(int32_t, int32_t, PF_Pixel8&) const;
+template PF_Err TextureSampler::Apply<Depth16>(int32_t, int32_t, PF_Pixel16&) const;
+template PF_Err TextureSampler::Apply<DepthFloat>(int32_t, int32_t, PF_PixelFloat&) const;
+
+PF_Err TextureSampler::Apply8(int32_t x, int32_t y, PF_Pixel8& pixel) const
+{
+    return Apply<Depth8>(x, y, pixel);
+}
+PF_Err TextureSampler::Apply16(int32_t x, int32_t y, PF_Pixel16& pixel) const
+{
+    return Apply<Depth16>(x, y, pixel);
+}
+PF_Err TextureSampler::ApplyFloat(int32_t x, int32_t y, PF_PixelFloat& pixel) const
+{
+    return Apply<DepthFloat>(x, y, pixel);
+}
+
+}  // namespace Ombrix

@@ -1,0 +1,47 @@
+#include "pixelops/translucent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixelops/neighbor_max.h"
+
+namespace Ombrix {
+
+int32_t TranslucentRadius(int32_t neighbor, double downsample_x)
+{
+    const double r = double(neighbor) * downsample_x + 0.5;
+    if (!(r >= 1.0)) return 1;                 // also NaN
+    if (r >= 2147483647.0) return 2147483647;
+    return int32_t(r);
+}
+
+void SetTranslucentParams(TranslucentCriteria& criteria, uint32_t mode, int32_t neighbor,
+                          double downsample_x, double threshold_percent, double softness_percent,
+                          double criterial_opacity_percent)
+{
+    criteria.mode = mode;
+    criteria.radius = TranslucentRadius(neighbor, downsample_x);
+    criteria.threshold = float(threshold_percent * 0.01);
+    criteria.softness = float(softness_percent * 0.01);
+    if (mode == kTranslucentConstant) criteria.constant = float(criterial_opacity_percent * 0.01);
+}
+
+PF_Err ComputeTranslucentCriterion(TranslucentCriteria& criteria, PF_InData* in_data,
+                                   AEGP_SuiteHandler* suites, uint32_t depth,
+                                   PF_EffectWorld* source, const PixelRect& rect, bool whole_world)
+{
+    switch (criteria.mode) {
+    case kTranslucentNeighbor:
+        return ComputeNeighborMax(in_data, suites, depth, source, rect,
+                                  uint32_t(std::max(criteria.radius, 0)), criteria.criterion_values);
+    case kTranslucentParts:
+        if (whole_world)
+            ComputePartMaxima(depth, source, criteria.part_labels, criteria.criterion_values);
+        else
+            ComputePartMaxima(depth, source, rect, criteria.part_labels, criteria.criterion_values);
+        return PF_Err_NONE;
+    default: return PF_Err_NONE;
+    }
+}
+
+}  // namespace Ombrix

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "framework/plugin.h"
+
+namespace Ombrix {
+namespace {
+
+int g_calls = 0;
+int g_throw_kind = 0;
+
+PF_Err ThrowingSetup(PF_InData*, PF_OutData*, PF_ParamDef*[], PF_EffectWorld*)
+{
+    ++g_calls;
+    switch (g_throw_kind) {
+    case 1: throw static_cast<long>(PF_Err_BAD_CALLBACK_PARAM);
+    case 2: throw std::bad_alloc();
+    case 3: throw std::runtime_error("anything else");
+    case 4: throw 42;
+    default: return PF_Err_INVALID_INDEX;
+    }
+}
+
+ModuleState g_state;
+constexpr PluginDescription kDescription{
+    .identity = {"Test", 0, 0},
+    .commands = CommandMask({PF_Cmd_PARAMS_SETUP}),
+    .file_param_index = -1,
+    .has_preset_cache = false,
+    .cache_ops = nullptr,
+    .state = &g_state,
+    .table = nullptr,
+    .table_count = 0,
+    .render_body = nullptr,
+    .params_setup = ThrowingSetup,
+    .user_changed_param = nullptr,
+    .update_params_ui = nullptr,
+    .query_dynamic_flags = nullptr,
+    .smart_pre_render = nullptr,
+    .file_param_event = nullptr,
+    .string_arb_callback = nullptr,
+};
+
+TEST(DispatchCommand, NothingThrownLeavesTheEntryPoint)
+{
+    const std::pair<int, PF_Err> cases[] = {
+        {0, PF_Err_INVALID_INDEX},         // the handler's own result
+        {1, PF_Err_BAD_CALLBACK_PARAM},    // a thrown host error code
+        {2, PF_Err_OUT_OF_MEMORY},
+        {3, PF_Err_INTERNAL_STRUCT_DAMAGED},
+        {4, PF_Err_INTERNAL_STRUCT_DAMAGED},
+    };
+    for (auto [kind, expected] : cases) {
+        g_throw_kind = kind;
+        EXPECT_EQ(DispatchCommand(kDescription, PF_Cmd_PARAMS_SETUP, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr),
+                  expected)
+            << kind;
+    }
+}
+
+TEST(DispatchCommand, CommandsNotHandledAnswerZeroAndCallNothing)
+{
+    g_calls = 0;
+    g_throw_kind = 1;
+    for (PF_Cmd cmd : {-1, 0, 2, 7, 11, 16, 24, 25, 31, 32, 1000}) {
+        EXPECT_EQ(DispatchCommand(kDescription, cmd, nullptr, nullptr, nullptr, nullptr, nullptr),
+                  PF_Err_NONE)
+            << cmd;
+    }
+    EXPECT_EQ(g_calls, 0);
+}
+
+TEST(CommandMask, SetsOneBitPerCommand)
+{
+    EXPECT_EQ(CommandMask({0, 1, 24}), 0x01000003u);
+    EXPECT_EQ(CommandMask({}), 0u);
+}
+
+}  // namespace
+}  // namespace Ombrix

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fake_host.h"
+#include "framework/iterate_job.h"
+#include "framework/stripes.h"
+#include "suite_handler.h"
+
+namespace Ombrix {
+namespace {
+
+using testing::FakeHost;
+
+TEST(SplitStripe, TilesEveryExtentExactly)
+{
+    const PixelRect extents[] = {{0, 0, 10, 10},   {3, -7, 9, 20},  {0, 0, 1, 1},
+                                 {-5, 2, 5, 3},    {0, 0, 0, 0},    {0, 0, 2160, 2160},
+                                 {7, 100, 9, 131}};
+    for (const PixelRect& e : extents) {
+        for (bool columns : {false, true}) {
+            for (int32_t n : {1, 2, 3, 4, 7, 8, 13, 32, 33, 100, 3000}) {
+                const int32_t start = columns ? e.left : e.top;
+                const int32_t size = columns ? e.right - e.left : e.bottom - e.top;
+                int32_t next = start, smallest = size, largest = 0;
+                for (int32_t i = 0; i < n; ++i) {
+                    PixelRect s;
+                    ASSERT_TRUE(SplitStripe(e, i, n, columns, &s));
+                    const int32_t from = columns ? s.left : s.top;
+                    const int32_t to = columns ? s.right : s.bottom;
+                    ASSERT_EQ(from, next) << "gap or overlap at stripe " << i << " of " << n;
+                    ASSERT_LE(from, to);
+                    // The other axis passes through.
+                    EXPECT_EQ(columns ? s.top : s.left, columns ? e.top : e.left);
+                    EXPECT_EQ(columns ? s.bottom : s.right, columns ? e.bottom : e.right);
+                    smallest = std::min(smallest, to - from);
+                    largest = std::max(largest, to - from);
+                    next = to;
+                }
+                EXPECT_EQ(next, start + size);
+                EXPECT_LE(largest - smallest, 1);
+            }
+        }
+    }
+}
+
+TEST(SplitStripe, TenRowsInFour)
+{
+    const int32_t expected[][2] = {{0, 2}, {2, 5}, {5, 7}, {7, 10}};
+    for (int32_t i = 0; i < 4; ++i) {
+        PixelRect s;
+        ASSERT_TRUE(SplitStripe(PixelRect{4, 20, 8, 30}, i, 4, false, &s));
+        EXPECT_EQ(s.top, 20 + expected[i][0]);
+        EXPECT_EQ(s.bottom, 20 + expected[i][1]);
+    }
+}
+
+TEST(SplitStripe, ReversedRectGivesEmptyStripesAtItsTop)
+{
+    const PixelRect reversed{9, 30, 2, 10};   // bottom above top, right left of left
+    for (int32_t i = 0; i < 3; ++i) {
+        PixelRect s;
+        ASSERT_TRUE(SplitStripe(reversed, i, 3, false, &s));
+        EXPECT_EQ(s.top, 30);
+        EXPECT_EQ(s.bottom, 30);
+        EXPECT_EQ(s.left, 9);
+        EXPECT_EQ(s.right, 2);
+    }
+}
+
+TEST(SplitStripe, IterationOutsideTheRunHasNoWork)
+{
+    PixelRect s;
+    EXPECT_FALSE(SplitStripe(PixelRect{0, 0, 5, 5}, 0, 0, false, &s));
+    EXPECT_FALSE(SplitStripe(PixelRect{0, 0, 5, 5}, 3, 3, false, &s));
+    EXPECT_FALSE(SplitStripe(PixelRect{0, 0, 5, 5}, -1, 3, false, &s));
+}
+
+// Records every stripe a body is given.
+class RecordingJob : public StripeJob {
+public:
+    using StripeJob::StripeJob;
+    PF_Err Process8(const PixelRect& s, bool first) override { return Record(8, s, first); }
+    PF_Err Process16(const PixelRect& s, bool first) override { return Record(16, s, first); }
+    PF_Err ProcessFloat(const PixelRect& s, bool first) override { return Record(32, s, first); }
+
+    struct Call {
+        int bits;
+        PixelRect stripe;
+        bool first;
+    };
+    std::vector<Call> calls;
+    PF_Err answer = PF_Err_NONE;
+
+private:
+    PF_Err Record(int bits, const PixelRect& s, bool first)
+    {
+        calls.push_back({bits, s, first});
+        return answer;
+    }
+};
+
+PF_EffectWorld WorldOfSize(int32_t w, int32_t h)
+{
+    PF_EffectWorld world{};
+    world.width = w;
+    world.height = h;
+    return world;
+}
+
+TEST(StripeJob, ExtentIsRectClippedToTheWrittenWorld)
+{
+    FakeHost host;
+    PF_EffectWorld input = WorldOfSize(50, 40), output = WorldOfSize(20, 10);
+    RecordingJob job(&host.in_data, nullptr, kDepth8, &input, &output, nullptr);
+    PixelRect s;
+
+    ASSERT_TRUE(job.StripeOf(0, 1, &s));   // no rectangle: the output world
+    EXPECT_EQ(s.right, 20);
+    EXPECT_EQ(s.bottom, 10);
+
+    job.SetRect(PixelRect{-5, -5, 100, 100});
+    ASSERT_TRUE(job.StripeOf(0, 1, &s));
+    EXPECT_EQ(s.left, 0);
+    EXPECT_EQ(s.top, 0);
+    EXPECT_EQ(s.right, 20);
+    EXPECT_EQ(s.bottom, 10);
+
+    RecordingJob input_only(&host.in_data, nullptr, kDepth8, &input, nullptr, nullptr);
+    ASSERT_TRUE(input_only.StripeOf(1, 2, &s));   // no output: the input world
+    EXPECT_EQ(s.top, 20);
+    EXPECT_EQ(s.bottom, 40);
+    EXPECT_EQ(s.right, 50);
+
+    RecordingJob no_world(&host.in_data, nullptr, kDepth8, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(no_world.StripeOf(0, 1, &s));
+    EXPECT_EQ(no_world.RunStripe(0, 1), PF_Err_NONE);
+    EXPECT_TRUE(no_world.calls.empty());
+}
+
+TEST(StripeJob, DispatchesByDepthWithFirstStripeFlag)
+{
+    FakeHost host;
+    PF_EffectWorld output = WorldOfSize(8, 8);
+    for (uint32_t depth : {0u, 1u, 2u, 3u}) {
+        RecordingJob job(&host.in_data, nullptr, depth, nullptr, &output, nullptr);
+        job.column_stripes = 1;
+        EXPECT_EQ(job.RunStripe(0, 2), PF_Err_NONE);
+        EXPECT_EQ(job.RunStripe(1, 2), PF_Err_NONE);
+        if (depth == 3) {
+            EXPECT_TRUE(job.calls.empty());
+            continue;
+        }
+        ASSERT_EQ(job.calls.size(), 2u);
+        EXPECT_EQ(job.calls[0].bits, depth == 0 ? 8 : depth == 1 ? 16 : 32);
+        EXPECT_TRUE(job.calls[0].first);
+        EXPECT_FALSE(job.calls[1].first);
+        EXPECT_EQ(job.calls[1].stripe.left, 4);   // column stripes
+        EXPECT_EQ(job.calls[1].stripe.right, 8);
+    }
+}
+
+struct RunCase {
+    int32_t thread_count;
+    std::vector<int> host_iterations;   // iterate_generic counts
+    size_t stripes;
+    int abort_polls;
+};
+
+TEST(IterateParallel, ThreadCountChoosesHowTheJobRuns)
+{
+    const RunCase cases[] = {
+        {-1, {-1}, 4, 1},          // once per processor, abort polled on thread 0
+        {1, {}, 1, 0},             // on the calling thread
+        {-7, {}, 1, 0},
+        {5, {5}, 5, 0},            // that many, no poll
+        {0, {4}, 4, 0},            // the host's thread count
+    };
+    for (const RunCase& c : cases) {
+        FakeHost host;
+        AEGP_SuiteHandler suites(&host.basic);
+        PF_EffectWorld output = WorldOfSize(16, 64);
+        RecordingJob job(&host.in_data, &suites, kDepth16, nullptr, &output, nullptr);
+        EXPECT_EQ(job.Run(c.thread_count), PF_Err_NONE);
+        EXPECT_EQ(host.iterate_counts, c.host_iterations) << c.thread_count;
+        EXPECT_EQ(job.calls.size(), c.stripes) << c.thread_count;
+        EXPECT_EQ(host.abort_calls, c.abort_polls) << c.thread_count;
+    }
+}
+
+TEST(IterateParallel, HostThreadCountIsCappedAt32)
+{
+    FakeHost host;
+    host.thread_query_answer = 48;
+    AEGP_SuiteHandler suites(&host.basic);
+    PF_EffectWorld output = WorldOfSize(16, 64);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    EXPECT_EQ(job.Run(0), PF_Err_NONE);
+    EXPECT_EQ(host.iterate_counts, std::vector<int>{32});
+    EXPECT_EQ(job.calls.size(), 32u);
+}
+
+TEST(IterateParallel, ThreadQueryErrorRunsNothing)
+{
+    FakeHost host;
+    host.thread_query_err = PF_Err_INTERNAL_STRUCT_DAMAGED;
+    AEGP_SuiteHandler suites(&host.basic);
+    PF_EffectWorld output = WorldOfSize(16, 64);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    EXPECT_EQ(job.Run(0), PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_TRUE(job.calls.empty());
+}
+
+TEST(IterateParallel, AbortOnThreadZeroSkipsThatStripe)
+{
+    FakeHost host;
+    host.abort_answer = PF_Interrupt_CANCEL;
+    AEGP_SuiteHandler suites(&host.basic);
+    PF_EffectWorld output = WorldOfSize(16, 64);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    EXPECT_EQ(job.Run(-1), PF_Interrupt_CANCEL);
+    EXPECT_EQ(host.abort_calls, 1);
+    EXPECT_EQ(job.calls.size(), 3u);   // iteration 0 ran on thread 0 and was stopped
+    for (const auto& call : job.calls) EXPECT_FALSE(call.first);
+}
+
+TEST(IterateParallel, MissingSuiteThrows516)
+{
+    FakeHost host;
+    host.missing_suites = {"PF Iterate8 Suite 1"};
+    AEGP_SuiteHandler suites(&host.basic);
+    PF_EffectWorld output = WorldOfSize(16, 64);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    try {
+        job.Run(-1);
+        FAIL() << "no throw";
+    } catch (long code) {
+        EXPECT_EQ(code, 516);
+    }
+}
+
+TEST(IterateParallel, BodyErrorIsReturned)
+{
+    FakeHost host;
+    AEGP_SuiteHandler suites(&host.basic);
+    PF_EffectWorld output = WorldOfSize(16, 64);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    job.answer = PF_Err_OUT_OF_MEMORY;
+    EXPECT_EQ(job.Run(3), PF_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(job.Run(1), PF_Err_OUT_OF_MEMORY);
+}
+
+}  // namespace
+}  // namespace Ombrix

@@ -1,0 +1,132 @@
+// The translucent job template's dispatch and stripes, the criteria's
+// parameters, and the kernel helpers that keep references and clamps safe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+#include "pixelops/translucent.h"
+#include "test_world.h"
+
+namespace Ombrix {
+namespace {
+
+using Test::TestWorld;
+
+// Records which kernel ran on which stripe.
+class RecordingJob : public TranslucentJob<RecordingJob> {
+public:
+    using TranslucentJob::TranslucentJob;
+    const TranslucentCriteria& Criteria() const { return *static_cast<const TranslucentCriteria*>(settings); }
+    template <class Traits> PF_Err DrawNeighbor(const PixelRect& s) { return Record(Traits::kDepth, 1, s); }
+    template <class Traits> PF_Err DrawParts(const PixelRect& s) { return Record(Traits::kDepth, 2, s); }
+    template <class Traits> PF_Err DrawConstant(const PixelRect& s) { return Record(Traits::kDepth, 3, s); }
+
+    std::vector<std::tuple<uint32_t, int, int32_t, int32_t, int32_t, int32_t>> calls;
+
+private:
+    PF_Err Record(uint32_t d, int mode, const PixelRect& s)
+    {
+        calls.emplace_back(d, mode, s.left, s.top, s.right, s.bottom);
+        return PF_Err_NONE;
+    }
+};
+
+TEST(TranslucentJob, StripesOfRowsPickTheKernelByDepthAndMode)
+{
+    TestWorld<Depth8> in(10, 10), out(10, 10);
+    TranslucentCriteria criteria;
+    for (uint32_t depth : {kDepth8, kDepth16, kDepthFloat}) {
+        for (uint32_t mode : {1u, 2u, 3u}) {
+            criteria.mode = mode;
+            RecordingJob job(nullptr, nullptr, depth, &in.world, &out.world, &criteria);
+            job.SetRect(PixelRect{2, 1, 6, 8});
+            for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(job.RunStripe(i, 3), PF_Err_NONE);
+            using Call = std::tuple<uint32_t, int, int32_t, int32_t, int32_t, int32_t>;
+            const int m = int(mode);
+            EXPECT_EQ(job.calls, (std::vector<Call>{{depth, m, 2, 1, 6, 3}, {depth, m, 2, 3, 6, 5},
+                                                    {depth, m, 2, 5, 6, 8}}));
+        }
+    }
+}
+
+TEST(TranslucentJob, UnknownModeOrDepthDrawsNothing)
+{
+    TestWorld<Depth8> in(4, 4), out(4, 4);
+    TranslucentCriteria criteria;
+    for (uint32_t mode : {0u, 4u}) {
+        criteria.mode = mode;
+        RecordingJob job(nullptr, nullptr, kDepth8, &in.world, &out.world, &criteria);
+        EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
+        EXPECT_TRUE(job.calls.empty());
+    }
+    criteria.mode = 1;
+    RecordingJob job(nullptr, nullptr, 3, &in.world, &out.world, &criteria);
+    EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
+    EXPECT_TRUE(job.calls.empty());
+    // The body slots run the same kernels for their own depth.
+    RecordingJob slots(nullptr, nullptr, kDepth8, &in.world, &out.world, &criteria);
+    slots.Process16(PixelRect{0, 0, 1, 1}, true);
+    EXPECT_EQ(std::get<0>(slots.calls.at(0)), kDepth16);
+}
+
+TEST(TranslucentCriteria, ParametersFromTheEffect)
+{
+    EXPECT_EQ(TranslucentRadius(1, 0.25), 1);
+    EXPECT_EQ(TranslucentRadius(3, 0.5), 2);
+    EXPECT_EQ(TranslucentRadius(10, 1.0), 10);
+    EXPECT_EQ(TranslucentRadius(-5, 1.0), 1);
+    EXPECT_EQ(TranslucentRadius(10, NAN), 1);
+    EXPECT_EQ(TranslucentRadius(2000000000, 4.0), 2147483647);
+
+    TranslucentCriteria c;
+    SetTranslucentParams(c, kTranslucentConstant, 3, 1.0, 0.0, 0.0, 50.0);
+    EXPECT_EQ(c.constant, 0.5f);
+    EXPECT_EQ(c.threshold, 0.0f);
+    EXPECT_TRUE(c.criterion_values.empty() && c.part_labels.empty());
+    SetTranslucentParams(c, kTranslucentNeighbor, 3, 1.0, 25.0, 10.0, 80.0);
+    EXPECT_EQ(c.constant, 0.5f);   // only Constant mode sets it
+    EXPECT_EQ(c.threshold, float(25.0 * 0.01));
+    EXPECT_EQ(c.softness, float(10.0 * 0.01));
+}
+
+TEST(TranslucentCriteria, PartsCoverTheRectangleOrTheWholeWorld)
+{
+    TestWorld<Depth8> w(6, 4);
+    w.At(0, 0).alpha = 10;
+    w.At(4, 3).alpha = 250;
+    TranslucentCriteria c;
+    c.mode = kTranslucentParts;
+    EXPECT_EQ(ComputeTranslucentCriterion(c, nullptr, nullptr, kDepth8, &w.world, PixelRect{3, 2, 6, 4}, false),
+              PF_Err_NONE);
+    EXPECT_EQ(c.part_labels.size(), 6u);
+    float ref = 0.0f;
+    ASSERT_TRUE(PartReference(c, size_t(RectIndex(PixelRect{3, 2, 6, 4}, 4, 3)), ref));
+    EXPECT_EQ(ref, 250.0f / 255.0f);
+    EXPECT_FALSE(PartReference(c, 0, ref));   // transparent label
+    ComputeTranslucentCriterion(c, nullptr, nullptr, kDepth8, &w.world, PixelRect{3, 2, 6, 4}, true);
+    EXPECT_EQ(c.part_labels.size(), 24u);
+    ASSERT_TRUE(PartReference(c, 0, ref));
+    EXPECT_EQ(ref, 10.0f / 255.0f);
+    EXPECT_FALSE(PartReference(c, 1000, ref));   // beyond the label image
+}
+
+TEST(TranslucentCriteria, KernelHelpersNeverDivideByNothing)
+{
+    EXPECT_FALSE(UsableReference(0.0f));
+    EXPECT_FALSE(UsableReference(-0.1f));
+    EXPECT_FALSE(UsableReference(NAN));
+    EXPECT_TRUE(UsableReference(1e-6f));
+    EXPECT_EQ(ClampWeakenedAlpha<Depth8>(NAN), 0);
+    EXPECT_EQ(ClampWeakenedAlpha<Depth8>(300.7f), 255);
+    EXPECT_EQ(ClampWeakenedAlpha<Depth8>(12.9f), 12);
+    EXPECT_EQ(ClampWeakenedAlpha<Depth16>(40000.0f), 32768);
+    EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(NAN), 0.0f);
+    EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(1.5f), 1.0f);
+    EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(-0.5f), 0.0f);
+    EXPECT_EQ(RectIndex(PixelRect{2, 3, 7, 9}, 4, 5), 2 * 5 + 2);
+    EXPECT_EQ(RectIndex(PixelRect{7, 3, 2, 9}, 7, 3), 0);
+}
+
+}  // namespace
+}  // namespace Ombrix
