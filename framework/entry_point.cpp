@@ -54,18 +54,27 @@ PF_Err Dispatch(const PluginDescription& plugin, PF_Cmd cmd, PF_InData* in_data,
             err = PF_Err(code);
             thrown = true;
         }
-        if (plugin.has_preset_cache && plugin.cache_ops != nullptr &&
+        if (plugin.has_preset_cache && plugin.cache_ops != nullptr && plugin.state != nullptr &&
             plugin.state->preset_cache == nullptr)
             plugin.state->preset_cache = plugin.cache_ops->create();
         if (thrown) throw static_cast<long>(err);
         return err;
     }
     case PF_Cmd_GLOBAL_SETDOWN: {
-        const PF_Err err = GlobalSetdown(in_data);
+        // The cache goes whatever set-down answers, a suite failure included.
+        PF_Err err = PF_Err_NONE;
+        bool thrown = false;
+        try {
+            err = GlobalSetdown(in_data);
+        } catch (long code) {
+            err = PF_Err(code);
+            thrown = true;
+        }
         if (plugin.state != nullptr && plugin.state->preset_cache != nullptr) {
             if (plugin.cache_ops != nullptr) plugin.cache_ops->destroy(plugin.state->preset_cache);
             plugin.state->preset_cache = nullptr;
         }
+        if (thrown) throw static_cast<long>(err);
         return err;
     }
     case PF_Cmd_PARAMS_SETUP:

@@ -8,6 +8,8 @@ namespace Ombrix {
 
 float ReduceHue(float hue)
 {
+    // Within one turn either way the count of whole turns is 0.
+    if (hue > -360.0f && hue < 360.0f) return hue < 0.0f ? hue + 360.0f : hue;
     if (!std::isfinite(hue)) return 0.0f;
     const float turns = hue / 360.0f;
     float reduced;

@@ -1,11 +1,13 @@
-# The stroke's core that needs no host: the chamfer distance field. A static
-# library so that the plug-in, its tests and its benchmarks share one build.
+# The stroke's code that needs no host: the chamfer distance field and the
+# parameter table. A static library so that the plug-in, its tests and its
+# benchmarks share one build.
 include_guard(GLOBAL)
 
 set(_ombrix_stroke_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(ombrix_stroke_core STATIC
   ${_ombrix_stroke_dir}/distance_field.cpp
-  ${_ombrix_stroke_dir}/distance_field_dispatch.cpp)
+  ${_ombrix_stroke_dir}/distance_field_dispatch.cpp
+  ${_ombrix_stroke_dir}/stroke_params.cpp)
 target_include_directories(ombrix_stroke_core PUBLIC ${_ombrix_stroke_dir})
 # The alpha bounding box comes from the framework.
 target_link_libraries(ombrix_stroke_core PUBLIC ombrix_framework)

@@ -14,7 +14,6 @@ Effect::Effect(Host& host) : host_(host), state_(std::make_unique<State>())
 {
     Host::State& h = host.state();
     state_->host = &h;
-    state_->self = this;
     state_->layer.inst = state_.get();
     state_->input_layer = MakeSampleLayer(Depth::k8);
     state_->ResetParams();
@@ -181,7 +180,6 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     pre.depth = settings.depth;
     pre.time = settings.time;
     pre.downsample = ds;
-    pre.pre_extra = &pre_extra;
     pre.checkouts = &checkouts;
     PF_Err err = h.Run(pre, nullptr, &pre_extra, [&] {
         if (IsLiveHandle(static_cast<PF_Handle>(pre_out.pre_render_data)))
@@ -241,7 +239,6 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     PF_SmartRenderInput render_in{request, bitdepth, pre_out.pre_render_data};
     PF_SmartRenderCallbacks render_cb = kSmartRenderCallbacks;
     PF_SmartRenderExtra render_extra{&render_in, &render_cb};
-    ctx.render_extra = &render_extra;
     err = h.Run(ctx, nullptr, &render_extra, [&] {
         ri.smart_render_ms = h.last_entry_ms;
         release_pre_render(ctx);

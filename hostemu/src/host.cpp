@@ -148,9 +148,14 @@ void Host::State::FillParamArray(CommandContext& ctx)
     ctx.param_defs.assign(n, PF_ParamDef{});
     ctx.param_ptrs.assign(n + 1, nullptr);
     for (size_t i = 0; i < n; ++i) {
-        if (ctx.inst) FillDefValue(params[i], ctx.inst->ValueAt(int(i), ctx.time), ctx.downsample,
-                                   &ctx.param_defs[i]);
-        else ctx.param_defs[i] = params[i].def;
+        if (ctx.inst) {
+            FillDefValue(params[i], ctx.inst->ValueAt(int(i), ctx.time), ctx.downsample,
+                         &ctx.param_defs[i]);
+            // The interface flags as the plug-in last set them.
+            ctx.param_defs[i].ui_flags = ctx.inst->params[i].ui_def.ui_flags;
+        } else {
+            ctx.param_defs[i] = params[i].def;
+        }
         ctx.param_ptrs[i] = &ctx.param_defs[i];
     }
 }
@@ -189,8 +194,6 @@ PF_Err Host::State::Run(CommandContext& ctx, PF_EffectWorld* output, void* extra
 Host::Host(HostConfig config) : state_(std::make_unique<State>())
 {
     if (g_host) throw std::logic_error("only one effect host may exist at a time");
-    state_->config = config;
-    state_->self = this;
     state_->pool.Resize(DefaultThreads(config.threads));
     g_host = state_.get();
 }
@@ -329,7 +332,6 @@ PF_Err Host::ParamsSetup()
             s.Problem("parameter count " + std::to_string(ctx.out.num_params) + " but " +
                       std::to_string(s.params.size()) + " parameters added");
     });
-    s.params_set_up = err == PF_Err_NONE;
     for (auto& e : s.effects) e->state().ResetParams();
     return err;
 }

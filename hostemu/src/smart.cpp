@@ -116,7 +116,6 @@ PF_Err CheckoutOutput(PF_ProgPtr ref, PF_EffectWorld** output)
     CommandContext* ctx = Ctx(ref);
     if (!output || !ctx || ctx->cmd != PF_Cmd_SMART_RENDER || !ctx->output)
         return PF_Err_BAD_CALLBACK_PARAM;
-    ctx->output_checked_out = true;
     *output = ctx->output->world;
     return PF_Err_NONE;
 }

@@ -122,13 +122,9 @@ struct CommandContext {
     int downsample = 1;
     std::vector<PF_ParamDef> param_defs;
     std::vector<PF_ParamDef*> param_ptrs;
-    // Smart commands.
-    PF_PreRenderExtra* pre_extra = nullptr;
-    PF_SmartRenderExtra* render_extra = nullptr;
+    // Smart commands: layer check-outs of the request, the output world.
     std::vector<PendingCheckout>* checkouts = nullptr;
     WorldAlloc* output = nullptr;
-    PF_LRect output_rect{};
-    bool output_checked_out = false;
     // Abort polling (thread-safe: iteration workers may poll).
     std::atomic<bool> aborted{false};
 };
@@ -137,7 +133,6 @@ struct CommandContext {
 
 struct Effect::State {
     Host::State* host = nullptr;
-    Effect* self = nullptr;
     PF_Handle sequence_data = nullptr;
     Image input_layer;
     // Layers as a render sees them (depth, downsampling), made once.
@@ -157,8 +152,6 @@ struct Effect::State {
 };
 
 struct Host::State {
-    HostConfig config;
-    Host* self = nullptr;
     PiplInfo pipl;
     void* library = nullptr;
     PF_EntryPointFunc entry = nullptr;
@@ -166,7 +159,6 @@ struct Host::State {
 
     PF_Handle global_data = nullptr;
     bool global_set_up = false;
-    bool params_set_up = false;
     std::vector<ParamInfo> params;
     std::vector<std::unique_ptr<Effect>> effects;
     std::vector<PF_Handle> arb_handles;      // handles the parameters' definitions hand over

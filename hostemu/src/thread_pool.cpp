@@ -10,8 +10,6 @@ ThreadPool::ThreadPool(int threads) { Start(threads); }
 
 ThreadPool::~ThreadPool() { StopWorkers(); }
 
-bool ThreadPool::InsideRun() { return t_inside_run; }
-
 void ThreadPool::Start(int threads)
 {
     threads_ = threads < 1 ? 1 : threads;

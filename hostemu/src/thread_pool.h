@@ -26,8 +26,6 @@ public:
     void Resize(int threads);
     int size() const { return threads_; }
     int32_t Run(int32_t iterations, void* context, Body body);
-    // True on a thread that is running iterations of this pool.
-    static bool InsideRun();
 
 private:
     void Worker(int index);

@@ -31,9 +31,10 @@ template <class Channel>
 inline Channel ScaleChannel(float channel, float scale)
 {
     const float product = channel * scale;
-    const float v = product + 0.5f;
-    if (!(v >= 0.0f)) return 0;
-    if (v > scale) return Channel(scale);
+    float v = product + 0.5f;
+    // A NaN fails the first compare and becomes 0.
+    v = 0.0f < v ? v : 0.0f;
+    v = v < scale ? v : scale;
     return Channel(v);
 }
 }  // namespace detail

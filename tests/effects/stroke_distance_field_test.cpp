@@ -114,8 +114,7 @@ TEST(StrokeDistanceField, SingleOpaquePixelGivesTheMaskWeights)
         w.SetAlpha(px, py, 255);
         for (bool nearest : {false, true}) {
             const Field f = RunForSize<Depth8>(w.World(), c.size, 0.0, PixelRect{px, py, px + 1, py + 1}, nearest);
-            EXPECT_EQ(Corners(f.rect), Corners(PixelRect{px - c.grow, py - c.grow, px + 1 + c.grow, py + 1 + c.grow}))
-                << Show(f.rect);
+            EXPECT_EQ(Corners(f.rect), Corners(PixelRect{px - c.grow, py - c.grow, px + 1 + c.grow, py + 1 + c.grow}));
             for (const Expect& e : expected) {
                 for (int sx : {-1, 1})
                     for (int sy : {-1, 1})

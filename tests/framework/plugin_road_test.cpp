@@ -375,6 +375,23 @@ TEST_F(RoadTest, SmartRenderFailures)
     EXPECT_EQ(host.effect().Render({.depth = Depth::k8}, &out), PF_Err_BAD_CALLBACK_PARAM);
     ExpectClean("render without the iterate suite");
     host.EnableSuite("AEGP Iterate Suite", 1);
+
+    // The depth query needs "PF World Suite" 2: its absence is shown as an error.
+    host.DisableSuite("PF World Suite", 2);
+    const int renders = probe->renders;
+    EXPECT_EQ(host.effect().Render({.depth = Depth::k8}, &out), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(host.last().message(), "Couldn't load suite.");
+    EXPECT_TRUE(host.last().out.out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    EXPECT_EQ(probe->renders, renders);
+    ExpectClean("render without the world suite");
+    host.EnableSuite("PF World Suite", 2);
+
+    // No pre-render data: nothing is rendered.
+    PF_SmartRenderInput input{};
+    PF_SmartRenderExtra extra{&input, nullptr};
+    EXPECT_EQ(host.effect().Send(PF_Cmd_SMART_RENDER, &extra), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(probe->renders, renders);
+    ExpectClean("render without pre-render data");
     EXPECT_EQ(host.Stop(), PF_Err_NONE);
 }
 

@@ -259,5 +259,14 @@ TEST_F(ProbeTest, InterfaceUpdatesSetTheDisabledState)
     hook_ = nullptr;
     EXPECT_TRUE(fx().disabled(kSlider));
     EXPECT_FALSE(fx().disabled(kFloat));
+    // The next command's parameter array shows the state the plug-in set.
+    hook_ = [&](PF_Cmd cmd, PF_InData*, PF_OutData*, PF_ParamDef** params, PF_EffectWorld*, void*) -> PF_Err {
+        if (cmd == PF_Cmd_UPDATE_PARAMS_UI) {
+            EXPECT_TRUE(params[kSlider]->ui_flags & PF_PUI_DISABLED);
+        }
+        return PF_Err_NONE;
+    };
+    EXPECT_EQ(fx().UpdateParamsUI(), PF_Err_NONE);
+    hook_ = nullptr;
     EXPECT_EQ(host().ProblemText(), "");
 }

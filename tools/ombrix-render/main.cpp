@@ -159,9 +159,10 @@ int main(int argc, char** argv)
         std::cerr << "error: " << error << "\n";
         return false;
     };
-    std::vector<std::string> all_sets = sets;
-    all_sets.insert(all_sets.end(), layers.begin(), layers.end());
-    for (const std::string& s : all_sets) {
+    std::vector<std::pair<std::string, bool>> all_sets;   // text, is a --layer
+    for (const std::string& s : sets) all_sets.push_back({s, false});
+    for (const std::string& s : layers) all_sets.push_back({s, true});
+    for (const auto& [s, is_layer] : all_sets) {
         std::string name, text;
         int index;
         Value value;
@@ -169,7 +170,12 @@ int main(int argc, char** argv)
             std::cerr << "error: expected NAME=VALUE, got \"" << s << "\"\n";
             return kBadInput;
         }
-        if (!param_by_name(name, &index) || !parse(index, text, &value)) return kBadInput;
+        if (!param_by_name(name, &index)) return kBadInput;
+        if (is_layer && host.params()[size_t(index)].def.param_type != PF_Param_LAYER) {
+            std::cerr << "error: parameter \"" << name << "\" is not a layer\n";
+            return kBadInput;
+        }
+        if (!parse(index, text, &value)) return kBadInput;
         fx.SetValue(index, value);
     }
     for (const std::string& k : keys) {

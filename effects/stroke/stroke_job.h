@@ -1,0 +1,30 @@
+// The pixel job of Mode Normal: draws the stroke behind the pixels already in
+// the output, over the stroke rectangle of the render's StrokeSettings.
+#pragma once
+
+#include "framework/iterate_job.h"
+#include "stroke_settings.h"
+
+namespace Ombrix {
+
+class StrokeJob : public DepthStripeJob<StrokeJob> {
+public:
+    // Row stripes over the settings' rectangle. The input is the world the
+    // stroke is computed from (same size as the output), the output the
+    // world drawn into.
+    StrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+              PF_EffectWorld* input, PF_EffectWorld* output, const StrokeSettings* settings);
+
+    const StrokeSettings& Settings() const { return *static_cast<const StrokeSettings*>(settings); }
+
+    // The body of one depth for one stripe: 0, or the first texture error,
+    // returned at the end of the row in which it arose.
+    template <class Traits>
+    PF_Err Body(const PixelRect& stripe, bool first);
+};
+
+PF_Err DrawStroke8(StrokeJob& job, const PixelRect& stripe, bool first);
+PF_Err DrawStroke16(StrokeJob& job, const PixelRect& stripe, bool first);
+PF_Err DrawStrokeFloat(StrokeJob& job, const PixelRect& stripe, bool first);
+
+}  // namespace Ombrix

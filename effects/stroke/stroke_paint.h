@@ -1,0 +1,152 @@
+// The per-pixel steps that the Normal and the Translucent stroke kernels
+// share: how much of a pixel the stroke covers, the stroke's colour there,
+// and how the finished stroke pixel meets the output pixel. Written once
+// over the depth traits; the per-depth arithmetic (truncation at 8 and 16
+// bits, exact products in float) lives in the small helpers below.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "distance_field.h"
+#include "framework/pixel.h"
+#include "gradients/color_ramp.h"
+#include "gradients/gradient_evaluator.h"
+#include "pixelops/blend.h"
+#include "pixelops/hls.h"
+#include "stroke_settings.h"
+
+namespace Ombrix {
+
+// An alpha scaled by a factor in 0..1: truncated at 8 and 16 bits, exact in
+// float.
+template <class Traits>
+inline typename Traits::Channel ScaleStrokeAlpha(typename Traits::Channel alpha, float factor)
+{
+    if constexpr (Traits::kDepth == kDepthFloat)
+        return alpha * factor;
+    else
+        return typename Traits::Channel(float(alpha) * factor);
+}
+
+// The composites of the two modes, with the stroke pixel as backdrop and the
+// output pixel as source.
+template <class Traits> struct StrokeComposite;
+template <> struct StrokeComposite<Depth8> {
+    static void Behind(PF_Pixel8& out, const PF_Pixel8& stroke) { out = BlendNormal8(stroke, out); }
+    static void Add(PF_Pixel8& out, const PF_Pixel8& stroke) { out = BlendAlphaAdd8(stroke, out); }
+};
+template <> struct StrokeComposite<Depth16> {
+    static void Behind(PF_Pixel16& out, const PF_Pixel16& stroke) { out = BlendNormal16(stroke, out); }
+    static void Add(PF_Pixel16& out, const PF_Pixel16& stroke) { out = BlendAlphaAdd16(stroke, out); }
+};
+template <> struct StrokeComposite<DepthFloat> {
+    static void Behind(PF_PixelFloat& out, const PF_PixelFloat& stroke)
+    {
+        BlendNormalFloat(out, stroke, out);
+    }
+    static void Add(PF_PixelFloat& out, const PF_PixelFloat& stroke)
+    {
+        BlendAlphaAddFloat(out, stroke, out);
+    }
+};
+
+// Reads one prepared StrokeSettings for one stripe. The constant colour and
+// its size-weighted alpha are converted once, at construction.
+template <class Traits>
+class StrokePaint {
+public:
+    using Pixel = typename Traits::Pixel;
+    using Channel = typename Traits::Channel;
+
+    StrokePaint(const StrokeSettings& settings, const PF_EffectWorld* source)
+        : settings_(settings), source_(source), size_(settings.size)
+    {
+        const ArgbColor constant{settings.color[0], settings.color[1], settings.color[2],
+                                 settings.color[3]};
+        Traits::FromColor(constant, base_);
+        // A stroke thinner than one pixel draws at the fraction of its opacity.
+        const float size_factor = std::clamp(size_, 0.0f, 1.0f);
+        base_alpha_ = ScaleStrokeAlpha<Traits>(base_.alpha, size_factor);
+        pixel_count_ = settings.distances.size();
+    }
+
+    // Coverage of the pixel at index of the stroke rectangle: false when the
+    // pixel lies beyond the stroke's outer edge (or no inside pixel reaches
+    // it at all); else its distance d and coverage in (0, 1].
+    bool Cover(std::size_t index, float& distance, float& coverage) const
+    {
+        const float d = settings_.distances[index];
+        if (!(d < kChamferUnreached)) return false;
+        const float e = (size_ + 0.5f) - d;
+        if (e < 0.0f) return false;
+        const float c = std::min(e, 1.0f);
+        if (double(c) < 1e-6) return false;
+        distance = d;
+        coverage = c;
+        return true;
+    }
+
+    // The stroke pixel at index for distance d and coverage c, before any
+    // texture. False only when an HLS pixel has no source pixel to take its
+    // colour from.
+    bool Colour(std::size_t index, float d, float c, Pixel& out) const
+    {
+        const float t = d / size_;
+        switch (settings_.color_kind) {
+        case kStrokeColorRgb:
+            if (!settings_.ramp) {
+                out = base_;
+                out.alpha = ScaleStrokeAlpha<Traits>(base_alpha_, c);
+            } else {
+                Traits::FromColor(SampleColorRamp(*settings_.ramp, double(t)), out);
+                out.alpha = ScaleStrokeAlpha<Traits>(out.alpha, c);
+            }
+            return true;
+        case kStrokeColorHls: return ShiftedSource(index, t, c, out);
+        default:
+            Traits::FromColor(EvaluateGradient(*settings_.evaluator, t), out);
+            out.alpha = ScaleStrokeAlpha<Traits>(out.alpha, c);
+            return true;
+        }
+    }
+
+private:
+    // The nearest layer pixel's colour shifted in hue and scaled in lightness
+    // and saturation, by the constant colour or by the ramp at t.
+    bool ShiftedSource(std::size_t index, float t, float c, Pixel& out) const
+    {
+        const std::size_t n = index < settings_.nearest.size() ? settings_.nearest[index]
+                                                               : std::size_t(kNoNearestSource);
+        if (n >= pixel_count_) return false;
+        const int64_t width = settings_.RectWidth();
+        const int32_t x = int32_t(settings_.rect.left + int64_t(n) % width);
+        const int32_t y = int32_t(settings_.rect.top + int64_t(n) / width);
+        const Pixel& src = RowOf<Traits>(source_, y)[x];
+
+        HlsColor hls;
+        RgbToHls(hls, ArgbColor{1.0f, Traits::ToUnit(src.red), Traits::ToUnit(src.green),
+                                Traits::ToUnit(src.blue)});
+        ArgbColor shift{settings_.color[0], settings_.color[1], settings_.color[2],
+                        settings_.color[3]};
+        if (settings_.ramp) shift = SampleColorRamp(*settings_.ramp, double(t));
+        const HlsColor shifted{shift.alpha, ReduceHue(hls.hue + shift.red),
+                               hls.lightness * shift.green, hls.saturation * shift.blue};
+        ArgbColor rgb;
+        HlsToRgb(rgb, shifted);
+        rgb.alpha = shift.alpha;
+        Traits::FromColor(rgb, out);
+        out.alpha = ScaleStrokeAlpha<Traits>(settings_.ramp ? out.alpha : base_alpha_, c);
+        return true;
+    }
+
+    const StrokeSettings& settings_;
+    const PF_EffectWorld* source_;
+    float size_;
+    Pixel base_{};
+    Channel base_alpha_{};
+    std::size_t pixel_count_ = 0;
+};
+
+}  // namespace Ombrix

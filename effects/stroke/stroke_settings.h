@@ -1,0 +1,70 @@
+// What the stroke's pixel jobs read: one record per render, filled on the
+// render thread before the job starts and only read while it runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/pixel.h"
+#include "gradients/color_ramp.h"
+#include "gradients/gradient_evaluator.h"
+#include "pixelops/texture_sampler.h"
+#include "pixelops/translucent.h"
+
+namespace Ombrix {
+
+// Where the stroke's colour comes from. Color Type Layer draws through a
+// ramp and so shares the Color kind; any kind other than Color and HLS
+// draws the gradient evaluator.
+enum StrokeColorKind : uint32_t {
+    kStrokeColorRgb = 1,    // Color Type Color, or Layer (always with a ramp)
+    kStrokeColorHls = 2,    // the nearest layer pixel shifted in hue, lightness, saturation
+    kStrokeColorGrd = 4,    // a gradient preset
+};
+
+struct GradientEvaluatorDeleter {
+    void operator()(GradientEvaluator* evaluator) const;
+};
+using GradientEvaluatorPtr = std::unique_ptr<GradientEvaluator, GradientEvaluatorDeleter>;
+
+struct StrokeSettings {
+    StrokeSettings() = default;
+    StrokeSettings(const StrokeSettings&) = delete;
+    StrokeSettings& operator=(const StrokeSettings&) = delete;
+
+    bool drawable = false;     // false: the output stays as prepared
+    float size = 0.0f;         // S: "Size" x horizontal downsample factor, pixels
+    double threshold = 0.0;    // alpha level (0..1) that counts as inside the layer
+    uint32_t color_kind = 0;   // StrokeColorKind
+    // [0] opacity for every kind; Color: [1..3] red, green, blue; HLS: [1]
+    // hue shift in degrees, [2] lightness factor, [3] saturation factor.
+    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // Members are destroyed in reverse order: the per-pixel vectors first,
+    // then the sampler, the evaluator and the ramp.
+    ColorRampPtr ramp;                      // colour across the stroke's width, or none
+    GradientEvaluatorPtr evaluator;         // Grd kind only
+    std::unique_ptr<TextureSampler> sampler;   // or none
+    PixelRect rect{0, 0, 0, 0};             // B: the layer's bounding box grown by the stroke
+    std::vector<float> distances;           // one per pixel of B, row-major
+    std::vector<uint32_t> nearest;          // HLS only: nearest inside pixel, one per pixel of B
+
+    // Width of B (0 when B is empty) and its pixel count.
+    int64_t RectWidth() const;
+    std::size_t RectPixelCount() const;
+    // Index of pixel (x, y) of B in the per-rectangle vectors.
+    std::size_t IndexOf(int32_t x, int32_t y) const;
+    // The vectors hold one value per pixel of B (and the HLS kind its nearest
+    // indices), so that no job reads past them.
+    bool FieldsMatchRect() const;
+};
+
+// Mode Translucent: the stroke's settings followed by the criteria that
+// weaken it over the layer's own semi-transparent pixels.
+struct TranslucentStrokeSettings : StrokeSettings {
+    TranslucentCriteria criteria;
+};
+
+}  // namespace Ombrix
