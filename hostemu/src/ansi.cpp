@@ -1,6 +1,6 @@
 // The utility callbacks record: world copy and fill, handles, the ANSI
-// helpers. sprintf is bounded when it writes into the command's message
-// buffer, which is the one buffer whose size the host knows.
+// helpers. sprintf and strcpy are bounded when they write into the
+// command's out_data texts, the buffers whose size the host knows.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -21,24 +21,41 @@ PF_Err UtilTransformWorld(PF_ProgPtr, PF_Quality, PF_ModeFlags, PF_Field, const 
 
 namespace {
 
+// Room left in the command's out_data text field that buffer points into,
+// or 0 when it points elsewhere (its size is then unknown to the host).
+size_t RoomInOutData(const char* buffer)
+{
+    CommandContext* ctx = g_host ? g_host->current : nullptr;
+    if (!ctx) return 0;
+    for (const auto& field : {std::pair<const char*, size_t>{ctx->out.return_msg, sizeof ctx->out.return_msg},
+                              {ctx->out.name, sizeof ctx->out.name}}) {
+        if (buffer >= field.first && buffer < field.first + field.second)
+            return size_t(field.first + field.second - buffer);
+    }
+    return 0;
+}
+
 int Sprintf(char* buffer, const char* format, ...)
 {
     if (!buffer || !format) return -1;
     va_list args;
     va_start(args, format);
-    int n;
-    CommandContext* ctx = g_host ? g_host->current : nullptr;
-    char* msg = ctx ? ctx->out.return_msg : nullptr;
-    if (msg && buffer >= msg && buffer < msg + sizeof ctx->out.return_msg) {
-        n = std::vsnprintf(buffer, size_t(msg + sizeof ctx->out.return_msg - buffer), format, args);
-    } else {
-        n = std::vsprintf(buffer, format, args);
-    }
+    const size_t room = RoomInOutData(buffer);
+    const int n = room ? std::vsnprintf(buffer, room, format, args) : std::vsprintf(buffer, format, args);
     va_end(args);
     return n;
 }
 
-char* Strcpy(char* dest, const char* src) { return std::strcpy(dest, src); }
+char* Strcpy(char* dest, const char* src)
+{
+    if (!dest || !src) return dest;
+    if (const size_t room = RoomInOutData(dest)) {
+        std::snprintf(dest, room, "%s", src);
+        return dest;
+    }
+    return std::strcpy(dest, src);
+}
+
 double Sin(double x) { return std::sin(x); }
 double Cos(double x) { return std::cos(x); }
 double Floor(double x) { return std::floor(x); }

@@ -14,7 +14,7 @@ constexpr uint32_t kHandleMagic = 0x48616e64;   // "Hand"
 constexpr uint32_t kMemMagic = 0x4d656d48;      // "MemH"
 constexpr uint32_t kDeadMagic = 0xdeadbeef;
 // Larger requests fail like an exhausted host instead of trying.
-constexpr uint64_t kMaxHandleSize = uint64_t(1) << 34;
+constexpr uint64_t kMaxHandleSize = uint64_t(1) << 30;
 // Fresh contents are not zero: a host does not promise that.
 constexpr uint8_t kFreshByte = 0xcd;
 

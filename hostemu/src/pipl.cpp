@@ -103,8 +103,8 @@ bool ParsePipl(const uint8_t* bytes, size_t size, PiplInfo* info, std::string* e
             have_pvr = true;
         } else if (p.key == FourCC("eSVR")) {
             if (!need(4)) return false;
-            info->spec_version_major = Get16(p.data.data());
-            info->spec_version_minor = Get16(p.data.data() + 2);
+            info->interface_version_major = Get16(p.data.data());
+            info->interface_version_minor = Get16(p.data.data() + 2);
             have_svr = true;
         } else if (p.key == FourCC("eVER")) {
             if (!need(4)) return false;
@@ -127,7 +127,7 @@ bool ParsePipl(const uint8_t* bytes, size_t size, PiplInfo* info, std::string* e
     if (!have_entry) return Fail(error, "no x86-64 entry point (8664)");
     if (!have_pvr || info->pipl_version_major != 2 || info->pipl_version_minor != 0)
         return Fail(error, "property list version is not 2.0");
-    if (!have_svr || info->spec_version_major != 13 || info->spec_version_minor != 1)
+    if (!have_svr || info->interface_version_major != 13 || info->interface_version_minor != 1)
         return Fail(error, "effect interface version is not 13.1");
     if (!have_glo || !have_gl2) return Fail(error, "no global flag words (eGLO, eGL2)");
     return true;

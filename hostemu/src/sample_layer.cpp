@@ -29,11 +29,8 @@ FloatPixel Over(const FloatPixel& dst, const FloatPixel& src)
     return {a, mix(src.red, dst.red), mix(src.green, dst.green), mix(src.blue, dst.blue)};
 }
 
-}  // namespace
-
-Image MakeSampleLayer(Depth depth, int width, int height)
+Image DrawSampleLayer(int width, int height)
 {
-    // Drawn in 8-bit and converted, so every depth shows the same picture.
     Image image(width, height, Depth::k8);
     const float s = std::min(width / 1280.0f, height / 720.0f);
     for (int y = 0; y < height; ++y) {
@@ -62,6 +59,19 @@ Image MakeSampleLayer(Depth depth, int width, int height)
             image.Set(x, y, p);
         }
     }
+    return image;
+}
+
+}  // namespace
+
+Image MakeSampleLayer(Depth depth, int width, int height)
+{
+    // Drawn in 8-bit and converted, so every depth shows the same picture;
+    // the default size is drawn once per process.
+    static const Image kDefault = DrawSampleLayer(kSampleLayerWidth, kSampleLayerHeight);
+    const bool standard = width == kSampleLayerWidth && height == kSampleLayerHeight;
+    const Image drawn = standard ? Image() : DrawSampleLayer(width, height);
+    const Image& image = standard ? kDefault : drawn;
     return depth == Depth::k8 ? image : image.ConvertTo(depth);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kGuard = 64;          // before the first and after the last row
 constexpr size_t kRowPad = 16;         // at least this many guard bytes after each row
-constexpr uint64_t kMaxWorldBytes = uint64_t(1) << 33;
+constexpr uint64_t kMaxWorldBytes = uint64_t(1) << 32;
 
 uint8_t GuardByte(size_t i) { return uint8_t(0xa5 + i * 29); }
 

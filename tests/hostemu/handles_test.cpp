@@ -178,3 +178,32 @@ TEST_F(ProbeTest, MessagesAreBoundedToTheReturnBuffer)
     });
     EXPECT_EQ(host().last().message(), std::string(255, 'x'));
 }
+
+TEST_F(ProbeTest, ProjectPathComesBackAsUtf16InAMemoryHandle)
+{
+    Start();
+    host().SetProjectPath("/tmp/Ä.aep");
+    Inside([&](PF_InData* in, PF_OutData*) {
+        const void* s;
+        in->pica_basicP->AcquireSuite(kAEGPProjSuite, 8, &s);
+        auto* proj = static_cast<const AEGP_ProjSuite8*>(s);
+        in->pica_basicP->AcquireSuite(kAEGPMemorySuite, 1, &s);
+        auto* mem = static_cast<const AEGP_MemorySuite1*>(s);
+        AEGP_ProjectH project = nullptr;
+        EXPECT_EQ(proj->AEGP_GetProjectByIndex(0, &project), 0);
+        AEGP_MemHandle path = nullptr;
+        EXPECT_EQ(proj->AEGP_GetProjectPath(project, &path), 0);
+        uint64_t size = 0;
+        mem->AEGP_GetMemHandleSize(path, &size);
+        EXPECT_EQ(size, 11u * 2);   // ten UTF-16 units and the terminator
+        void* p = nullptr;
+        mem->AEGP_LockMemHandle(path, &p);
+        EXPECT_EQ(static_cast<const char16_t*>(p)[5], u'\u00c4');
+        mem->AEGP_UnlockMemHandle(path);
+        mem->AEGP_FreeMemHandle(path);
+        in->pica_basicP->ReleaseSuite(kAEGPProjSuite, 8);
+        in->pica_basicP->ReleaseSuite(kAEGPMemorySuite, 1);
+        return PF_Err_NONE;
+    });
+    EXPECT_EQ(host().ProblemText(), "");
+}

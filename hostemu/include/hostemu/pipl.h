@@ -22,7 +22,7 @@ struct PiplInfo {
     std::string match_name;        // "eMNA"
     std::string entry_point;       // "8664"
     uint16_t pipl_version_major = 0, pipl_version_minor = 0;     // "ePVR"
-    uint16_t spec_version_major = 0, spec_version_minor = 0;     // "eSVR"
+    uint16_t interface_version_major = 0, interface_version_minor = 0;     // "eSVR"
     uint32_t version = 0;          // "eVER"
     uint32_t out_flags = 0;        // "eGLO"
     uint32_t out_flags2 = 0;       // "eGL2"
