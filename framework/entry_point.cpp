@@ -1,6 +1,7 @@
 #include <new>
 
 #include "framework/plugin.h"
+#include "framework/host_error_guard.h"
 #include "framework/smart_render.h"
 
 namespace Ombrix {
@@ -130,15 +131,8 @@ PF_Err DispatchCommand(const PluginDescription& plugin, PF_Cmd cmd, PF_InData* i
                        void* extra) noexcept
 {
     if (!Handles(plugin, cmd)) return PF_Err_NONE;
-    try {
-        return Dispatch(plugin, cmd, in_data, out_data, params, output, extra);
-    } catch (long code) {
-        return PF_Err(code);
-    } catch (const std::bad_alloc&) {
-        return PF_Err_OUT_OF_MEMORY;
-    } catch (...) {
-        return PF_Err_INTERNAL_STRUCT_DAMAGED;
-    }
+    return GuardHostErrors(
+        [&] { return Dispatch(plugin, cmd, in_data, out_data, params, output, extra); });
 }
 
 }  // namespace Ombrix

@@ -1,4 +1,5 @@
 #include "framework/smart_render.h"
+#include "framework/host_error_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -221,15 +222,9 @@ PF_Err GuardedRenderEntry(const PluginDescription& plugin, uint32_t plugin_id, P
                           PF_OutData* out_data, PF_SmartRenderExtra* extra,
                           const ParamValue* records, bool test_flag) noexcept
 {
-    try {
+    return GuardHostErrors([&] {
         return RunRenderEntry(plugin, plugin_id, in_data, out_data, extra, records, test_flag);
-    } catch (long code) {
-        return PF_Err(code);
-    } catch (const std::bad_alloc&) {
-        return PF_Err_OUT_OF_MEMORY;
-    } catch (...) {
-        return PF_Err_INTERNAL_STRUCT_DAMAGED;
-    }
+    });
 }
 
 }  // namespace Ombrix
