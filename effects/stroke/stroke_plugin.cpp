@@ -1,7 +1,9 @@
 // OmbrixStroke's description: the one place where the effect meets the framework.
+#include "framework/plugin_exports.h"
+#include "framework/string_arb_param.h"
 #include "stroke_handlers.h"
 #include "stroke_identity.h"
-#include "framework/plugin_exports.h"
+#include "stroke_params.h"
 
 namespace Ombrix {
 
@@ -12,20 +14,20 @@ ModuleState g_module;
 constexpr PluginDescription kPlugin{
     .identity = kStrokeIdentity,
     .commands = CommandMask({0, 1, 3, 4, 5, 6, 8, 9, 13, 14, 15, 18, 22, 23, 24}),
-    .file_param_index = 22,
+    .file_param_index = Stroke::kHostGrdFile,
     .has_preset_cache = true,
     .cache_ops = nullptr,
     .state = &g_module,
-    .table = Stroke::kParamTable,
-    .table_count = Stroke::kParamCount,
+    .table = Stroke::kStrokeParamTable,
+    .table_count = Stroke::kStrokeParamCount,
     .render_body = Stroke::RenderBody,
-    .params_setup = Stroke::ParamsSetup,
-    .user_changed_param = nullptr,
-    .update_params_ui = nullptr,
-    .query_dynamic_flags = nullptr,
+    .params_setup = Stroke::StrokeParamsSetup,
+    .user_changed_param = Stroke::StrokeUserChangedParam,
+    .update_params_ui = Stroke::StrokeUpdateParamsUI,
+    .query_dynamic_flags = Stroke::StrokeQueryDynamicFlags,
     .smart_pre_render = nullptr,
     .file_param_event = nullptr,
-    .string_arb_callback = nullptr,
+    .string_arb_callback = StringArbCallback,
 };
 
 }  // namespace Ombrix

@@ -3,6 +3,7 @@
 // flags, registration, the effect-window suites and the project.
 #include <cstring>
 
+#include "arbitrary.h"
 #include "state.h"
 
 namespace hostemu::detail {
@@ -161,16 +162,11 @@ PF_Err GetNewStreamValue(AEGP_PluginID id, AEGP_StreamRefH stream, AEGP_LTimeMod
         value->val.layer_id = (stream->index == 0 || v.layer) ? kLayerIdBase + stream->index : 0;
         break;
     case PF_Param_ARBITRARY_DATA: {
-        // A copy of the parameter's data that the value owns.
-        PF_Handle src = info.def.u.arb_d.dephault;
-        const uint64_t size = src ? HandleSize(src) : 0;
-        PF_Handle copy = NewHandle(size);
-        if (!copy) return PF_Err_OUT_OF_MEMORY;
-        if (size) {
-            std::memcpy(LockHandle(copy), LockHandle(src), size_t(size));
-            UnlockHandle(src);
-            UnlockHandle(copy);
-        }
+        // The stream value owns a copy that the plug-in makes.
+        PF_Handle copy = nullptr;
+        if (PF_Err err = ArbCopy(stream->inst, stream->index,
+                                 stream->inst->params[size_t(stream->index)].arb, &copy, false))
+            return err;
         value->val.arbH = copy;
         break;
     }
@@ -200,10 +196,10 @@ PF_Err DisposeStreamValue(AEGP_StreamValue2* value)
         return PF_Err_BAD_CALLBACK_PARAM;
     }
     AEGP_StreamRefH s = value->streamH;
-    if (LiveStream(s) && g_host->params[size_t(s->index)].def.param_type == PF_Param_ARBITRARY_DATA &&
-        value->val.arbH) {
-        DisposeHandle(value->val.arbH);
+    if (LiveStream(s) && IsArbitrary(s->index) && value->val.arbH) {
+        PF_Handle h = value->val.arbH;
         value->val.arbH = nullptr;
+        return ArbDispose(s->inst, s->index, h);
     }
     return PF_Err_NONE;
 }
@@ -232,6 +228,10 @@ PF_Err SetStreamValue(AEGP_PluginID id, AEGP_StreamRefH stream, AEGP_StreamValue
         v.y = value->val.two_d.y;
         ps.point_is_default = false;
         break;
+    case PF_Param_ARBITRARY_DATA:
+        // The parameter keeps its own copy; the caller's value stays the caller's.
+        if (!value->val.arbH) return PF_Err_BAD_CALLBACK_PARAM;
+        return SetArbFromHandle(*stream->inst, stream->index, value->val.arbH);
     default:
         return PF_Err_BAD_CALLBACK_PARAM;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hostemu/sample_layer.h"
+#include "arbitrary.h"
 #include "state.h"
 
 namespace hostemu {
@@ -22,12 +23,14 @@ Effect::Effect(Host& host) : host_(host), state_(std::make_unique<State>())
 void Effect::State::ResetParams()
 {
     seen_cache.clear();
+    DisposeArbValues(*this);
     params.assign(host->params.size(), ParamState{});
     for (size_t i = 0; i < host->params.size(); ++i) {
         ParamState& ps = params[i];
         ps.constant = DefaultValue(host->params[i]);
         FillDefValue(host->params[i], ps.constant, 1, &ps.ui_def);
     }
+    MakeArbValues(*this);
 }
 
 Effect::~Effect() = default;
@@ -67,6 +70,13 @@ void Effect::SetValue(int index, const Value& value)
 {
     ParamState& ps = state_->params.at(size_t(index));
     state_->seen_cache.clear();
+    if (IsArbitrary(index)) {
+        // The plug-in makes the value from its flat form, as from a project.
+        if (PF_Err err = SetArbFromFlat(*state_, index, TextFlat(value.text)))
+            state_->host->Problem("parameter " + std::to_string(index) +
+                                  ": the plug-in made no value (error " + std::to_string(err) + ")");
+        return;
+    }
     ps.keys.clear();
     ps.constant = value;
     ps.point_is_default = false;
@@ -75,6 +85,11 @@ void Effect::SetValue(int index, const Value& value)
 void Effect::SetKeyframe(int index, double seconds, const Value& value)
 {
     ParamState& ps = state_->params.at(size_t(index));
+    if (IsArbitrary(index)) {
+        state_->host->Problem("parameter " + std::to_string(index) +
+                              ": arbitrary data takes no keyframes");
+        return;
+    }
     state_->seen_cache.clear();
     ps.point_is_default = false;
     auto it = std::lower_bound(ps.keys.begin(), ps.keys.end(), seconds,
@@ -87,7 +102,15 @@ bool Effect::IsKeyframed(int index) const { return !state_->params.at(size_t(ind
 
 Value Effect::ValueAt(int index, double seconds) const
 {
-    state_->params.at(size_t(index));
+    const ParamState& ps = state_->params.at(size_t(index));
+    if (IsArbitrary(index)) {
+        // Read through the plug-in's flat form.
+        std::vector<uint8_t> flat;
+        Value v;
+        if (ps.arb != nullptr && ArbFlatten(state_.get(), index, ps.arb, &flat) == PF_Err_NONE)
+            v.text = FlatText(flat);
+        return v;
+    }
     return state_->ValueAt(index, seconds);
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hostemu/sample_layer.h"
+#include "arbitrary.h"
 #include "state.h"
 
 namespace hostemu {
@@ -42,6 +43,7 @@ std::string CommandName(PF_Cmd cmd)
     case PF_Cmd_USER_CHANGED_PARAM: return "user changed parameter";
     case PF_Cmd_UPDATE_PARAMS_UI: return "update parameters UI";
     case PF_Cmd_QUERY_DYNAMIC_FLAGS: return "query dynamic flags";
+    case PF_Cmd_ARBITRARY_CALLBACK: return "arbitrary-data callback";
     case PF_Cmd_SMART_PRE_RENDER: return "smart pre-render";
     case PF_Cmd_SMART_RENDER: return "smart render";
     default: return "command " + std::to_string(cmd);
@@ -153,6 +155,8 @@ void Host::State::FillParamArray(CommandContext& ctx)
                          &ctx.param_defs[i]);
             // The interface flags as the plug-in last set them.
             ctx.param_defs[i].ui_flags = ctx.inst->params[i].ui_def.ui_flags;
+            if (params[i].def.param_type == PF_Param_ARBITRARY_DATA)
+                ctx.param_defs[i].u.arb_d.value = ctx.inst->params[i].arb;
         } else {
             ctx.param_defs[i] = params[i].def;
         }
@@ -168,6 +172,9 @@ PF_Err Host::State::Run(CommandContext& ctx, PF_EffectWorld* output, void* extra
     FillInData(ctx);
     const bool smart = ctx.cmd == PF_Cmd_SMART_PRE_RENDER || ctx.cmd == PF_Cmd_SMART_RENDER;
     if (!smart) FillParamArray(ctx);
+    // Command 22 may run inside another command (a stream value of an
+    // arbitrary-data parameter): the outer command is checked when it ends.
+    CommandContext* const outer = current;
     current = &ctx;
     PF_Err err = PF_Err_NONE;
     const auto start = std::chrono::steady_clock::now();
@@ -183,8 +190,8 @@ PF_Err Host::State::Run(CommandContext& ctx, PF_EffectWorld* output, void* extra
     last.cmd = ctx.cmd;
     last.err = err;
     last.out = ctx.out;
-    CheckAfterCommand(ctx);
-    current = nullptr;
+    if (outer == nullptr) CheckAfterCommand(ctx);
+    current = outer;
     return err;
 }
 
@@ -318,6 +325,7 @@ PF_Err Host::GlobalSetup()
 PF_Err Host::ParamsSetup()
 {
     State& s = *state_;
+    ReleaseAllArb(s);
     s.params.clear();
     // Parameter 0 is the layer the effect is applied to; the host makes it.
     ParamInfo input;
@@ -339,6 +347,8 @@ PF_Err Host::ParamsSetup()
 PF_Err Host::GlobalSetdown()
 {
     State& s = *state_;
+    // Arbitrary-data values go back while the plug-in can still take them.
+    ReleaseAllArb(s);
     CommandContext ctx;
     ctx.cmd = PF_Cmd_GLOBAL_SETDOWN;
     return s.Run(ctx, nullptr, nullptr, [&] {
@@ -389,6 +399,7 @@ int Host::custom_ui_registrations() const { return state_->custom_ui_registratio
 void Host::SetThreadCount(int threads) { state_->pool.Resize(DefaultThreads(threads)); }
 int Host::thread_count() const { return state_->pool.size(); }
 void Host::SetProjectPath(const std::string& path) { state_->project_path = path; }
+std::string Host::project_path() const { return state_->project_path; }
 
 bool Host::FailCall(const std::string& name, int nth, PF_Err err)
 {

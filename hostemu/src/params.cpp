@@ -190,6 +190,8 @@ PF_Err CheckoutParam(PF_ProgPtr ref, PF_ParamIndex index, A_long what_time, A_lo
     const double seconds = double(what_time) / double(time_scale);
     const Value value = inst.ValueAt(index, seconds);
     FillDefValue(*info, value, ctx->downsample, param);
+    if (info->def.param_type == PF_Param_ARBITRARY_DATA)
+        param->u.arb_d.value = inst.params[size_t(index)].arb;
     ParamCheckout co{&inst, param, index, nullptr};
     if (info->def.param_type == PF_Param_LAYER) {
         const Image* image = index == 0 ? &inst.input_layer : value.layer.get();

@@ -100,6 +100,7 @@ struct ParamState {
     bool hidden = false;
     bool point_is_default = true;        // a point's default follows the layer's size
     PF_ParamDef ui_def{};                // the definition as the interface shows it
+    PF_Handle arb = nullptr;             // arbitrary data: the value the host keeps
 };
 
 // One layer check-out requested at pre-render, served at smart render.

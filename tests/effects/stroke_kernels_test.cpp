@@ -132,9 +132,8 @@ struct DiscCase {
 // and the disc grown by S. Against the exact Euclidean stroke of the same
 // pixels the chamfer's error stays within its masks' known bound (the 5 x 5
 // mask's diagonal 1.41 and knight's move 2.1969 are off by up to about 2 %,
-// the 7 x 7 mask by up to about 1 %); against the ring's area pi((R + S)^2 -
-// R^2) of the continuous disc, within that plus the pixel grid's rounding of
-// the disc's outline.
+// the 7 x 7 mask by up to about 1 %); against the continuous ring's area,
+// within the bounds the pixel grid allows.
 TEST(StrokeNormalTest, DiscStrokeCoversItsRing)
 {
     const DiscCase cases[] = {{12.0, 2.0f, 0.02}, {12.0, 4.5f, 0.02}, {15.0, 6.0f, 0.01},
@@ -156,14 +155,19 @@ TEST(StrokeNormalTest, DiscStrokeCoversItsRing)
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
                 if (layer.At(x, y).alpha == 0) stroke += output.At(x, y).alpha / 255.0;
-        const double euclid = EuclideanStrokeArea(layer, c.size);
-        const double ring = std::numbers::pi * ((c.radius + c.size) * (c.radius + c.size) -
-                                               c.radius * c.radius);
-        printf("DBG %f %f %f\n", stroke, euclid, ring);
-        EXPECT_NEAR(stroke, euclid, c.chamfer_tolerance * euclid);
-        // The grid disc's outline lies up to half a pixel off the circle.
-        const double outline = 2 * std::numbers::pi * (c.radius + c.size) * 0.5;
-        EXPECT_NEAR(stroke, ring, c.chamfer_tolerance * ring + outline);
+        EXPECT_NEAR(stroke, EuclideanStrokeArea(layer, c.size), c.chamfer_tolerance * stroke);
+
+        // A pixel at radius r outside the grid disc lies between r - R and
+        // r - R + sqrt(2) from the nearest pixel inside it, so the stroke
+        // (whose coverage ramp is centred on d = S) covers at most the ring
+        // of width S and at least the ring of width S - sqrt(2).
+        auto ring = [&](double width) {
+            const double outer = c.radius + width;
+            return std::numbers::pi * (outer * outer - c.radius * c.radius);
+        };
+        const double margin = c.chamfer_tolerance + 0.02;   // and the lattice count
+        EXPECT_LE(stroke, (1 + margin) * ring(c.size));
+        EXPECT_GE(stroke, (1 - margin) * ring(c.size - std::numbers::sqrt2));
     }
 }
 

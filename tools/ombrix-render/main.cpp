@@ -101,7 +101,8 @@ int main(int argc, char** argv)
     app.add_option("--time", time, "time of the frame in seconds")->check(CLI::Range(0.0, 3600.0));
     app.add_option("--downsample", downsample, "render at 1/N resolution")->check(CLI::Range(1, 64));
     app.add_option("--threads", threads, "host iteration threads (0: processors)")->check(CLI::Range(0, 256));
-    app.add_option("--project", project, "project file path the host reports");
+    app.add_option("--project", project,
+                   "project file to load (values; its folder is where relative preset paths resolve)");
     app.add_option("--frames", frames, "render N times and print each smart render's time")
         ->check(CLI::Range(1, 100000));
     app.add_flag("--list-params", list_params, "print the registered parameters");
@@ -115,7 +116,6 @@ int main(int argc, char** argv)
         std::cerr << "error: " << error << "\n";
         return kBadInput;
     }
-    if (!project.empty()) host.SetProjectPath(project);
 
     if (about) {
         std::string text;
@@ -147,6 +147,11 @@ int main(int argc, char** argv)
     Effect& fx = host.NewEffect();
     fx.SetInputLayer(std::move(layer));
     if (PF_Err err = fx.SequenceSetup()) return PluginError(host, "sequence setup", err);
+    // The project's values first; the command line's --set and --key go over them.
+    if (!project.empty() && !host.LoadProject(project, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return kBadInput;
+    }
 
     auto param_by_name = [&](const std::string& name, int* index) {
         *index = host.FindParam(name);

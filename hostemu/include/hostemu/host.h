@@ -209,6 +209,18 @@ public:
     int thread_count() const;
 
     void SetProjectPath(const std::string& path);
+    std::string project_path() const;
+
+    // Projects in a small text format of the host's own: each instance's
+    // constant values and keyframes (layers are not kept); arbitrary-data
+    // values as their flat form, written and read through the plug-in.
+    // Loading needs the parameters set up: instance i takes the file's
+    // effect i (instances are made as needed), and both make the file the
+    // current project, whose path the project suite reports. False with a
+    // message on a file that cannot be written, read or understood; a load
+    // that fails changes no instance.
+    bool SaveProject(const std::string& path, std::string* error);
+    bool LoadProject(const std::string& path, std::string* error);
 
     // Fault injection. Names are the callback's field name (for example
     // "host_new_handle", "checkout_param", "add_param", "copy", "fill",

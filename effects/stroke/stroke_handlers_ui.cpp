@@ -1,0 +1,177 @@
+// The handlers that keep the effect window in step with the parameters:
+// the wide-time-input query, the answer to a changed parameter, and
+// showing, hiding, enabling and disabling parameters by the mode popups.
+#include "framework/param_streams.h"
+#include "stroke_handlers.h"
+
+namespace Ombrix::Stroke {
+
+namespace {
+
+bool SampledOverTime(int32_t color_type, bool gradient)
+{
+    return gradient && (color_type == kColorTypeColor || color_type == kColorTypeHls);
+}
+
+// Reads the popup value of Color Type and the Gradient checkbox at the
+// current time, each checked back in before the next is checked out.
+PF_Err CheckoutValue(PF_InData* in_data, int32_t index, int32_t* value)
+{
+    PF_ParamDef def{};
+    PF_Err err = in_data->inter.checkout_param(in_data->effect_ref, index, in_data->current_time,
+                                               in_data->time_step, in_data->time_scale, &def);
+    if (err != PF_Err_NONE) return err;
+    *value = def.param_type == PF_Param_CHECKBOX ? def.u.bd.value : def.u.pd.value;
+    return in_data->inter.checkin_param(in_data->effect_ref, &def);
+}
+
+// The plug-in id from the global data; false when it cannot be reached.
+bool ReadPluginId(PF_InData* in_data, uint32_t* plugin_id)
+{
+    if (in_data->global_data == nullptr) return false;
+    const auto* global =
+        static_cast<const GlobalData*>(in_data->utils->host_lock_handle(in_data->global_data));
+    if (global == nullptr) return false;
+    *plugin_id = global->plugin_id;
+    in_data->utils->host_unlock_handle(in_data->global_data);
+    return true;
+}
+
+// The layer id chosen in the Texture parameter at the current time (0:
+// none).
+PF_Err ReadTextureLayer(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler& suites,
+                        AEGP_EffectRefH effect, uint32_t* layer_id)
+{
+    ScopedStream stream(plugin_id, in_data, &suites);
+    PF_Err err = stream.OpenByIndex(effect, kHostTexture);
+    if (err == PF_Err_NONE) {
+        CachedStreamValue value(plugin_id, in_data, &suites, stream.Get());
+        const A_Time now{in_data->current_time, in_data->time_scale};
+        err = value.Get(now, AEGP_LTimeMode_LayerTime, false, layer_id);
+    }
+    const PF_Err close_err = stream.Close();
+    return err != PF_Err_NONE ? err : close_err;
+}
+
+struct UiState {
+    int32_t mode;
+    int32_t translucent_mode;
+    int32_t color_type;
+    bool gradient;
+};
+
+PF_Err ApplyMode(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
+                 AEGP_EffectRefH effect, const UiState& ui)
+{
+    if (ui.mode == kModeNormal)
+        return SetParamsVisible(id, in_data, &suites, effect,
+                                {kHostTranslucentMode, kHostNeighbor, kHostTranslucentThreshold,
+                                 kHostTranslucentThresholdSoftness, kHostCriterialOpacity},
+                                false);
+    if (ui.mode != kModeTranslucent) return PF_Err_NONE;
+    PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostTranslucentMode, true);
+    if (err == PF_Err_NONE)
+        err = SetParamsVisible(
+            id, in_data, &suites, effect,
+            {kHostNeighbor, kHostTranslucentThreshold, kHostTranslucentThresholdSoftness},
+            ui.translucent_mode == kTranslucentNeighbor);
+    if (err == PF_Err_NONE)
+        err = SetParamVisible(id, in_data, &suites, effect, kHostCriterialOpacity,
+                              ui.translucent_mode == kTranslucentConstant);
+    return err;
+}
+
+PF_Err ApplyColorType(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
+                      AEGP_EffectRefH effect, PF_ParamDef* params[], const UiState& ui)
+{
+    const bool color_or_hls = ui.color_type == kColorTypeColor || ui.color_type == kColorTypeHls;
+    PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostColor,
+                                 ui.color_type == kColorTypeColor);
+    if (err == PF_Err_NONE)
+        err = SetParamsVisible(id, in_data, &suites, effect,
+                               {kHostHue, kHostLightness, kHostSaturation},
+                               ui.color_type == kColorTypeHls);
+    if (err == PF_Err_NONE)
+        err = SetParamsVisible(id, in_data, &suites, effect,
+                               {kHostColorInPoint, kHostColorDuration, kHostOpacityInPoint,
+                                kHostOpacityDuration},
+                               SampledOverTime(ui.color_type, ui.gradient));
+    if (err == PF_Err_NONE)
+        err = SetParamsVisible(id, in_data, &suites, effect, {kHostGradient, kHostOpacity},
+                               color_or_hls);
+    if (err == PF_Err_NONE)
+        err = SetParamVisible(id, in_data, &suites, effect, kHostGradientLayer,
+                              ui.color_type == kColorTypeLayer);
+    if (err == PF_Err_NONE)
+        err = SetParamsVisible(id, in_data, &suites, effect, {kHostGrdFile, kHostGrdIndex},
+                               ui.color_type == kColorTypeGrdFile);
+    // Reverse turns a gradient or a layer's colours around; a plain colour
+    // has nothing to turn.
+    if (err == PF_Err_NONE)
+        err = SetParamDisabled(in_data, &suites, params, kHostReverse,
+                               color_or_hls && !ui.gradient);
+    return err;
+}
+
+}  // namespace
+
+PF_Err StrokeQueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                               void* extra)
+{
+    int32_t color_type = 0;
+    int32_t gradient = 0;
+    PF_Err err = CheckoutValue(in_data, kHostColorType, &color_type);
+    if (err == PF_Err_NONE) err = CheckoutValue(in_data, kHostGradient, &gradient);
+    if (err != PF_Err_NONE) return err;
+    if (SampledOverTime(color_type, gradient != 0))
+        out_data->out_flags |= PF_OutFlag_WIDE_TIME_INPUT;
+    else
+        out_data->out_flags &= ~PF_OutFlag_WIDE_TIME_INPUT;
+    return PF_Err_NONE;
+}
+
+PF_Err StrokeUserChangedParam(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                              PF_EffectWorld* output, void* extra)
+{
+    const auto* changed = static_cast<const PF_UserChangedParamExtra*>(extra);
+    // The colour settings sampled over a span of time: a change reaches
+    // frames other than the current one.
+    if (changed != nullptr && changed->param_index >= kHostColor &&
+        changed->param_index <= kHostOpacityDuration && params != nullptr &&
+        params[kHostGradient] != nullptr && params[kHostGradient]->u.bd.value != 0)
+        out_data->out_flags |= PF_OutFlag_FORCE_RERENDER;
+    out_data->out_flags |= PF_OutFlag_REFRESH_UI;
+    return PF_Err_NONE;
+}
+
+PF_Err StrokeUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                            PF_EffectWorld* output)
+{
+    uint32_t id = 0;
+    if (!ReadPluginId(in_data, &id)) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+
+    const UiState ui{params[kHostMode]->u.pd.value, params[kHostTranslucentMode]->u.pd.value,
+                     params[kHostColorType]->u.pd.value, params[kHostGradient]->u.bd.value != 0};
+    AEGP_SuiteHandler suites(in_data->pica_basicP);
+    ScopedEffect effect(id, in_data, &suites);
+    PF_Err err = effect.Open();
+    if (err == PF_Err_NONE) err = ApplyMode(id, in_data, suites, effect.Get(), ui);
+    if (err == PF_Err_NONE) err = ApplyColorType(id, in_data, suites, effect.Get(), params, ui);
+    if (err == PF_Err_NONE) {
+        // Without a texture layer its seven settings have nothing to act on.
+        uint32_t texture_layer = 0;
+        err = ReadTextureLayer(id, in_data, suites, effect.Get(), &texture_layer);
+        if (err == PF_Err_NONE)
+            err = SetParamsDisabled(in_data, &suites, params,
+                                    {kHostTexturePosition, kHostTexturePosition + 1,
+                                     kHostTexturePosition + 2, kHostTexturePosition + 3,
+                                     kHostTexturePosition + 4, kHostTexturePosition + 5,
+                                     kHostTextureWrap},
+                                    texture_layer == 0);
+    }
+    out_data->out_flags |= PF_OutFlag_REFRESH_UI;
+    effect.Close();
+    return err;
+}
+
+}  // namespace Ombrix::Stroke

@@ -1,0 +1,309 @@
+// Saving and loading a project: every instance's parameter values in a
+// small text file, one line per value:
+//
+//   ombrix-project 1
+//   plugin <match name>
+//   effect
+//   set <index> <value>
+//   key <index> <seconds> <value>
+//   end
+//
+// A value is one number (sliders, angles in degrees, checkboxes, popups),
+// "r g b" (colour bytes), "x y" (point, layer pixels) or the flat form of
+// an arbitrary-data value in hexadecimal ("-" when it has no bytes). Layer
+// parameters are not kept.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "arbitrary.h"
+
+namespace hostemu {
+
+using namespace detail;
+
+namespace {
+
+constexpr const char* kMagic = "ombrix-project";
+constexpr int kFormatVersion = 1;
+// Limits that keep a damaged or hostile file from asking for much.
+constexpr size_t kMaxLineBytes = size_t(4) << 20;
+constexpr size_t kMaxFlatBytes = size_t(1) << 20;
+constexpr size_t kMaxEffects = 64;
+constexpr size_t kMaxKeysPerParam = 10000;
+
+enum class Kind { kNumber, kColor, kPoint, kArbitrary, kNone };
+
+Kind KindOf(PF_ParamType type)
+{
+    switch (type) {
+    case PF_Param_SLIDER: case PF_Param_FIX_SLIDER: case PF_Param_FLOAT_SLIDER:
+    case PF_Param_ANGLE: case PF_Param_CHECKBOX: case PF_Param_POPUP:
+        return Kind::kNumber;
+    case PF_Param_COLOR: return Kind::kColor;
+    case PF_Param_POINT: return Kind::kPoint;
+    case PF_Param_ARBITRARY_DATA: return Kind::kArbitrary;
+    default: return Kind::kNone;
+    }
+}
+
+std::string Number(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty()) return "-";
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+bool Unhex(const std::string& text, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    if (text == "-") return true;
+    if (text.empty() || text.size() % 2 != 0 || text.size() / 2 > kMaxFlatBytes) return false;
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int hi = digit(text[i]), lo = digit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes->push_back(uint8_t(hi * 16 + lo));
+    }
+    return true;
+}
+
+// A value as text; the arbitrary-data value through the plug-in's flat form.
+bool WriteValue(Effect::State& inst, int index, Kind kind, const Value& v, std::string* out,
+                std::string* error)
+{
+    switch (kind) {
+    case Kind::kNumber: *out = Number(v.number); return true;
+    case Kind::kColor:
+        *out = std::to_string(v.color.red) + " " + std::to_string(v.color.green) + " " +
+               std::to_string(v.color.blue);
+        return true;
+    case Kind::kPoint: *out = Number(v.x) + " " + Number(v.y); return true;
+    case Kind::kArbitrary: {
+        std::vector<uint8_t> flat;
+        if (PF_Err err = ArbFlatten(&inst, index, inst.params[size_t(index)].arb, &flat)) {
+            *error = "parameter " + std::to_string(index) + ": flattening failed with error " +
+                     std::to_string(err);
+            return false;
+        }
+        *out = Hex(flat);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool ReadNumber(std::istream& in, double* v)
+{
+    std::string token;
+    if (!(in >> token)) return false;
+    char* end = nullptr;
+    *v = std::strtod(token.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(*v);
+}
+
+struct SavedValue {
+    int index = 0;
+    bool keyframe = false;
+    double seconds = 0;
+    Value value;
+    std::vector<uint8_t> flat;   // arbitrary data
+};
+
+struct SavedEffect {
+    std::vector<SavedValue> values;
+};
+
+bool ParseValue(std::istream& in, Kind kind, SavedValue* saved)
+{
+    Value& v = saved->value;
+    switch (kind) {
+    case Kind::kNumber: return ReadNumber(in, &v.number);
+    case Kind::kColor: {
+        double c[3];
+        for (double& x : c)
+            if (!ReadNumber(in, &x) || x != std::floor(x) || x < 0 || x > 255) return false;
+        v.color = {255, uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2])};
+        return true;
+    }
+    case Kind::kPoint: return ReadNumber(in, &v.x) && ReadNumber(in, &v.y);
+    case Kind::kArbitrary: {
+        std::string hex;
+        return (in >> hex) && Unhex(hex, &saved->flat);
+    }
+    default: return false;
+    }
+}
+
+bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>* effects,
+           std::string* error)
+{
+    std::string line;
+    int line_no = 0;
+    auto fail = [&](const std::string& what) {
+        *error = "line " + std::to_string(line_no) + ": " + what;
+        return false;
+    };
+    auto next = [&]() {
+        if (!std::getline(file, line)) return false;
+        ++line_no;
+        if (line.size() > kMaxLineBytes) line.clear();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
+    if (!next()) return fail("empty file");
+    {
+        std::istringstream in(line);
+        std::string magic;
+        int version = 0;
+        if (!(in >> magic >> version) || magic != kMagic) return fail("not an ombrix project");
+        if (version != kFormatVersion) return fail("unknown format version " + std::to_string(version));
+    }
+    if (!next()) return fail("no plug-in line");
+    {
+        std::istringstream in(line);
+        std::string word, name;
+        if (!(in >> word) || word != "plugin" || !std::getline(in >> std::ws, name))
+            return fail("expected \"plugin NAME\"");
+        if (name != host.pipl.match_name)
+            return fail("project of \"" + name + "\", not of \"" + host.pipl.match_name + "\"");
+    }
+    SavedEffect* current = nullptr;
+    std::vector<size_t> keys_of(host.params.size(), 0);
+    while (next()) {
+        std::istringstream in(line);
+        std::string word;
+        if (!(in >> word)) continue;   // blank line
+        if (word == "effect") {
+            if (current) return fail("effect inside an effect");
+            if (effects->size() >= kMaxEffects) return fail("too many effects");
+            effects->emplace_back();
+            current = &effects->back();
+            keys_of.assign(host.params.size(), 0);
+            continue;
+        }
+        if (word == "end") {
+            if (!current) return fail("end without effect");
+            current = nullptr;
+            continue;
+        }
+        if (word != "set" && word != "key") return fail("unknown line \"" + word + "\"");
+        if (!current) return fail(word + " outside an effect");
+        SavedValue saved;
+        saved.keyframe = word == "key";
+        double index = 0;
+        if (!ReadNumber(in, &index) || index != std::floor(index) || index < 1 ||
+            index >= double(host.params.size()))
+            return fail("no such parameter");
+        saved.index = int(index);
+        const Kind kind = KindOf(host.params[size_t(saved.index)].def.param_type);
+        if (kind == Kind::kNone) return fail("parameter " + std::to_string(saved.index) +
+                                             " keeps no value");
+        if (saved.keyframe) {
+            if (kind == Kind::kArbitrary) return fail("arbitrary data has no keyframes");
+            if (!ReadNumber(in, &saved.seconds)) return fail("bad keyframe time");
+            if (++keys_of[size_t(saved.index)] > kMaxKeysPerParam) return fail("too many keyframes");
+        }
+        if (!ParseValue(in, kind, &saved)) return fail("bad value");
+        std::string rest;
+        if (in >> rest) return fail("text after the value");
+        current->values.push_back(std::move(saved));
+    }
+    if (current) return fail("effect without end");
+    return true;
+}
+
+}  // namespace
+
+bool Host::SaveProject(const std::string& path, std::string* error)
+{
+    State& s = *state_;
+    std::ostringstream out;
+    out << kMagic << " " << kFormatVersion << "\n";
+    out << "plugin " << s.pipl.match_name << "\n";
+    for (auto& e : s.effects) {
+        Effect::State& inst = e->state();
+        out << "effect\n";
+        for (size_t i = 1; i < s.params.size() && i < inst.params.size(); ++i) {
+            const Kind kind = KindOf(s.params[i].def.param_type);
+            const ParamState& ps = inst.params[i];
+            if (kind == Kind::kNone) continue;
+            if (kind == Kind::kPoint && ps.point_is_default && ps.keys.empty()) continue;
+            std::string text;
+            if (ps.keys.empty() || kind == Kind::kArbitrary) {
+                if (!WriteValue(inst, int(i), kind, ps.constant, &text, error)) return false;
+                out << "set " << i << " " << text << "\n";
+            }
+            if (kind == Kind::kArbitrary) continue;
+            for (const Keyframe& k : ps.keys) {
+                WriteValue(inst, int(i), kind, k.value, &text, error);
+                out << "key " << i << " " << Number(k.time) << " " << text << "\n";
+            }
+        }
+        out << "end\n";
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file || !(file << out.str()) || !file.flush()) {
+        if (error) *error = path + ": cannot write";
+        return false;
+    }
+    s.project_path = path;
+    return true;
+}
+
+bool Host::LoadProject(const std::string& path, std::string* error)
+{
+    State& s = *state_;
+    std::string why;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error) *error = path + ": cannot open";
+        return false;
+    }
+    std::vector<SavedEffect> saved;
+    if (!Parse(file, s, &saved, &why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    s.project_path = path;
+    for (size_t i = 0; i < saved.size(); ++i) {
+        Effect& fx = i < s.effects.size() ? *s.effects[i] : NewEffect();
+        Effect::State& inst = fx.state();
+        inst.ResetParams();
+        for (const SavedValue& v : saved[i].values) {
+            if (KindOf(s.params[size_t(v.index)].def.param_type) == Kind::kArbitrary) {
+                if (PF_Err err = SetArbFromFlat(inst, v.index, v.flat)) {
+                    if (error)
+                        *error = path + ": parameter " + std::to_string(v.index) +
+                                 ": the plug-in could not unflatten its value (error " +
+                                 std::to_string(err) + ")";
+                    return false;
+                }
+            } else if (v.keyframe) {
+                fx.SetKeyframe(v.index, v.seconds, v.value);
+            } else {
+                fx.SetValue(v.index, v.value);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace hostemu
