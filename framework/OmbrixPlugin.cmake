@@ -57,3 +57,34 @@ __asm__(\".pushsection .pipl,\\\"a\\\",@progbits\\n\"
   add_custom_target(${target}_resource DEPENDS ${resource})
   add_dependencies(${target} ${target}_resource)
 endfunction()
+
+# ombrix_add_effect(<target> <prefix> <identity>)
+#
+# One of the four plug-ins, from the calling folder: every source in it, the
+# identity header <prefix>_identity.h, and each library that a file
+# <prefix>_<part>.cmake there defines as ombrix_<prefix>_<part>. A library's
+# sources are linked through it, not compiled into the plug-in again.
+function(ombrix_add_effect target prefix identity)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${prefix}_*.cmake)
+  list(SORT parts)
+  set(libraries)
+  foreach(part ${parts})
+    include(${part})
+    get_filename_component(part_name ${part} NAME_WE)
+    set(library ombrix_${part_name})
+    get_target_property(library_sources ${library} SOURCES)
+    foreach(source ${library_sources})
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(REMOVE_ITEM sources ${source})
+    endforeach()
+    list(APPEND libraries ${library})
+  endforeach()
+
+  ombrix_add_plugin(${target}
+    IDENTITY_HEADER ${CMAKE_CURRENT_SOURCE_DIR}/${prefix}_identity.h
+    IDENTITY ${identity}
+    SOURCES ${sources}
+    LIBRARIES ${libraries})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()

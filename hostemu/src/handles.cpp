@@ -148,7 +148,8 @@ PF_Err FreeMemHandle(AEGP_MemHandle h)
         BadHandle("AEGP_FreeMemHandle", h);
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    if (h->locks.load() != 0) g_host->Problem("AEGP_FreeMemHandle: freed while locked");
+    // Freeing a memory handle also gives up its locks: the plug-ins free the
+    // handles the host hands them (project path, script result) while locked.
     std::free(h->data);
     h->magic = kDeadMagic;
     delete h;

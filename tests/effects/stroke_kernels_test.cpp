@@ -65,7 +65,9 @@ TEST(StrokeNormalTest, SinglePixelGetsItsChamferRing)
             EXPECT_EQ(p.green, 255);
         } else {
             EXPECT_EQ(p.alpha, c.alpha);
-            if (c.alpha > 0) EXPECT_TRUE(p.red == 255 && p.green == 0 && p.blue == 0);
+            if (c.alpha > 0) {
+                EXPECT_TRUE(p.red == 255 && p.green == 0 && p.blue == 0);
+            }
         }
     }
 }

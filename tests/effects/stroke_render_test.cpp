@@ -226,7 +226,9 @@ TEST_F(StrokeRenderTest, ExtremeValuesGiveDefinedResults)
                 for (int x = 0; x < 16; ++x) {
                     const PF_PixelFloat& p = At<DepthFloat>(output, x, y);
                     ASSERT_TRUE(p.alpha >= 0.0f && p.alpha <= 1.0f) << x << ", " << y;
-                    if (c.record != kRecOpacity) ASSERT_FALSE(std::isnan(p.red)) << x << ", " << y;
+                    if (c.record != kRecOpacity) {
+                        ASSERT_FALSE(std::isnan(p.red)) << x << ", " << y;
+                    }
                 }
         }
     }

@@ -1,0 +1,201 @@
+// Turning one render's parameter values into the stroke's settings.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "distance_field.h"
+#include "framework/preset_file_cache.h"
+#include "framework/project_path.h"
+#include "framework/string_arb_param.h"
+#include "gradients/grd.h"
+#include "stroke_abort.h"
+#include "stroke_params.h"
+#include "stroke_render.h"
+#include "stroke_texture.h"
+
+namespace Ombrix::Stroke {
+
+namespace {
+
+using GrdCache = PresetFileCache<GrdFile>;
+
+// The preset the test road always draws, through a cache of its own.
+constexpr const char* kTestGradientPath = "C:\\test\\default.grd";
+
+ColorRampPtr NewRamp(EffectRenderContext& context, bool reverse)
+{
+    return ColorRampPtr(new ColorRamp(context.plugin_id, context.in_data, &context.suites,
+                                      context.effect.Get(), reverse));
+}
+
+// The gradient of Color Type Grd File into an evaluator; a missing,
+// unreadable or undrawable gradient makes the stroke not drawable. A read
+// error of an empty path goes to deferred; other errors are returned.
+PF_Err PrepareGradient(EffectRenderContext& context, StrokeSettings& settings, PF_Err& deferred)
+{
+    const ParamValue* p = context.records;
+    const int32_t index = p[kRecGrdIndex].value.i;
+    std::shared_ptr<const Grd> grd;
+    if (context.test_flag) {
+        GrdCache own;
+        grd = own.Get(std::string(), kTestGradientPath, index);
+    } else {
+        char buffer[kStringArbMaxText + 1];
+        const PF_Err read_err = ReadPathParam(context.plugin_id, context.in_data, context.suites,
+                                              context.effect.Get(), context.plugin.file_param_index,
+                                              buffer, sizeof buffer);
+        const std::string path(buffer);
+        if (path.empty()) {
+            settings.drawable = false;
+            deferred = read_err;
+            return PF_Err_NONE;
+        }
+        if (read_err != PF_Err_NONE) return read_err;
+        std::string project;
+        if (const PF_Err err = GetProjectPath(context.suites, project); err != PF_Err_NONE)
+            return err;
+        GrdCache* cache = context.PresetCache<GrdCache>();
+        if (cache != nullptr) grd = cache->Get(project, path, index);
+    }
+    if (!grd) {
+        settings.drawable = false;
+        return PF_Err_NONE;
+    }
+    settings.evaluator.reset(new GradientEvaluator());
+    settings.evaluator->reverse = p[kRecReverse].value.b != 0;
+    BuildGradientEvaluator(*settings.evaluator, *grd);
+    if (!settings.evaluator->ready) settings.drawable = false;
+    return PF_Err_NONE;
+}
+
+// The colour source by "Color Type". Errors of the ramp builders go to
+// deferred (the distance pass still runs); check-out and abort errors are
+// returned.
+PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings,
+                          PF_Err& deferred)
+{
+    const ParamValue* p = context.records;
+    const int32_t color_type = p[kRecColorType].value.i;
+    const bool gradient = p[kRecGradient].value.b != 0;
+    const bool reverse = p[kRecReverse].value.b != 0;
+    const int32_t count = StrokeRampCount(settings.size);
+    settings.color_kind = uint32_t(color_type);
+
+    switch (color_type) {
+    case 1: {   // Color
+        const float* rgb = p[kRecColor].value.rgb;
+        settings.color[1] = rgb[0];
+        settings.color[2] = rgb[1];
+        settings.color[3] = rgb[2];
+        if (gradient) {
+            settings.ramp = NewRamp(context, reverse);
+            deferred = BuildColorRampFromStreams(
+                *settings.ramp, int32_t(p[kRecColor].host_index),
+                int32_t(p[kRecOpacity].host_index), p[kRecColorInPoint].value.d,
+                p[kRecColorDuration].value.d, p[kRecOpacityInPoint].value.d,
+                p[kRecOpacityDuration].value.d, count);
+        }
+        return PF_Err_NONE;
+    }
+    case 2:   // HLS
+        settings.color[1] = float(p[kRecHue].value.d);
+        settings.color[2] = float(p[kRecLightness].value.d * 0.01);
+        settings.color[3] = float(p[kRecSaturation].value.d * 0.01);
+        if (gradient) {
+            settings.ramp = NewRamp(context, reverse);
+            deferred = BuildHlsRampFromStreams(
+                *settings.ramp, int32_t(p[kRecHue].host_index),
+                int32_t(p[kRecLightness].host_index), int32_t(p[kRecSaturation].host_index),
+                int32_t(p[kRecOpacity].host_index), p[kRecColorInPoint].value.d,
+                p[kRecColorDuration].value.d, p[kRecOpacityInPoint].value.d,
+                p[kRecOpacityDuration].value.d, count);
+        }
+        return PF_Err_NONE;
+    case 3: {   // Layer: its middle row through a ramp
+        settings.color_kind = kStrokeColorRgb;
+        SharedWorld layer;
+        const A_Time now{context.current_time, context.time_scale};
+        PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
+                                        int32_t(p[kRecGradientLayer].host_index), now, layer);
+        if (err == PF_Err_NONE) err = PollAbort(context.in_data);
+        if (err != PF_Err_NONE) return err;
+        settings.ramp = NewRamp(context, reverse);
+        deferred = BuildColorRampFromLayer(*settings.ramp, int32_t(context.depth), layer.world(),
+                                           count);
+        return PF_Err_NONE;   // the layer is given back here
+    }
+    case 4: return PrepareGradient(context, settings, deferred);
+    default:   // no such Color Type: nothing to draw
+        settings.drawable = false;
+        return PF_Err_NONE;
+    }
+}
+
+}  // namespace
+
+bool ComputeStrokeField(uint32_t depth, const PF_EffectWorld* source, const PixelRect& bounds,
+                        StrokeSettings& settings)
+{
+    settings.rect = bounds;
+    const double size = settings.size;
+    return DispatchDepth(depth, false, [&](auto traits) {
+        using Traits = decltype(traits);
+        auto run = [&](auto mask) {
+            using Mask = decltype(mask);
+            if (settings.color_kind == kStrokeColorHls)
+                ChamferDistanceNearest<Traits, Mask>(source, size, settings.threshold,
+                                                     settings.rect, settings.distances,
+                                                     settings.nearest);
+            else
+                ChamferDistance<Traits, Mask>(source, size, settings.threshold, settings.rect,
+                                              settings.distances);
+        };
+        if (UsesLargeChamferMask(size)) run(ChamferMask7{});
+        else run(ChamferMask5{});
+        return true;
+    });
+}
+
+int32_t StrokeRampCount(float size)
+{
+    const double largest = kStrokeParamTable[kRecSize].max.d;
+    const double count = std::trunc(double(size) + 0.5);
+    if (!(count <= largest)) return int32_t(largest);   // also NaN
+    return count > 0.0 ? int32_t(count) : 0;
+}
+
+PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, SharedWorld& texture,
+                     StrokeSettings& settings)
+{
+    const ParamValue* p = context.records;
+    settings.drawable = true;
+    const float size = float(p[kRecSize].value.d * context.downsample_x);
+    if (!(double(size) >= 1e-6)) {   // also a size that is not a number
+        settings.drawable = false;
+        return PF_Err_NONE;
+    }
+    settings.size = size;
+    settings.threshold = p[kRecThreshold].value.d * 0.01;
+
+    PF_Err deferred = PF_Err_NONE;
+    if (const PF_Err err = PrepareColorSource(context, settings, deferred); err != PF_Err_NONE)
+        return err;
+    settings.color[0] = float(p[kRecOpacity].value.d * 0.01);
+    // Nothing below changes the picture of a stroke that will not be drawn.
+    if (!settings.drawable) return deferred;
+
+    // The layer's bounding box, taken once: the distance field grows it, the
+    // texture placement uses it as it is.
+    const PixelRect bounds = AlphaBoundsForDepth(context.depth, source.world());
+    if (!ComputeStrokeField(context.depth, source.world(), bounds, settings) ||
+        !settings.FieldsMatchRect()) {
+        settings.drawable = false;
+        return deferred;
+    }
+
+    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top || deferred != PF_Err_NONE)
+        return deferred;
+    return PrepareStrokeTexture(context, bounds, texture, settings);
+}
+
+}  // namespace Ombrix::Stroke
