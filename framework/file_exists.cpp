@@ -13,8 +13,14 @@ std::filesystem::path FileSystemPath(const std::u16string& path)
     return std::filesystem::path(std::wstring(path.begin(), path.end()));
 #else
     // Byte-for-byte UTF-8; a lone surrogate half still gives some bytes
-    // (naming no file) instead of an exception.
-    return std::filesystem::path(Utf16ToUtf8(path));
+    // (naming no file) instead of an exception. Stored paths and the join
+    // with the project folder use the host platform's backslash, which is
+    // the separator here too.
+    std::string bytes = Utf16ToUtf8(path);
+    for (char& c : bytes) {
+        if (c == '\\') c = '/';
+    }
+    return std::filesystem::path(bytes);
 #endif
 }
 

@@ -3,7 +3,6 @@
 
 #include "framework/params.h"
 #include "framework/plugin.h"
-#include "framework/render_context.h"
 
 namespace Ombrix::Stroke {
 
@@ -59,7 +58,5 @@ PF_Err StrokeUserChangedParam(PF_InData* in_data, PF_OutData* out_data, PF_Param
                               PF_EffectWorld* output, void* extra);
 PF_Err StrokeUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                             PF_EffectWorld* output);
-
-PF_Err RenderBody(EffectRenderContext& context);
 
 }  // namespace Ombrix::Stroke

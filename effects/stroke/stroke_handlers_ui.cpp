@@ -13,8 +13,8 @@ bool SampledOverTime(int32_t color_type, bool gradient)
     return gradient && (color_type == kColorTypeColor || color_type == kColorTypeHls);
 }
 
-// Reads the popup value of Color Type and the Gradient checkbox at the
-// current time, each checked back in before the next is checked out.
+// One popup or checkbox value at the current time; the parameter is
+// checked back in before anything else is checked out.
 PF_Err CheckoutValue(PF_InData* in_data, int32_t index, int32_t* value)
 {
     PF_ParamDef def{};

@@ -135,6 +135,14 @@ TEST_F(StrokeHandlersTest, SetupListsTheThirtyEightParametersInOrder)
         }
     }
     EXPECT_EQ(host.custom_ui_registrations(), 1);
+    // Events of the effect window only, no space asked for anywhere.
+    const PF_CustomUIInfo ui = host.custom_ui_info();
+    EXPECT_EQ(ui.events, PF_CustomEFlag_EFFECT);
+    for (const PF_CustomUIArea& area : {ui.comp, ui.layer, ui.preview}) {
+        EXPECT_EQ(area.width, 0);
+        EXPECT_EQ(area.height, 0);
+        EXPECT_EQ(area.alignment, 0);
+    }
     EXPECT_EQ(host.options_button_name(), "Refresh");
 }
 
@@ -542,6 +550,25 @@ TEST_F(StrokeHandlersTest, AValueThePluginCannotMakeIsReported)
     host.ClearProblems();
     EXPECT_EQ(PathOf(fx()), "a.grd");
     ExpectClean("failed value");
+}
+
+TEST_F(StrokeHandlersTest, TheRenderReadsTheChosenGradientFile)
+{
+    Start();
+    fx().SetInputLayer(hostemu::MakeSampleLayer(hostemu::Depth::k8, 48, 32));
+    fx().SetValue(10, Value::Number(4));   // Grd File
+    fx().SetValue(7, Value::Number(6));
+    hostemu::Image without, with;
+    ASSERT_EQ(fx().Render({}, &without), PF_Err_NONE);
+    ExpectClean("render without a file");
+
+    const int64_t reads = host.CallCount("AEGP_GetNewStreamValue");
+    fx().SetValue(kGrdFile, Value::Text(std::string(OMBRIX_FIXTURES_DIR) +
+                                        "/grd/my-custom-gradient-3-rgb.grd"));
+    ASSERT_EQ(fx().Render({}, &with), PF_Err_NONE);
+    ExpectClean("render with a file");
+    EXPECT_GT(host.CallCount("AEGP_GetNewStreamValue"), reads);
+    EXPECT_FALSE(with == without) << "the gradient's stroke was not drawn";
 }
 
 }  // namespace

@@ -464,7 +464,9 @@ TEST_F(RoadTest, NewWorldsFillAndTextureCheckoutAtEveryDepth)
 }
 
 // The four shells: loaded, set up, and rendering a copy of their input.
-TEST(ShellPlugins, LoadSetUpAndCopy)
+// Every real plug-in loads through its resource, sets up, and renders the
+// sample layer at each depth with nothing left behind in the host.
+TEST(RealPlugins, LoadSetUpAndRender)
 {
     const std::string files[] = {OMBRIX_PLUGIN_FILES};
     const char* names[] = {"OmbrixStroke", "OmbrixPatternOverlay", "OmbrixGradientOverlay",
@@ -484,7 +486,8 @@ TEST(ShellPlugins, LoadSetUpAndCopy)
             host.effect().SetInputLayer(layer);
             Image out;
             ASSERT_EQ(host.effect().Render({.depth = depth}, &out), PF_Err_NONE);
-            EXPECT_EQ(out, layer);
+            EXPECT_EQ(out.width(), layer.width());
+            EXPECT_EQ(out.height(), layer.height());
             EXPECT_EQ(host.ProblemText(), "");
         }
         EXPECT_EQ(host.Stop(), PF_Err_NONE);
