@@ -53,16 +53,17 @@ TEST(ResolvePresetPath, RelativePathBesideProjectJoinsWithBackslash)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "jobs");
-    // The joined path is folder + "\" + path; where "\" is no separator the
-    // file system takes it as part of the name, so that is where it lives.
+    // The joined path is folder + "\" + path; the backslash reaches the file
+    // system as its separator, so the file lives in the project's folder.
     const std::string joined = dir.Text() + "/jobs\\a.grd";
-    TempDir::WriteFile(joined, "x");
-    CurrentFolder cwd(dir.Path() / "jobs");   // a.grd is not in the current folder
+    TempDir::WriteFile(dir.Text() + "/jobs/a.grd", "x");
+    CurrentFolder cwd(dir.Path());   // a.grd is not in the current folder
 
     EXPECT_EQ(ResolvePresetPath(dir.Text() + "/jobs/proj.aep", "a.grd"), Utf8ToUtf16(joined));
     // The folder ends at the last separator of either kind.
     const std::string mixed = dir.Text() + "/p\\q\\a.grd";
-    TempDir::WriteFile(mixed, "x");
+    std::filesystem::create_directories(dir.Path() / "p" / "q");
+    TempDir::WriteFile(dir.Text() + "/p/q/a.grd", "x");
     EXPECT_EQ(ResolvePresetPath(dir.Text() + "/p\\q\\proj.aep", "a.grd"), Utf8ToUtf16(mixed));
     // Without a project only the path as given is tried.
     EXPECT_EQ(ResolvePresetPath("", "a.grd"), u"");
@@ -79,7 +80,8 @@ TEST(ResolvePresetPath, RelativePathInCurrentFolder)
 TEST(ResolvePresetPath, ProjectPathWithoutSeparatorIsTheFolder)
 {
     TempDir dir;
-    TempDir::WriteFile(dir.Text() + "/proj.aep\\a.grd", "x");
+    std::filesystem::create_directory(dir.Path() / "proj.aep");
+    TempDir::WriteFile(dir.Text() + "/proj.aep/a.grd", "x");
     CurrentFolder cwd(dir.Path());
     EXPECT_EQ(ResolvePresetPath("proj.aep", "a.grd"), u"proj.aep\\a.grd");
 }
@@ -88,14 +90,14 @@ TEST(ResolvePresetPath, NothingResolves)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "jobs");
-    std::filesystem::create_directory(dir.Path() / "jobs\\b.grd");   // a folder, not a file
+    std::filesystem::create_directory(dir.Path() / "jobs" / "b.grd");   // a folder, not a file
     const std::string project = dir.Text() + "/jobs/proj.aep";
 
     EXPECT_EQ(ResolvePresetPath(project, ""), u"");
     EXPECT_EQ(ResolvePresetPath(project, dir.Text() + "/missing.grd"), u"");
     EXPECT_EQ(ResolvePresetPath(project, "b.grd"), u"");
     EXPECT_EQ(ResolvePresetPath(project, "\xC3"), u"");          // path not UTF-8
-    TempDir::WriteFile(dir.Text() + "/jobs\\c.grd", "x");
+    TempDir::WriteFile(dir.Text() + "/jobs/c.grd", "x");
     EXPECT_EQ(ResolvePresetPath(dir.Text() + "/jobs/\xFF.aep", "c.grd"), u"");   // project not UTF-8
 }
 
