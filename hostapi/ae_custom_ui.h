@@ -26,3 +26,100 @@ struct PF_CustomUIInfo {
     PF_CustomUIArea layer;
     PF_CustomUIArea preview;
 };
+
+// ---------------------------------------------------------------------------
+// Events of the custom interface (command PF_Cmd_EVENT).
+
+typedef A_long PF_EventType;
+enum : PF_EventType {
+    PF_Event_NEW_CONTEXT = 0,
+    PF_Event_ACTIVATE = 1,
+    PF_Event_DO_CLICK = 2,
+    PF_Event_DRAG = 3,
+    PF_Event_DRAW = 4,
+    PF_Event_DEACTIVATE = 5,
+    PF_Event_CLOSE_CONTEXT = 6,
+    PF_Event_IDLE = 7,
+    PF_Event_KEYDOWN = 8,
+    PF_Event_ADJUST_CURSOR = 9,
+};
+
+typedef A_long PF_WindowType;
+enum : PF_WindowType {
+    PF_Window_NONE = -1,
+    PF_Window_COMP = 0,
+    PF_Window_LAYER = 1,
+    PF_Window_EFFECT = 2,
+};
+
+// Where in the effect window's row of a parameter the pointer is.
+typedef A_long PF_EffectArea;
+enum : PF_EffectArea {
+    PF_EA_NONE = 0,
+    PF_EA_PARAM_TITLE = 1,
+    PF_EA_CONTROL = 2,
+};
+
+typedef A_long PF_EventOutFlags;
+enum : PF_EventOutFlags {
+    PF_EO_NONE = 0,
+    PF_EO_HANDLED_EVENT = 1,
+};
+
+typedef A_long PF_CursorType;
+enum : PF_CursorType {
+    PF_Cursor_CUSTOM = -1,
+    PF_Cursor_NONE = 0,
+    PF_Cursor_ARROW = 1,
+    PF_Cursor_HAND = 14,
+};
+
+// The window an event comes from; the drawing suites reach its surface
+// through it.
+struct PF_ContextRecord {
+    PF_WindowType w_type;
+    A_long magic;         // the host's own tag
+    void* host_window;    // the host's own
+};
+typedef PF_ContextRecord* PF_ContextH;
+
+struct PF_ClickEventInfo {
+    PF_Point screen_point;
+    A_long num_clicks;
+    PF_Boolean double_click;
+    PF_Boolean send_drag;   // the host wants the click handled as a drag
+};
+
+struct PF_DrawEventInfo {
+    PF_LRect update_rect;
+};
+
+struct PF_AdjustCursorEventInfo {
+    PF_Point screen_point;
+    A_long modifiers;
+    PF_CursorType set_cursor;   // written by the plug-in
+};
+
+union PF_EventUnion {
+    PF_ClickEventInfo do_click;
+    PF_ClickEventInfo drag;
+    PF_DrawEventInfo draw;
+    PF_AdjustCursorEventInfo adjust_cursor;
+};
+
+// The effect window's side of an event: the parameter whose row it
+// concerns, the part of the row the pointer is in, and the row's frame in
+// the window's pixels.
+struct PF_EffectWindowInfo {
+    PF_ParamIndex index;
+    PF_EffectArea area;
+    PF_LRect current_frame;
+};
+
+struct PF_EventExtra {
+    PF_EventType e_type;
+    PF_ContextH contextH;
+    PF_EffectWindowInfo effect_win;
+    PF_EventUnion u;
+    PF_EventOutFlags evt_out_flags;   // written by the plug-in
+};

@@ -1,4 +1,5 @@
 // OmbrixStroke's description: the one place where the effect meets the framework.
+#include "framework/file_param_event.h"
 #include "framework/plugin_exports.h"
 #include "framework/preset_file_cache.h"
 #include "framework/string_arb_param.h"
@@ -31,7 +32,7 @@ constexpr PluginDescription kPlugin{
     .update_params_ui = Stroke::StrokeUpdateParamsUI,
     .query_dynamic_flags = Stroke::StrokeQueryDynamicFlags,
     .smart_pre_render = nullptr,
-    .file_param_event = nullptr,
+    .file_param_event = FileParamEventHandler,
     .string_arb_callback = StringArbCallback,
 };
 

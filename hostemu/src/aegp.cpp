@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arbitrary.h"
+#include "script.h"
 #include "state.h"
 
 namespace hostemu::detail {
@@ -271,7 +272,7 @@ PF_Err SetDynamicStreamFlag(AEGP_StreamRefH stream, AEGP_DynStreamFlags flag, A_
     }
 }
 
-// --- Registration and scripts -----------------------------------------------
+// --- Registration (scripts: script.cpp) --------------------------------------
 
 PF_Err RegisterWithAEGP(AEGP_GlobalRefcon, const char* name, AEGP_PluginID* id)
 {
@@ -281,18 +282,6 @@ PF_Err RegisterWithAEGP(AEGP_GlobalRefcon, const char* name, AEGP_PluginID* id)
     g_host->registered_name = name;
     *id = kRegisteredPluginId;
     return PF_Err_NONE;
-}
-
-PF_Err ExecuteScript(AEGP_PluginID id, const char* script, A_Boolean, AEGP_MemHandle* result,
-                     AEGP_MemHandle* error_text)
-{
-    if (result) *result = nullptr;
-    if (error_text) *error_text = nullptr;
-    HOSTEMU_HIT(AEGP_ExecuteScript)
-    CheckPluginId(id, "AEGP_ExecuteScript");
-    if (!script) return PF_Err_BAD_CALLBACK_PARAM;
-    // No script engine here: the call fails as a host without one would.
-    return PF_Err_INVALID_CALLBACK;
 }
 
 // --- Effect window ------------------------------------------------------------

@@ -38,12 +38,19 @@ PF_ArbParamsExtra Record(PF_FunctionSelector selector)
     return extra;
 }
 
-// A selector that should have made a value but answered success without one.
-PF_Err Made(PF_Err err, PF_Handle made, const char* what)
+// A selector that makes a value must answer with a value or an error, not
+// both and not neither. A value that came with an error is not taken: it
+// shows as a leak.
+PF_Err Made(PF_Err err, PF_Handle* made, bool kept, const char* what)
 {
-    if (err == PF_Err_NONE && made == nullptr) {
+    if (err == PF_Err_NONE && *made == nullptr) {
         g_host->Problem(std::string("arbitrary-data ") + what + " answered success without a value");
         return PF_Err_OUT_OF_MEMORY;
+    }
+    if (err != PF_Err_NONE && *made != nullptr) {
+        g_host->Problem(std::string("arbitrary-data ") + what + " answered an error with a value");
+        if (kept) ForgetArb(*made);
+        *made = nullptr;
     }
     return err;
 }
@@ -62,7 +69,7 @@ PF_Err ArbNew(Effect::State* inst, int index, PF_Handle* out, bool keep)
     PF_ArbParamsExtra extra = Record(PF_Arbitrary_NEW_FUNC);
     extra.result_arbPH = out;
     const PF_Err err = Send(inst, index, extra, keep ? out : nullptr);
-    return Made(err, *out, "new");
+    return Made(err, out, keep, "new");
 }
 
 PF_Err ArbCopy(Effect::State* inst, int index, PF_Handle src, PF_Handle* out, bool keep)
@@ -72,7 +79,7 @@ PF_Err ArbCopy(Effect::State* inst, int index, PF_Handle src, PF_Handle* out, bo
     extra.arbH = src;
     extra.result_arbPH = out;
     const PF_Err err = Send(inst, index, extra, keep ? out : nullptr);
-    return Made(err, *out, "copy");
+    return Made(err, out, keep, "copy");
 }
 
 PF_Err ArbDispose(Effect::State* inst, int index, PF_Handle value)
@@ -114,7 +121,7 @@ PF_Err ArbUnflatten(Effect::State* inst, int index, const std::vector<uint8_t>& 
     extra.flat_buf_size = flat.size();
     extra.result_arbPH = out;
     const PF_Err err = Send(inst, index, extra, keep ? out : nullptr);
-    return Made(err, *out, "unflatten");
+    return Made(err, out, keep, "unflatten");
 }
 
 std::string FlatText(const std::vector<uint8_t>& flat)

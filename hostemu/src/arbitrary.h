@@ -34,7 +34,8 @@ void KeepArb(PF_Handle h);
 void ForgetArb(PF_Handle h);
 
 // An instance's value of parameter index is replaced (the old one goes
-// back through the plug-in); false when the plug-in could not make it.
+// back through the plug-in); when the plug-in cannot make the new one, its
+// error is returned and the old value stays.
 PF_Err SetArbFromFlat(Effect::State& inst, int index, const std::vector<uint8_t>& flat);
 PF_Err SetArbFromHandle(Effect::State& inst, int index, PF_Handle src);
 // Every arbitrary value of the instance: a copy of its parameter's default

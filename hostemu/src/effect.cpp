@@ -242,6 +242,11 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     ctx.time = settings.time;
     ctx.downsample = ds;
     ctx.checkouts = &checkouts;
+    if (settings.smart_render) {
+        ctx.entry_override = [&](PF_InData* in, PF_OutData* out, void* extra) {
+            return settings.smart_render(in, out, static_cast<PF_SmartRenderExtra*>(extra));
+        };
+    }
     const int64_t ow = int64_t(r.right) - r.left, oh = int64_t(r.bottom) - r.top;
     PF_EffectWorld out_record{};
     ctx.output = (ow <= INT32_MAX && oh <= INT32_MAX)

@@ -31,7 +31,9 @@ namespace hostemu::detail {
     X(AEGP_RegisterWithAEGP) X(AEGP_ExecuteScript)                                         \
     X(AEGP_NewMemHandle) X(AEGP_FreeMemHandle) X(AEGP_LockMemHandle)                       \
     X(AEGP_UnlockMemHandle) X(AEGP_GetMemHandleSize)                                       \
-    X(AEGP_GetProjectByIndex) X(AEGP_GetProjectPath)
+    X(AEGP_GetProjectByIndex) X(AEGP_GetProjectPath)                                      \
+    X(PF_GetDrawingReference) X(GetSupplier) X(GetSurface) X(NewBrush) X(NewDefaultFont)   \
+    X(ReleaseObject) X(SetAntiAliasPolicy) X(DrawString)
 
 enum class Fn : int {
 #define HOSTEMU_ENUM(name) name,

@@ -91,6 +91,8 @@ std::vector<std::string> Host::State::Leaks() const
     if (!streams.empty()) out.push_back(std::to_string(streams.size()) + " stream(s) not disposed");
     if (!stream_values.empty())
         out.push_back(std::to_string(stream_values.size()) + " stream value(s) not disposed");
+    if (drawbot_objects > 0)
+        out.push_back(std::to_string(drawbot_objects) + " brush(es) or font(s) not released");
     for (const auto& [suite, count] : suites_held)
         out.push_back("suite \"" + suite.first + "\" " + std::to_string(suite.second) +
                       " acquired " + std::to_string(count) + " time(s) more than released");
@@ -179,7 +181,9 @@ PF_Err Host::State::Run(CommandContext& ctx, PF_EffectWorld* output, void* extra
     PF_Err err = PF_Err_NONE;
     const auto start = std::chrono::steady_clock::now();
     try {
-        err = entry(ctx.cmd, &ctx.in, &ctx.out, smart ? nullptr : ctx.param_ptrs.data(), output, extra);
+        err = ctx.entry_override
+                  ? ctx.entry_override(&ctx.in, &ctx.out, extra)
+                  : entry(ctx.cmd, &ctx.in, &ctx.out, smart ? nullptr : ctx.param_ptrs.data(), output, extra);
     } catch (...) {
         Problem("an exception crossed the entry point");
         err = PF_Err_INTERNAL_STRUCT_DAMAGED;
@@ -395,6 +399,7 @@ AEGP_PluginID Host::registered_id() const { return state_->registered_id; }
 std::string Host::registered_name() const { return state_->registered_name; }
 std::string Host::options_button_name() const { return state_->options_button_name; }
 int Host::custom_ui_registrations() const { return state_->custom_ui_registrations; }
+PF_CustomUIInfo Host::custom_ui_info() const { return state_->custom_ui_info; }
 
 void Host::SetThreadCount(int threads) { state_->pool.Resize(DefaultThreads(threads)); }
 int Host::thread_count() const { return state_->pool.size(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ae_custom_ui.h"
 #include "state.h"
 
 namespace hostemu {
@@ -244,9 +245,11 @@ PF_Err CheckinParam(PF_ProgPtr ref, PF_ParamDef* param)
     return PF_Err_NONE;
 }
 
-PF_Err RegisterUi(PF_ProgPtr ref, PF_CustomUIInfo*)
+PF_Err RegisterUi(PF_ProgPtr ref, PF_CustomUIInfo* info)
 {
     if (PF_Err err = g_host->faults.Hit(Fn::register_ui)) return err;
+    if (!info) return PF_Err_BAD_CALLBACK_PARAM;
+    g_host->custom_ui_info = *info;
     ++g_host->custom_ui_registrations;
     return PF_Err_NONE;
 }

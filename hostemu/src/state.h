@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ae_smart.h"
+#include "ae_custom_ui.h"
 #include "aegp_suites.h"
 #include "pf_suites.h"
 #include "hostemu/host.h"
@@ -126,6 +127,8 @@ struct CommandContext {
     // Smart commands: layer check-outs of the request, the output world.
     std::vector<PendingCheckout>* checkouts = nullptr;
     WorldAlloc* output = nullptr;
+    // Runs instead of the entry point when set (RenderSettings::smart_render).
+    std::function<PF_Err(PF_InData*, PF_OutData*, void* extra)> entry_override;
     // Abort polling (thread-safe: iteration workers may poll).
     std::atomic<bool> aborted{false};
 };
@@ -168,7 +171,13 @@ struct Host::State {
     std::string registered_name;
     std::string options_button_name;
     int custom_ui_registrations = 0;
+    PF_CustomUIInfo custom_ui_info{};    // as the last registration gave it
     std::string project_path;
+    // Script engine and drawing surface (script.cpp, drawing.cpp).
+    std::optional<std::string> script_result;
+    std::vector<std::string> scripts;
+    std::vector<DrawnText> drawn;            // by the event being sent
+    int drawbot_objects = 0;                 // brushes and fonts not released
 
     CommandResult last;
     detail::CommandContext* current = nullptr;   // the command being run

@@ -2,6 +2,7 @@
 // that one not released shows in the leak report; tests can switch any off.
 #include <cstring>
 
+#include "drawing.h"
 #include "state.h"
 
 namespace hostemu::detail {
@@ -35,6 +36,11 @@ const SuiteEntry kSuites[] = {
     {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11, &kUtilitySuite11},
     {kAEGPMemorySuite, kAEGPMemorySuiteVersion1, &kMemorySuite1},
     {kAEGPProjSuite, kAEGPProjSuiteVersion8, &kProjSuite8},
+    {kPFEffectCustomUISuite, kPFEffectCustomUISuiteVersion1, &kEffectCustomUISuite1},
+    {kDRAWBOT_DrawSuite, kDRAWBOT_DrawSuite_Version1, &kDrawbotDrawSuite1},
+    {kDRAWBOT_SupplierSuite, kDRAWBOT_SupplierSuite_Version1, &kDrawbotSupplierSuite1},
+    {kDRAWBOT_SurfaceSuite, kDRAWBOT_SurfaceSuite_Version1, &kDrawbotSurfaceSuite1},
+    {kDRAWBOT_PathSuite, kDRAWBOT_PathSuite_Version1, &kDrawbotPathSuite1},
 };
 
 SPErr AcquireSuite(const char* name, int32_t version, const void** suite)

@@ -153,8 +153,17 @@ int main(int argc, char** argv)
         return kBadInput;
     }
 
+    // A group may carry the name of a parameter inside it ("Color",
+    // "Texture"): the name means the parameter that takes a value.
     auto param_by_name = [&](const std::string& name, int* index) {
         *index = host.FindParam(name);
+        for (const ParamInfo& p : host.params()) {
+            const PF_ParamType type = p.def.param_type;
+            if (p.name == name && type != PF_Param_GROUP_START && type != PF_Param_GROUP_END) {
+                *index = p.index;
+                break;
+            }
+        }
         if (*index < 0) std::cerr << "error: the plug-in has no parameter \"" << name << "\"\n";
         return *index >= 0;
     };

@@ -20,13 +20,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ae_custom_ui.h"
 #include "ae_smart.h"
 #include "aegp_suites.h"
+#include "drawbot.h"
 #include "hostemu/image.h"
 #include "hostemu/pipl.h"
 
@@ -78,6 +81,11 @@ struct RenderSettings {
     double time = 0;                    // seconds
     int downsample = 1;                 // 1, 2, 4 ...: the layer is seen at 1/N
     std::optional<PF_LRect> request{};  // output request; default the whole (downsampled) layer
+    // Called in place of the plug-in's entry point for the smart render
+    // command, with that command's records: for a caller that drives the
+    // plug-in's exported render entry itself, as an outside reader of the
+    // plug-in's exports does. Empty: the entry point.
+    std::function<PF_Err(PF_InData*, PF_OutData*, PF_SmartRenderExtra*)> smart_render{};
 };
 
 struct RenderInfo {
@@ -94,6 +102,38 @@ struct CommandResult {
     PF_Err err = PF_Err_NONE;
     PF_OutData out{};                   // out_data after the command
     std::string message() const { return out.return_msg; }
+};
+
+// One text drawn through the drawing suites, as the plug-in asked for it.
+struct DrawnText {
+    std::u16string text;
+    DRAWBOT_PointF32 origin{};
+    float font_size = 0;
+    DRAWBOT_ColorRGBA color{};               // of the brush
+    DRAWBOT_TextAlignment alignment = 0;
+    DRAWBOT_TextTruncation truncation = 0;
+    float truncation_width = 0;
+    DRAWBOT_AntiAliasPolicy anti_alias = 0;  // the surface's policy when drawn
+};
+
+// An event of the custom interface (command 15) in one of the host's
+// windows, for the row of one parameter.
+struct UiEvent {
+    PF_EventType type = PF_Event_DRAW;
+    PF_WindowType window = PF_Window_EFFECT;
+    int param = 0;
+    PF_EffectArea area = PF_EA_PARAM_TITLE;
+    PF_LRect frame{0, 0, 199, 20};           // the row, in window pixels
+    PF_Point point{};                        // the pointer (click, cursor)
+    bool send_drag = false;                  // a click the host wants as a drag
+    bool surface = true;                     // the window offers a drawing surface
+};
+
+struct UiEventResult {
+    PF_EventType type = 0;                   // the event's type as the plug-in left it
+    PF_EventOutFlags out_flags = 0;
+    PF_CursorType cursor = PF_Cursor_ARROW;  // what a cursor event asked for (ARROW: unset)
+    std::vector<DrawnText> drawn;            // in drawing order
 };
 
 class Host;
@@ -143,6 +183,9 @@ public:
     // Any command with a caller-made extra record (the parameter array is
     // passed for all but the smart commands).
     PF_Err Send(PF_Cmd cmd, void* extra = nullptr, PF_EffectWorld* output = nullptr);
+    // A custom-interface event; what the plug-in drew, set and flagged is
+    // in result.
+    PF_Err SendEvent(const UiEvent& event, UiEventResult* result = nullptr);
 
     PF_Handle sequence_data() const;
 
@@ -201,12 +244,20 @@ public:
     std::string registered_name() const;
     std::string options_button_name() const;
     int custom_ui_registrations() const;
+    PF_CustomUIInfo custom_ui_info() const;   // of the last registration
 
     // Threads of the generic iteration (incl. the calling thread, index 0);
     // also the count of the once-per-processor iteration and of the
     // iterate suite's answer.
     void SetThreadCount(int threads);
     int thread_count() const;
+
+    // The script engine: every script run is recorded, and each answers
+    // with the result set here, the memory handle holding exactly these
+    // bytes (add a NUL to the text to have one). With no result set a
+    // script fails, as on a host without a script engine.
+    void SetScriptResult(std::optional<std::string> result);
+    const std::vector<std::string>& scripts() const;
 
     void SetProjectPath(const std::string& path);
     std::string project_path() const;

@@ -1,0 +1,60 @@
+// The drop shadow's pixel jobs. ShadowJob (Mode Normal) draws the shadow
+// behind the layer; TranslucentShadowJob (Mode Translucent) weakens it where
+// the layer itself is opaque against a criterion and merges it with the
+// output by alpha addition, so that it also shows through the layer's
+// translucent parts.
+#pragma once
+
+#include "framework/iterate_job.h"
+#include "framework/layer_sampler.h"
+#include "pixelops/translucent.h"
+#include "shadow_settings.h"
+
+namespace Ombrix::DropShadow {
+
+// Output position of the shadow source's pixel (0, 0) once the shadow is
+// moved: the source origin plus the distance along the direction (0 points
+// up, 90 degrees right), with the host's sine and cosine.
+void ShadowOffset(PF_InData* in_data, const ShadowSettings& settings, double* offset_x,
+                  double* offset_y);
+
+class ShadowJob : public DepthStripeJob<ShadowJob> {
+public:
+    // Row stripes; the rectangle is left for the caller to set.
+    ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+              PF_EffectWorld* input, PF_EffectWorld* output, const ShadowSettings* settings);
+
+    const ShadowSettings& Settings() const { return *static_cast<const ShadowSettings*>(settings); }
+
+    // One stripe of the target rectangle: 0, or the first sampling error,
+    // returned at the end of the row in which it arose.
+    template <class Traits>
+    PF_Err Body(const PixelRect& stripe, bool first);
+
+    LayerSampler sampler;   // the shadow source; outside it reads transparent
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+};
+
+class TranslucentShadowJob : public TranslucentJob<TranslucentShadowJob> {
+public:
+    TranslucentShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                         PF_EffectWorld* input, PF_EffectWorld* output,
+                         const TranslucentShadowSettings* settings);
+
+    const TranslucentShadowSettings& Settings() const
+    {
+        return *static_cast<const TranslucentShadowSettings*>(settings);
+    }
+    const TranslucentCriteria& Criteria() const { return Settings().criteria; }
+
+    template <class Traits> PF_Err DrawNeighbor(const PixelRect& stripe) const;
+    template <class Traits> PF_Err DrawParts(const PixelRect& stripe) const;
+    template <class Traits> PF_Err DrawConstant(const PixelRect& stripe) const;
+
+    LayerSampler sampler;
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+};
+
+}  // namespace Ombrix::DropShadow

@@ -1,0 +1,181 @@
+// Turning one render's parameter values into the shadow's settings.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "dropshadow_params.h"
+#include "pixelops/blend.h"
+#include "pixelops/texture_sampler.h"
+#include "shadow_job.h"
+#include "shadow_render.h"
+
+namespace Ombrix::DropShadow {
+
+namespace {
+
+bool HasPixels(const PF_EffectWorld* world)
+{
+    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
+}
+
+PF_Err PollAbort(PF_InData* in_data)
+{
+    return in_data->inter.abort != nullptr ? in_data->inter.abort(in_data->effect_ref)
+                                           : PF_Err_NONE;
+}
+
+// Truncation toward zero held to the 32-bit range; NaN gives 0.
+int32_t TruncToInt32(double v)
+{
+    if (!(v == v)) return 0;
+    if (v <= double(INT32_MIN)) return INT32_MIN;
+    if (v >= double(INT32_MAX)) return INT32_MAX;
+    return int32_t(v);
+}
+
+// A side of the texture resampled by a scale below 1: trunc(max(side x
+// scale + 0.5, 1)).
+int32_t ScaledSide(int32_t side, double scale)
+{
+    const double v = double(side) * scale + 0.5;
+    if (!(v >= 1.0)) return 1;
+    return v >= double(side) ? std::max(side, 1) : int32_t(v);
+}
+
+// Shrinks the texture to scale s (below 1) through the host's world
+// transform, once per render; the holder then holds the smaller world.
+PF_Err ShrinkTexture(EffectRenderContext& context, double s, SharedWorld& texture)
+{
+    const PF_EffectWorld* original = texture.world();
+    const int32_t width = ScaledSide(original->width, s);
+    const int32_t height = ScaledSide(original->height, s);
+
+    SharedWorld shrunk;
+    PF_Err err = MakeNewWorld(context.in_data, context.out_data, &context.suites, context.depth,
+                              width, height, true, shrunk);
+    if (err != PF_Err_NONE) return err;
+    if (!HasPixels(shrunk.world())) return PF_Err_BAD_CALLBACK_PARAM;
+    if ((err = PollAbort(context.in_data)) != PF_Err_NONE) return err;
+
+    PF_CompositeMode mode{};
+    mode.xfer = PF_Xfer_IN_FRONT;
+    mode.opacity = 255;
+    mode.opacitySu = 32768;
+    PF_FloatMatrix matrix{{{double(width) / original->width, 0, 0},
+                           {0, double(height) / original->height, 0},
+                           {0, 0, 1}}};
+    const PF_Rect dest{0, 0, width, height};
+    err = context.in_data->utils->transform_world(
+        context.in_data->effect_ref, PF_Quality_HI, PF_MF_Alpha_STRAIGHT, PF_Field_FRAME,
+        original, &mode, nullptr, &matrix, 1, true, &dest, shrunk.world());
+    if (err != PF_Err_NONE) return err;
+    texture = shrunk;
+    return PF_Err_NONE;
+}
+
+PF_Err PrepareTexture(EffectRenderContext& context, SharedWorld& texture, DoubleBox& box,
+                      ShadowSettings& settings)
+{
+    const ParamValue* p = context.records;
+    const A_Time now{context.current_time, context.time_scale};
+    PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
+                                    int32_t(p[kRecTexture].host_index), now, texture);
+    if (err == PF_Err_NONE) err = PollAbort(context.in_data);
+    if (err != PF_Err_NONE || !HasPixels(texture.world())) return err;
+
+    // A texture scaled to nothing has no inverse placement: no texture.
+    const double s = p[kRecTextureScale].value.d * 0.01;
+    if (s == 0.0) return PF_Err_NONE;
+    double sx = s, sy = s;
+    if (s < 1.0) {
+        const double w = texture.world()->width, h = texture.world()->height;
+        if ((err = ShrinkTexture(context, s, texture)) != PF_Err_NONE) return err;
+        sx = s / (texture.world()->width / w);
+        sy = s / (texture.world()->height / h);
+    }
+
+    const double* position = p[kRecTexturePosition].value.xy;
+    double px, py;
+    if (p[kRecAlignWithBoundingBox].value.b == 0) {
+        const PF_EffectWorld* output = context.output.world();
+        px = position[0] - output->origin_x;
+        py = position[1] - output->origin_y;
+    } else {
+        // The position as a fraction of the layer, inside the shadow's box.
+        double dx, dy;
+        ShadowSettings moved;
+        moved.direction = settings.direction;
+        moved.distance = settings.distance;
+        ShadowOffset(context.in_data, moved, &dx, &dy);
+        box.left += dx;
+        box.right += dx;
+        box.top += dy;
+        box.bottom += dy;
+        px = box.left + std::max(box.right - box.left, 0.0) * position[0] /
+                            (context.in_data->width * context.downsample_x);
+        py = box.top + std::max(box.bottom - box.top, 0.0) * position[1] /
+                           (context.in_data->height * context.downsample_y);
+    }
+
+    Matrix3x3 output_to_texture;
+    const Matrix3x3 placement =
+        TextureToOutput(texture.world()->width, texture.world()->height, sx, sy,
+                        p[kRecTextureRotation].value.d, px, py);
+    if (!InvertMatrix(placement, output_to_texture)) return PF_Err_NONE;
+
+    const float opacity = float(p[kRecTextureOpacity].value.d * 0.01);
+    const int32_t blend = BlendModeFromPopup(p[kRecTextureBlendingMode].value.i);
+    const uint32_t wrap = WrapModeFromPopup(p[kRecTextureWrap].value.i);
+    settings.texture = std::make_unique<TextureSampler>(context.in_data, &context.suites,
+                                                        texture.world(), output_to_texture,
+                                                        opacity, blend, wrap);
+    return PF_Err_NONE;
+}
+
+}  // namespace
+
+PixelRect ShadowTarget(const PixelRect& b, double ox, double oy, int32_t width, int32_t height)
+{
+    PixelRect r;
+    r.left = std::max(TruncToInt32(double(b.left) + ox - 1.5), 0);
+    r.top = std::max(TruncToInt32(double(b.top) + oy - 1.5), 0);
+    r.right = std::min(TruncToInt32(double(b.right) + ox + 1.5), width);
+    r.bottom = std::min(TruncToInt32(double(b.bottom) + oy + 1.5), height);
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    return r;
+}
+
+PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
+                     const PixelRect& source_box, double origin_x, double origin_y,
+                     SharedWorld& texture, DoubleBox& box, ShadowSettings& settings)
+{
+    const ParamValue* p = context.records;
+    settings.direction = p[kRecDirection].value.d * 0.017453292519943295;
+    settings.distance = p[kRecDistance].value.d * context.downsample_x;
+    settings.color_type = uint32_t(p[kRecColorType].value.i);
+    if (settings.color_type == 1) {
+        settings.color.red = p[kRecColor].value.rgb[0];
+        settings.color.green = p[kRecColor].value.rgb[1];
+        settings.color.blue = p[kRecColor].value.rgb[2];
+    } else if (settings.color_type == 2) {
+        settings.color.red = float(p[kRecHue].value.d);
+        settings.color.green = float(p[kRecLightness].value.d * 0.01);
+        settings.color.blue = float(p[kRecSaturation].value.d * 0.01);
+    }
+    settings.color.alpha = float(p[kRecOpacity].value.d * 0.01);
+    settings.source_origin_x = origin_x;
+    settings.source_origin_y = origin_y;
+    settings.source = source.world();
+
+    double ox, oy;
+    ShadowOffset(context.in_data, settings, &ox, &oy);
+    const PF_EffectWorld* output = context.output.world();
+    settings.target = ShadowTarget(source_box, ox, oy, output ? output->width : 0,
+                                   output ? output->height : 0);
+
+    if (!(box.left < box.right) || !(box.top < box.bottom)) return PF_Err_NONE;
+    return PrepareTexture(context, texture, box, settings);
+}
+
+}  // namespace Ombrix::DropShadow

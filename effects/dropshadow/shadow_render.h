@@ -1,0 +1,44 @@
+// OmbrixDropShadow's render body: prepares the output (the layer, or
+// transparency under "Shadow Only"), chooses and softens the shadow source,
+// turns the parameter values into the shadow settings and runs the Normal or
+// the Translucent shadow job.
+#pragma once
+
+#include "framework/layer_sampler.h"
+#include "framework/render_context.h"
+#include "framework/worlds.h"
+#include "shadow_settings.h"
+
+namespace Ombrix::DropShadow {
+
+// A box in output pixels with fractional sides (the softness grows it).
+struct DoubleBox {
+    double left, top, right, bottom;
+};
+
+PF_Err RenderDropShadow(EffectRenderContext& context);
+
+// Fills a zero-initialised settings record: direction, distance, colour,
+// source, target rectangle and texture sampler. source_box is the source
+// world's own opaque box; box is the shadow's box in output pixels, moved in
+// place when "Align with Bounding Box" is on. texture receives the checked-out
+// "Texture" layer (or its resampled copy), which must outlive the job.
+PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
+                     const PixelRect& source_box, double origin_x, double origin_y,
+                     SharedWorld& texture, DoubleBox& box, ShadowSettings& settings);
+
+// The rectangle of output pixels the shadow can reach: the source's opaque
+// box moved by the offset, widened by 1.5 pixels for the subpixel sampling,
+// kept inside the output (width x height). Never inverted.
+PixelRect ShadowTarget(const PixelRect& source_box, double offset_x, double offset_y,
+                       int32_t width, int32_t height);
+
+// The texture's placement: F with [x y 1] = [u v 1] F maps texture pixels
+// to output pixels (centre at (px, py), scaled, rotated by degrees).
+Matrix3x3 TextureToOutput(double width, double height, double sx, double sy, double degrees,
+                          double px, double py);
+// The inverse by cofactors over the determinant; false when an entry is not
+// finite (a singular placement).
+bool InvertMatrix(const Matrix3x3& matrix, Matrix3x3& inverse);
+
+}  // namespace Ombrix::DropShadow

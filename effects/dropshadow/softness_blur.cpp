@@ -1,0 +1,350 @@
+#include "softness_blur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "framework/stripes.h"
+
+namespace Ombrix::DropShadow {
+
+namespace {
+
+// Columns the vertical pass filters side by side, so that it walks the
+// buffer row by row while each column keeps its own running sums.
+constexpr int32_t kColumnBlock = 16;
+
+PF_Err PollAbort(PF_InData* in_data)
+{
+    return in_data != nullptr && in_data->inter.abort != nullptr
+               ? in_data->inter.abort(in_data->effect_ref)
+               : PF_Err_NONE;
+}
+
+bool HasPixels(const PF_EffectWorld* world)
+{
+    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
+}
+
+inline void Accumulate(BlurSample& sum, const BlurSample& previous, const BlurSample& v)
+{
+    sum.a = previous.a + v.a;
+    sum.r = previous.r + v.r;
+    sum.g = previous.g + v.g;
+    sum.b = previous.b + v.b;
+}
+
+// The prefix sum at the window's upper end j + d and at its lower end
+// j - d - 1, linearly interpolated between whole positions; position -1
+// holds 0 and positions past the line hold the last sum.
+struct WindowFilter {
+    int64_t n;
+    int64_t k0;       // ceil(d)
+    double f;         // k0 - d
+    double divisor;   // 2d + 1
+
+    WindowFilter(int64_t n, double d)
+        : n(n), k0(int64_t(std::ceil(d))), f(double(int64_t(std::ceil(d))) - d),
+          divisor(2.0 * d + 1.0) {}
+
+    // P(k) is the running sum at whole position k (0 <= k < n).
+    template <class PrefixAt>
+    BlurSample At(int64_t j, PrefixAt&& P) const
+    {
+        BlurSample upper, lower{0.0, 0.0, 0.0, 0.0};
+        const int64_t hi = j + k0;
+        if (hi < n) {
+            const BlurSample& p1 = P(hi);
+            const BlurSample zero{0.0, 0.0, 0.0, 0.0};
+            const BlurSample& p0 = hi > 0 ? P(hi - 1) : zero;
+            upper.a = p1.a - f * (p1.a - p0.a);
+            upper.r = p1.r - f * (p1.r - p0.r);
+            upper.g = p1.g - f * (p1.g - p0.g);
+            upper.b = p1.b - f * (p1.b - p0.b);
+        } else {
+            upper = P(n - 1);
+        }
+        const int64_t lo = j - k0;
+        if (lo >= 0) {
+            const BlurSample& p1 = P(lo);
+            const BlurSample zero{0.0, 0.0, 0.0, 0.0};
+            const BlurSample& p0 = lo > 0 ? P(lo - 1) : zero;
+            lower.a = p0.a + f * (p1.a - p0.a);
+            lower.r = p0.r + f * (p1.r - p0.r);
+            lower.g = p0.g + f * (p1.g - p0.g);
+            lower.b = p0.b + f * (p1.b - p0.b);
+        }
+        return BlurSample{(upper.a - lower.a) / divisor, (upper.r - lower.r) / divisor,
+                          (upper.g - lower.g) / divisor, (upper.b - lower.b) / divisor};
+    }
+};
+
+// A filtered double to a channel: 8 and 16 bits round half up and clamp
+// (NaN gives 0); float colours keep their value above 0.
+template <class Traits>
+typename Traits::Channel ToChannel(double v)
+{
+    if constexpr (Traits::kDepth == kDepthFloat) {
+        return v > 0.0 ? float(v) : 0.0f;
+    } else {
+        const double t = v + 0.5;
+        if (!(t >= 1.0)) return 0;
+        if (t >= double(Traits::kFullScale)) return typename Traits::Channel(Traits::kFullScale);
+        return typename Traits::Channel(t);
+    }
+}
+
+template <class Traits>
+typename Traits::Channel ToAlpha(double v)
+{
+    if constexpr (Traits::kDepth == kDepthFloat) {
+        return v > 0.0 ? (v < 1.0 ? float(v) : 1.0f) : 0.0f;
+    } else {
+        return ToChannel<Traits>(v);
+    }
+}
+
+}  // namespace
+
+void BoxFilterLine(BlurSample* line, std::ptrdiff_t stride, int64_t n, double d,
+                   BlurSample* prefix)
+{
+    if (n <= 0) return;
+    prefix[0] = line[0];
+    for (int64_t k = 1; k < n; ++k) Accumulate(prefix[k], prefix[k - 1], line[k * stride]);
+    const WindowFilter filter(n, d);
+    auto P = [prefix](int64_t k) -> const BlurSample& { return prefix[k]; };
+    for (int64_t j = 0; j < n; ++j) line[j * stride] = filter.At(j, P);
+}
+
+// Extraction ---------------------------------------------------------------
+
+BlurExtractJob::BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                               PF_EffectWorld* source, PF_EffectWorld* blur,
+                               const BlurExtractSettings* s)
+    : DepthStripeJob<BlurExtractJob>(in_data, suites, depth, source, blur, s)
+{
+    column_stripes = 0;
+}
+
+template <class Traits>
+PF_Err BlurExtractJob::Body(const PixelRect& stripe, bool first)
+{
+    const auto& s = *static_cast<const BlurExtractSettings*>(settings);
+    BlurSample* samples = s.samples->data();
+    const int64_t width = output->width;
+    // Columns of the stripe whose source column lies inside the source.
+    const int64_t from = std::max<int64_t>(stripe.left, -int64_t(s.x_offset));
+    const int64_t to = std::min<int64_t>(stripe.right, int64_t(input->width) - s.x_offset);
+    for (int32_t i = stripe.top; i < stripe.bottom; ++i) {
+        const int64_t j = int64_t(i) + s.y_offset;
+        if (j < 0 || j >= input->height) continue;
+        const typename Traits::Pixel* row = RowOf<Traits>(input, int32_t(j));
+        BlurSample* out = samples + int64_t(i) * width;
+        for (int64_t k = from; k < to; ++k) {
+            const auto& p = row[k + s.x_offset];
+            const double a = double(p.alpha);
+            out[k] = BlurSample{a, double(p.red) * a, double(p.green) * a, double(p.blue) * a};
+        }
+        if (first)
+            if (PF_Err err = PollAbort(in_data)) return err;
+    }
+    return PF_Err_NONE;
+}
+
+template PF_Err BlurExtractJob::Body<Depth8>(const PixelRect&, bool);
+template PF_Err BlurExtractJob::Body<Depth16>(const PixelRect&, bool);
+template PF_Err BlurExtractJob::Body<DepthFloat>(const PixelRect&, bool);
+
+// Vertical pass ------------------------------------------------------------
+
+BlurVerticalJob::BlurVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                                 PF_EffectWorld* blur, const BlurPassSettings* s)
+    : StripeJob(in_data, suites, depth, blur, blur, s)
+{
+    column_stripes = 1;
+}
+
+PF_Err BlurVerticalJob::RunBlurStripe(int32_t i, int32_t n)
+{
+    PixelRect stripe;
+    if (!SplitStripe(PixelRect{0, 0, output->width, output->height}, i, n, true, &stripe))
+        return PF_Err_NONE;
+    if (depth > kDepthFloat) return PF_Err_NONE;
+    try {
+        return BlurVerticalPass(stripe, i == 0);
+    } catch (const std::bad_alloc&) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+}
+
+PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool first)
+{
+    const auto& s = *static_cast<const BlurPassSettings*>(settings);
+    BlurSample* samples = s.samples->data();
+    const int64_t width = output->width;
+    const int64_t n = output->height;
+    if (n <= 0 || stripe.right <= stripe.left) return PF_Err_NONE;
+    const WindowFilter filter(n, s.radius);
+    std::vector<BlurSample> prefix(std::size_t(n) * kColumnBlock);
+
+    for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += kColumnBlock) {
+        const int32_t columns = std::min<int32_t>(kColumnBlock, stripe.right - x0);
+        // Running sums of every column of the block, row by row.
+        for (int32_t c = 0; c < columns; ++c) prefix[c] = samples[x0 + c];
+        for (int64_t k = 1; k < n; ++k) {
+            const BlurSample* row = samples + k * width + x0;
+            BlurSample* p = prefix.data() + k * kColumnBlock;
+            for (int32_t c = 0; c < columns; ++c) Accumulate(p[c], p[c - kColumnBlock], row[c]);
+        }
+        for (int64_t j = 0; j < n; ++j) {
+            BlurSample* row = samples + j * width + x0;
+            for (int32_t c = 0; c < columns; ++c) {
+                auto P = [&](int64_t k) -> const BlurSample& {
+                    return prefix[std::size_t(k) * kColumnBlock + c];
+                };
+                row[c] = filter.At(j, P);
+            }
+        }
+        if (first)
+            for (int32_t c = 0; c < columns; ++c)
+                if (PF_Err err = PollAbort(in_data)) return err;
+    }
+    return PF_Err_NONE;
+}
+
+// Horizontal pass ----------------------------------------------------------
+
+BlurHorizontalJob::BlurHorizontalJob(PF_InData* in_data, AEGP_SuiteHandler* suites,
+                                     uint32_t depth, PF_EffectWorld* blur,
+                                     const BlurPassSettings* s)
+    : StripeJob(in_data, suites, depth, blur, blur, s)
+{
+    column_stripes = 0;
+}
+
+PF_Err BlurHorizontalJob::RunBlurStripe(int32_t i, int32_t n)
+{
+    PixelRect stripe;
+    if (!SplitStripe(PixelRect{0, 0, output->width, output->height}, i, n, false, &stripe))
+        return PF_Err_NONE;
+    try {
+        return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
+            return BlurHorizontalPass<decltype(traits)>(stripe, i == 0);
+        });
+    } catch (const std::bad_alloc&) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+}
+
+PF_Err BlurHorizontalJob::Process8(const PixelRect& s, bool f)
+{
+    return BlurHorizontalPass<Depth8>(s, f);
+}
+PF_Err BlurHorizontalJob::Process16(const PixelRect& s, bool f)
+{
+    return BlurHorizontalPass<Depth16>(s, f);
+}
+PF_Err BlurHorizontalJob::ProcessFloat(const PixelRect& s, bool f)
+{
+    return BlurHorizontalPass<DepthFloat>(s, f);
+}
+
+template <class Traits>
+PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first)
+{
+    const auto& s = *static_cast<const BlurPassSettings*>(settings);
+    BlurSample* samples = s.samples->data();
+    const int64_t n = output->width;
+    if (n <= 0 || stripe.bottom <= stripe.top) return PF_Err_NONE;
+    std::vector<BlurSample> prefix(static_cast<std::size_t>(n));
+
+    for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
+        BlurSample* line = samples + int64_t(y) * n;
+        if (s.final_pass == 0) {
+            BoxFilterLine(line, 1, n, s.radius, prefix.data());
+        } else {
+            prefix[0] = line[0];
+            for (int64_t k = 1; k < n; ++k) Accumulate(prefix[k], prefix[k - 1], line[k]);
+            const WindowFilter filter(n, s.radius);
+            auto P = [&](int64_t k) -> const BlurSample& { return prefix[std::size_t(k)]; };
+            typename Traits::Pixel* row = RowOf<Traits>(output, y);
+            for (int64_t j = 0; j < n; ++j) {
+                const BlurSample v = filter.At(j, P);
+                typename Traits::Pixel& px = row[j];
+                px.alpha = ToAlpha<Traits>(v.a);
+                if (v.a > 0.0) {
+                    px.red = ToChannel<Traits>(v.r / v.a);
+                    px.green = ToChannel<Traits>(v.g / v.a);
+                    px.blue = ToChannel<Traits>(v.b / v.a);
+                } else {
+                    px.red = ToChannel<Traits>(v.r);
+                    px.green = ToChannel<Traits>(v.g);
+                    px.blue = ToChannel<Traits>(v.b);
+                }
+            }
+        }
+        if (first)
+            if (PF_Err err = PollAbort(in_data)) return err;
+    }
+    return PF_Err_NONE;
+}
+
+// The stage ----------------------------------------------------------------
+
+PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler* suites,
+                    uint32_t depth, PF_EffectWorld* source, const PixelRect& box, double s,
+                    SoftnessBlurResult& result, int32_t thread_count)
+{
+    const bool host_ceil = in_data->utils != nullptr && in_data->utils->ansi.ceil != nullptr;
+    const double c = host_ceil ? in_data->utils->ansi.ceil(s) : std::ceil(s);
+    // A margin no world could hold is refused before anything is sized.
+    const double width = double(box.right) - box.left + 2.0 * c;
+    const double height = double(box.bottom) - box.top + 2.0 * c;
+    if (!(c >= 0.0) || !(width <= double(INT32_MAX)) || !(height <= double(INT32_MAX)) ||
+        !(double(box.left) - c >= double(INT32_MIN)) || !(double(box.top) - c >= double(INT32_MIN)))
+        return PF_Err_OUT_OF_MEMORY;
+    const int32_t margin = int32_t(c);
+    const int32_t x_offset = box.left - margin;
+    const int32_t y_offset = box.top - margin;
+    const int32_t w = int32_t(std::max(width, 0.0));
+    const int32_t h = int32_t(std::max(height, 0.0));
+
+    SharedWorld blur;
+    PF_Err err = MakeNewWorld(in_data, out_data, suites, depth, w, h, true, blur);
+    if (err == PF_Err_NONE && !HasPixels(blur.world())) err = PF_Err_BAD_CALLBACK_PARAM;
+    if (err == PF_Err_NONE) err = PollAbort(in_data);
+    if (err != PF_Err_NONE) return err;
+
+    std::vector<BlurSample> samples;
+    try {
+        samples.assign(std::size_t(w) * std::size_t(h), BlurSample{0.0, 0.0, 0.0, 0.0});
+    } catch (const std::bad_alloc&) {
+        return PF_Err_OUT_OF_MEMORY;
+    }
+
+    const BlurExtractSettings extract{x_offset, y_offset, &samples};
+    {
+        BlurExtractJob job(in_data, suites, depth, source, blur.world(), &extract);
+        err = job.Run(thread_count);
+    }
+    BlurPassSettings pass{0, s / 3.0, &samples};
+    for (int round = 0; round < 3 && err == PF_Err_NONE; ++round) {
+        BlurVerticalJob vertical(in_data, suites, depth, blur.world(), &pass);
+        err = vertical.Run(thread_count);
+        if (err != PF_Err_NONE) break;
+        if (round == 2) pass.final_pass = 1;
+        BlurHorizontalJob horizontal(in_data, suites, depth, blur.world(), &pass);
+        err = horizontal.Run(thread_count);
+    }
+    if (err == PF_Err_NONE) err = PollAbort(in_data);
+    std::vector<BlurSample>().swap(samples);
+    if (err != PF_Err_NONE) return err;
+
+    result.world = blur;
+    result.x_offset = x_offset;
+    result.y_offset = y_offset;
+    return PF_Err_NONE;
+}
+
+}  // namespace Ombrix::DropShadow

@@ -1,0 +1,88 @@
+// The shadow's softness: the source's opaque box, grown by the softness, is
+// copied into premultiplied double samples, filtered by a vertical and a
+// horizontal box of radius softness / 3 three times over (close to a
+// Gaussian), and written into a new world that replaces the shadow source.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/iterate_job.h"
+#include "framework/worlds.h"
+
+namespace Ombrix::DropShadow {
+
+// {alpha, red x alpha, green x alpha, blue x alpha} in the world's own units.
+struct BlurSample {
+    double a, r, g, b;
+};
+
+struct BlurExtractSettings {
+    int32_t x_offset;   // source position of the blur world's pixel (0, 0)
+    int32_t y_offset;
+    std::vector<BlurSample>* samples;
+};
+
+struct BlurPassSettings {
+    uint8_t final_pass;   // the horizontal pass writes the blur world instead of the samples
+    double radius;        // d
+    std::vector<BlurSample>* samples;
+};
+
+// The box filter of radius d (> 0) along n samples: the sum over the window
+// (j - d - 1, j + d] of the line, each sample covering (k - 1, k] and
+// samples beyond the ends counting 0, divided by 2d + 1. Running (prefix)
+// sums make each value O(1) whatever d. prefix holds n samples of scratch;
+// the line is read through its stride and written back in place.
+void BoxFilterLine(BlurSample* line, std::ptrdiff_t stride, int64_t n, double d,
+                   BlurSample* prefix);
+
+class BlurExtractJob : public DepthStripeJob<BlurExtractJob> {
+public:
+    BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                   PF_EffectWorld* source, PF_EffectWorld* blur, const BlurExtractSettings* s);
+    template <class Traits>
+    PF_Err Body(const PixelRect& stripe, bool first);
+};
+
+// Columns of the sample buffer; the same for every depth.
+class BlurVerticalJob : public StripeJob {
+public:
+    BlurVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                    PF_EffectWorld* blur, const BlurPassSettings* s);
+    PF_Err RunStripe(int32_t i, int32_t n) override { return RunBlurStripe(i, n); }
+    PF_Err RunBlurStripe(int32_t i, int32_t n);
+    PF_Err Process8(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
+    PF_Err Process16(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
+    PF_Err ProcessFloat(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
+    PF_Err BlurVerticalPass(const PixelRect& stripe, bool first);
+};
+
+// Rows of the sample buffer; the final pass writes the blur world.
+class BlurHorizontalJob : public StripeJob {
+public:
+    BlurHorizontalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                      PF_EffectWorld* blur, const BlurPassSettings* s);
+    PF_Err RunStripe(int32_t i, int32_t n) override { return RunBlurStripe(i, n); }
+    PF_Err RunBlurStripe(int32_t i, int32_t n);
+    PF_Err Process8(const PixelRect& s, bool f) override;
+    PF_Err Process16(const PixelRect& s, bool f) override;
+    PF_Err ProcessFloat(const PixelRect& s, bool f) override;
+    template <class Traits>
+    PF_Err BlurHorizontalPass(const PixelRect& stripe, bool first);
+};
+
+struct SoftnessBlurResult {
+    SharedWorld world;          // the blurred source
+    int32_t x_offset = 0;       // its origin in the source's coordinates
+    int32_t y_offset = 0;
+};
+
+// The stage: box is the source's opaque box (not empty), s the scaled
+// softness (> 0.001). thread_count as IterateJob::Run (-1 in a render).
+PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler* suites,
+                    uint32_t depth, PF_EffectWorld* source, const PixelRect& box, double s,
+                    SoftnessBlurResult& result, int32_t thread_count = -1);
+
+}  // namespace Ombrix::DropShadow

@@ -1,0 +1,31 @@
+// The pixel job that draws the gradient into its own world: for every pixel
+// of its rectangle the style gives the position t, the source the colour.
+#pragma once
+
+#include "framework/iterate_job.h"
+#include "gradient_source.h"
+#include "gradient_styles.h"
+
+namespace Ombrix::GradientOverlay {
+
+class GradientFillJob : public DepthStripeJob<GradientFillJob> {
+public:
+    // Row stripes over the rectangle set with SetRect (else the whole
+    // output world). The style function is made here from the source's
+    // points and style.
+    GradientFillJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                    PF_EffectWorld* input, PF_EffectWorld* output, const GradientSource* source);
+
+    const GradientSource& Source() const { return *static_cast<const GradientSource*>(settings); }
+
+    template <class Traits>
+    PF_Err Body(const PixelRect& stripe, bool first);
+
+    GradientStyleFunction style;
+};
+
+PF_Err FillGradient8(GradientFillJob& job, const PixelRect& stripe, bool first);
+PF_Err FillGradient16(GradientFillJob& job, const PixelRect& stripe, bool first);
+PF_Err FillGradientFloat(GradientFillJob& job, const PixelRect& stripe, bool first);
+
+}  // namespace Ombrix::GradientOverlay

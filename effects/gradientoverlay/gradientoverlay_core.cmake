@@ -1,0 +1,12 @@
+# The gradient overlay's code that its tests and benchmarks share with the
+# plug-in: the parameter table, the gradient styles and the fill job.
+include_guard(GLOBAL)
+
+set(_ombrix_gradientoverlay_dir ${CMAKE_CURRENT_LIST_DIR})
+add_library(ombrix_gradientoverlay_core STATIC
+  ${_ombrix_gradientoverlay_dir}/gradientoverlay_params.cpp
+  ${_ombrix_gradientoverlay_dir}/gradient_styles.cpp
+  ${_ombrix_gradientoverlay_dir}/gradient_fill_job.cpp)
+set_target_properties(ombrix_gradientoverlay_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(ombrix_gradientoverlay_core PUBLIC ${_ombrix_gradientoverlay_dir})
+target_link_libraries(ombrix_gradientoverlay_core PUBLIC ombrix_gradients ombrix_framework)

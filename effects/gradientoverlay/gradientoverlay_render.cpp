@@ -1,0 +1,243 @@
+// OmbrixGradientOverlay's render body: draws the gradient into a world of
+// its own over the layer's opaque bounding box, then composites that world
+// onto the output through the host's transfer modes.
+#include "gradientoverlay_render.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "framework/preset_file_cache.h"
+#include "framework/project_path.h"
+#include "framework/string_arb_param.h"
+#include "gradient_fill_job.h"
+#include "gradientoverlay_handlers.h"
+#include "gradients/grd.h"
+#include "patternoverlay/transfer_compositing.h"
+
+namespace Ombrix::GradientOverlay {
+
+namespace {
+
+using GrdCache = PresetFileCache<GrdFile>;
+
+// The preset the test road always draws, through a cache of its own.
+constexpr const char* kTestGradientPath = "C:\\test\\default.grd";
+
+bool HasPixels(const PF_EffectWorld* world)
+{
+    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
+}
+
+PF_Err PollAbort(PF_InData* in_data)
+{
+    return in_data->inter.abort != nullptr ? in_data->inter.abort(in_data->effect_ref)
+                                           : PF_Err_NONE;
+}
+
+// {opacity in percent, colour} as the fill's colour.
+ArgbColor ColorOf(const ParamValue& color, const ParamValue& opacity)
+{
+    const float* rgb = color.value.rgb;
+    return ArgbColor{float(opacity.value.d * 0.01), rgb[0], rgb[1], rgb[2]};
+}
+
+ColorRampPtr NewRamp(EffectRenderContext& context, bool reverse)
+{
+    return ColorRampPtr(new ColorRamp(context.plugin_id, context.in_data, &context.suites,
+                                      context.effect.Get(), reverse));
+}
+
+int32_t RampCountOf(const GradientSource& source)
+{
+    const float dx = source.end_x - source.start_x;
+    const float dy = source.end_y - source.start_y;
+    return GradientRampCount(std::sqrt(double(dx * dx + dy * dy)));
+}
+
+// Mode Grd File: the gradient at Grd Index of the chosen file into an
+// evaluator. No gradient leaves the source without one; an empty path
+// leaves the path read's result in pending. Other errors are returned.
+PF_Err PrepareGrd(EffectRenderContext& context, GradientSource& source, bool reverse,
+                  PF_Err& pending)
+{
+    const int32_t index = context.records[kRecGrdIndex].value.i;
+    std::shared_ptr<const Grd> grd;
+    if (context.test_flag) {
+        GrdCache own;
+        grd = own.Get(std::string(), kTestGradientPath, index);
+    } else {
+        char buffer[kStringArbMaxText + 1];
+        const PF_Err read_err = ReadPathParam(context.plugin_id, context.in_data, context.suites,
+                                              context.effect.Get(), kHostGrdFile, buffer,
+                                              sizeof buffer);
+        const std::string path(buffer);
+        if (path.empty()) {
+            pending = read_err;
+            return PF_Err_NONE;
+        }
+        if (read_err != PF_Err_NONE) return read_err;
+        std::string project;
+        if (const PF_Err err = GetProjectPath(context.suites, project); err != PF_Err_NONE)
+            return err;
+        if (GrdCache* cache = context.PresetCache<GrdCache>(); cache != nullptr)
+            grd = cache->Get(project, path, index);
+    }
+    if (!grd) return PF_Err_NONE;
+    source.evaluator.reset(new GradientEvaluator());
+    source.evaluator->reverse = reverse;
+    BuildGradientEvaluator(*source.evaluator, *grd);
+    return PF_Err_NONE;
+}
+
+// The colour source by Mode. Ramp errors go to pending (the render ends
+// with them after the source is freed); check-out, abort, path and project
+// errors are returned. drawing tells whether the fill has anything to draw.
+PF_Err PrepareSource(EffectRenderContext& context, GradientSource& source, bool& drawing,
+                     PF_Err& pending)
+{
+    const ParamValue* p = context.records;
+    const bool reverse = p[kRecReverse].value.b != 0;
+    const int32_t mode = p[kRecMode].value.i;
+    source.kind = mode;
+    drawing = false;
+    switch (mode) {
+    case kModeTwo:
+    case kModeThree:
+        source.start_color = ColorOf(p[kRecStartingColor], p[kRecStartingOpacity]);
+        source.end_color = ColorOf(p[kRecEndingColor], p[kRecEndingOpacity]);
+        if (mode == kModeThree)
+            source.middle_color = ColorOf(p[kRecMiddleColor], p[kRecMiddleOpacity]);
+        if (reverse) std::swap(source.start_color, source.end_color);
+        drawing = true;
+        return PF_Err_NONE;
+    case kModeInPointDuration:
+        source.ramp = NewRamp(context, reverse);
+        pending = BuildColorRampFromStreams(
+            *source.ramp, int32_t(p[kRecColor].host_index), int32_t(p[kRecOpacity].host_index),
+            p[kRecColorInPoint].value.d, p[kRecColorDuration].value.d,
+            p[kRecOpacityInPoint].value.d, p[kRecOpacityDuration].value.d, RampCountOf(source));
+        drawing = true;
+        return PF_Err_NONE;
+    case kModeLayer: {
+        source.kind = kKindColorRamp;
+        SharedWorld layer;   // checked back in when this case ends
+        const A_Time now{context.current_time, context.time_scale};
+        PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
+                                        int32_t(p[kRecLayer].host_index), now, layer);
+        if (err == PF_Err_NONE) err = PollAbort(context.in_data);
+        if (err != PF_Err_NONE) return err;
+        source.ramp = NewRamp(context, reverse);
+        pending = BuildColorRampFromLayer(*source.ramp, int32_t(context.depth), layer.world(),
+                                          RampCountOf(source));
+        drawing = true;
+        return PF_Err_NONE;
+    }
+    case kModeGrdFile: {
+        source.kind = kKindGradientPreset;
+        const PF_Err err = PrepareGrd(context, source, reverse, pending);
+        drawing = source.evaluator != nullptr && source.evaluator->ready;
+        return err;
+    }
+    default:   // no such Mode: nothing is drawn
+        return PF_Err_NONE;
+    }
+}
+
+}  // namespace
+
+int32_t GradientRampCount(double length)
+{
+    const double count = std::trunc(length + 0.5);
+    if (!(count > 0.0)) return 0;   // also NaN
+    return count < double(kMaxRampCount) ? int32_t(count) : kMaxRampCount;
+}
+
+int32_t GradientBlendMode(int32_t item)
+{
+    constexpr int32_t kItems = 32;
+    if (item < 2 || item > kItems) return -1;
+    return BlendItemToIndex(item);
+}
+
+void PlaceGradient(const EffectRenderContext& context, GradientSource& source)
+{
+    const ParamValue* p = context.records;
+    const double* from = p[kRecStartingPoint].value.xy;
+    const double* to = p[kRecEndingPoint].value.xy;
+    if (p[kRecAlignWithBoundingBox].value.b == 0) {
+        const PF_EffectWorld* output = context.output.world();
+        const float origin_x = output != nullptr ? float(output->origin_x) : 0.0f;
+        const float origin_y = output != nullptr ? float(output->origin_y) : 0.0f;
+        source.start_x = float(from[0]) - origin_x;
+        source.start_y = float(from[1]) - origin_y;
+        source.end_x = float(to[0]) - origin_x;
+        source.end_y = float(to[1]) - origin_y;
+        return;
+    }
+    // The points as fractions of the layer, laid over the opaque box.
+    const PixelRect box = AlphaBoundsForDepth(context.depth, context.input.world());
+    const double w = box.right > box.left ? double(box.right) - box.left : 0.0;
+    const double h = box.bottom > box.top ? double(box.bottom) - box.top : 0.0;
+    const double layer_w = double(context.in_data->width) * context.downsample_x;
+    const double layer_h = double(context.in_data->height) * context.downsample_y;
+    source.start_x = float(box.left + w * from[0] / layer_w);
+    source.start_y = float(box.top + h * from[1] / layer_h);
+    source.end_x = float(box.left + w * to[0] / layer_w);
+    source.end_y = float(box.top + h * to[1] / layer_h);
+}
+
+PF_Err RenderGradientOverlay(EffectRenderContext& context)
+{
+    const ParamValue* p = context.records;
+    PF_InData* in_data = context.in_data;
+    const PF_EffectWorld* output = context.output.world();
+
+    // The gradient's own world, of the output's size; one that comes back
+    // without pixels ends the render.
+    SharedWorld gradient;
+    PF_Err err = MakeNewWorld(in_data, context.out_data, &context.suites, context.depth,
+                              output != nullptr ? output->width : 0,
+                              output != nullptr ? output->height : 0, true, gradient);
+    if (err != PF_Err_NONE) return err;
+    if (!HasPixels(gradient.world())) return PF_Err_BAD_CALLBACK_PARAM;
+
+    PF_Err pending = PF_Err_NONE;
+    {
+        GradientSource source;
+        PlaceGradient(context, source);
+        source.style = p[kRecStyle].value.i;
+        source.smoothness = p[kRecSmoothness].value.d * 0.01;
+        bool drawing = false;
+        if ((err = PrepareSource(context, source, drawing, pending)) != PF_Err_NONE) return err;
+
+        if (drawing && pending == PF_Err_NONE) {
+            GradientFillJob job(in_data, &context.suites, context.depth, nullptr,
+                                gradient.world(), &source);
+            // Outside the layer's opaque box the gradient stays transparent.
+            job.SetRect(HolderAlphaBounds(context.input.holder(), context.depth));
+            pending = job.Run(-1);
+        }
+    }   // the evaluator, then the ramp, go here
+    if (pending != PF_Err_NONE) return pending;
+
+    int32_t mode = GradientBlendMode(p[kRecBlendingMode].value.i);
+    const double opacity = p[kRecGlobalOpacity].value.d * 0.01;
+    bool rgb_only = true;
+    if (mode == -1) {
+        // "None": the gradient alone over a transparent output.
+        err = FillSharedWorld(in_data, context.output, ArgbColor{0, 0, 0, 0});
+        mode = 0;
+        rgb_only = false;
+    } else {
+        err = CopySharedWorld(in_data, context.input, context.output);
+    }
+    if (err != PF_Err_NONE) return err;
+
+    const PF_EffectWorld* world = gradient.world();
+    const PixelRect whole{0, 0, world->width, world->height};
+    return CompositeWithTransferMode(in_data, gradient, context.output, &whole, 0, 0, mode,
+                                     opacity, rgb_only);
+}
+
+}  // namespace Ombrix::GradientOverlay

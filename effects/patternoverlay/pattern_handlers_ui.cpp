@@ -1,0 +1,124 @@
+// Showing, hiding, enabling and disabling parameters by "Pattern", "Color
+// Correction", "Wrap", "Alt Source" and "Composite".
+#include "framework/param_streams.h"
+#include "patternoverlay_handlers.h"
+
+namespace Ombrix::PatternOverlay {
+
+namespace {
+
+// The plug-in id from the global data; false when it cannot be reached.
+bool ReadPluginId(PF_InData* in_data, uint32_t* plugin_id)
+{
+    if (in_data->global_data == nullptr) return false;
+    const auto* global =
+        static_cast<const GlobalData*>(in_data->utils->host_lock_handle(in_data->global_data));
+    if (global == nullptr) return false;
+    *plugin_id = global->plugin_id;
+    in_data->utils->host_unlock_handle(in_data->global_data);
+    return true;
+}
+
+// The layer id chosen in "Alt Source" at the current time (0: none).
+PF_Err ReadAltSourceLayer(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler& suites,
+                          AEGP_EffectRefH effect, uint32_t* layer_id)
+{
+    ScopedStream stream(plugin_id, in_data, &suites);
+    PF_Err err = stream.OpenByIndex(effect, kHostAltSource);
+    if (err == PF_Err_NONE) {
+        CachedStreamValue value(plugin_id, in_data, &suites, stream.Get());
+        const A_Time now{in_data->current_time, in_data->time_scale};
+        err = value.Get(now, AEGP_LTimeMode_LayerTime, false, layer_id);
+    }
+    const PF_Err close_err = stream.Close();
+    return err != PF_Err_NONE ? err : close_err;
+}
+
+PF_Err ApplyPattern(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
+                    AEGP_EffectRefH effect, int32_t pattern)
+{
+    PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostPatternLayer,
+                                 pattern == kPatternFromLayer);
+    if (err == PF_Err_NONE)
+        err = SetParamsVisible(id, in_data, &suites, effect, {kHostPatFile, kHostPatIndex},
+                               pattern == kPatternFromFile);
+    return err;
+}
+
+PF_Err ApplyColorCorrection(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
+                            AEGP_EffectRefH effect, int32_t mode)
+{
+    switch (mode) {
+    case kCorrectNone:
+        return SetParamsVisible(id, in_data, &suites, effect,
+                                {kHostColor, kHostHue, kHostLightness, kHostSaturation}, false);
+    case kCorrectFill:
+    case kCorrectTint: {
+        PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostColor, true);
+        if (err == PF_Err_NONE)
+            err = SetParamsVisible(id, in_data, &suites, effect,
+                                   {kHostHue, kHostLightness, kHostSaturation}, false);
+        return err;
+    }
+    case kCorrectHls: {
+        PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostColor, false);
+        if (err == PF_Err_NONE)
+            err = SetParamsVisible(id, in_data, &suites, effect,
+                                   {kHostHue, kHostLightness, kHostSaturation}, true);
+        return err;
+    }
+    default: return PF_Err_NONE;
+    }
+}
+
+PF_Err ApplyComposite(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
+                      AEGP_EffectRefH effect, PF_ParamDef* params[])
+{
+    uint32_t alt_layer = 0;
+    PF_Err err = ReadAltSourceLayer(id, in_data, suites, effect, &alt_layer);
+    if (err != PF_Err_NONE) return err;
+    // Without an "Alt Source" the composite has nothing to combine.
+    if (alt_layer == 0)
+        return SetParamsDisabled(in_data, &suites, params,
+                                 {kHostCompositeGroup, kHostComposite, kHostCompositeOpacity,
+                                  kHostCompositeBlendingMode},
+                                 true);
+    err = SetParamsDisabled(in_data, &suites, params, {kHostCompositeGroup, kHostComposite},
+                            false);
+    if (err == PF_Err_NONE)
+        err = SetParamsDisabled(in_data, &suites, params,
+                                {kHostCompositeOpacity, kHostCompositeBlendingMode},
+                                params[kHostComposite]->u.pd.value == kCompositeNone);
+    return err;
+}
+
+}  // namespace
+
+PF_Err PatternOverlayUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data,
+                                    PF_ParamDef* params[], PF_EffectWorld* output)
+{
+    uint32_t id = 0;
+    if (!ReadPluginId(in_data, &id)) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+    // The popups are read from the host's parameter array.
+    if (params == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+    for (int32_t index : {kHostPattern, kHostColorCorrection, kHostWrap, kHostComposite})
+        if (params[index] == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+
+    AEGP_SuiteHandler suites(in_data->pica_basicP);
+    ScopedEffect effect(id, in_data, &suites);
+    PF_Err err = effect.Open();
+    if (err == PF_Err_NONE)
+        err = ApplyPattern(id, in_data, suites, effect.Get(), params[kHostPattern]->u.pd.value);
+    if (err == PF_Err_NONE)
+        err = ApplyColorCorrection(id, in_data, suites, effect.Get(),
+                                   params[kHostColorCorrection]->u.pd.value);
+    if (err == PF_Err_NONE)
+        err = SetParamDisabled(in_data, &suites, params, kHostOverlap,
+                               params[kHostWrap]->u.pd.value != kWrapItemRepeat);
+    if (err == PF_Err_NONE) err = ApplyComposite(id, in_data, suites, effect.Get(), params);
+    out_data->out_flags |= PF_OutFlag_REFRESH_UI;
+    effect.Close();
+    return err;
+}
+
+}  // namespace Ombrix::PatternOverlay

@@ -1,0 +1,311 @@
+#include "pattern_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pattern_params.h"
+#include "pattern_poll.h"
+#include "pattern_source.h"
+#include "pattern_transform.h"
+#include "patternoverlay/transfer_compositing.h"
+#include "patternoverlay_handlers.h"
+
+namespace Ombrix::PatternOverlay {
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr int32_t kBlendNone = -1;
+constexpr int32_t kBlendNormalMode = 0;
+
+int32_t ClampToInt32(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// A percentage as a fraction held to 0..1; NaN gives 0.
+double Fraction(double percent)
+{
+    const double f = percent * 0.01;
+    if (!(f > 0.0)) return 0.0;
+    return f < 1.0 ? f : 1.0;
+}
+
+PixelRect Intersect(const PixelRect& r, const PF_EffectWorld* world)
+{
+    return PixelRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, world->width),
+                     std::min(r.bottom, world->height)};
+}
+
+template <class Traits>
+typename Traits::Channel ScaledAlpha(typename Traits::Channel mask, float opacity,
+                                     typename Traits::Channel alpha);
+template <>
+uint8_t ScaledAlpha<Depth8>(uint8_t mask, float opacity, uint8_t alpha)
+{
+    return uint8_t(float(mask) / 255.0f * opacity * float(alpha));
+}
+template <>
+uint16_t ScaledAlpha<Depth16>(uint16_t mask, float opacity, uint16_t alpha)
+{
+    return uint16_t(float(mask) * (1.0f / 32768.0f) * opacity * float(alpha));
+}
+template <>
+float ScaledAlpha<DepthFloat>(float mask, float opacity, float alpha)
+{
+    return mask * opacity * alpha;
+}
+
+}  // namespace
+
+template <class Traits>
+PF_Err MaskOpacityKernel::Body(const PixelRect& stripe, bool first)
+{
+    using Pixel = typename Traits::Pixel;
+    const auto& s = *static_cast<const MaskOpacitySettings*>(settings);
+    // Every world read here is at least as large as the stripe.
+    const PixelRect r = Intersect(Intersect(stripe, input), s.source);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const Pixel* mask = RowOf<Traits>(input, y);
+        const Pixel* src = RowOf<Traits>(s.source, y);
+        Pixel* dst = RowOf<Traits>(output, y);
+        for (int32_t x = r.left; x < r.right; ++x) {
+            if (!Traits::Visible(mask[x].alpha)) continue;
+            dst[x] = src[x];
+            dst[x].alpha = ScaledAlpha<Traits>(mask[x].alpha, s.opacity, src[x].alpha);
+        }
+        if (first)
+            if (PF_Err err = PollAbort(in_data)) return err;
+    }
+    return PF_Err_NONE;
+}
+
+template PF_Err MaskOpacityKernel::Body<Depth8>(const PixelRect&, bool);
+template PF_Err MaskOpacityKernel::Body<Depth16>(const PixelRect&, bool);
+template PF_Err MaskOpacityKernel::Body<DepthFloat>(const PixelRect&, bool);
+
+namespace {
+
+// A cleared world of the given size for this render; one that comes back
+// without pixels ends the render.
+PF_Err MakeClearedWorld(EffectRenderContext& context, int32_t width, int32_t height,
+                        SharedWorld& out)
+{
+    SharedWorld made;
+    PF_Err err = MakeNewWorld(context.in_data, context.out_data, &context.suites, context.depth,
+                              width, height, true, made);
+    if (err != PF_Err_NONE) return err;
+    if (!HasPixels(made.world())) return PF_Err_BAD_CALLBACK_PARAM;
+    out = made;
+    return PollAbort(context.in_data);
+}
+
+PF_Err MakeOutputSizedWorld(EffectRenderContext& context, SharedWorld& out)
+{
+    const PF_EffectWorld* output = context.output.world();
+    return MakeClearedWorld(context, output->width, output->height, out);
+}
+
+// The input placed where it lies in the output's coordinates, when the two
+// differ in size.
+PF_Err AlignInput(EffectRenderContext& context)
+{
+    PF_EffectWorld* input = context.input.world();
+    const PF_EffectWorld* output = context.output.world();
+    if (input->width == output->width && input->height == output->height) return PF_Err_NONE;
+
+    SharedWorld aligned;
+    if (PF_Err err = MakeOutputSizedWorld(context, aligned)) return err;
+    const int64_t dx = int64_t(input->origin_x) - output->origin_x;
+    const int64_t dy = int64_t(input->origin_y) - output->origin_y;
+    const PixelRect from{0, 0, input->width, input->height};
+    const PixelRect to{ClampToInt32(dx), ClampToInt32(dy), ClampToInt32(dx + input->width),
+                       ClampToInt32(dy + input->height)};
+    if (PF_Err err = CopyWorldRect(context.in_data, input, aligned.world(), from, to)) return err;
+    context.input = aligned;
+    return PF_Err_NONE;
+}
+
+// Where the pattern's centre goes for a layer whose opaque pixels lie in box.
+void PatternPosition(const EffectRenderContext& context, const PixelRect& box, double& x,
+                     double& y)
+{
+    const ParamValue* p = context.records;
+    const double px = p[kRecPosition].value.xy[0], py = p[kRecPosition].value.xy[1];
+    const PF_EffectWorld* output = context.output.world();
+    if (p[kRecAlignWithBoundingBox].value.b == 0) {
+        x = px - output->origin_x;
+        y = py - output->origin_y;
+        return;
+    }
+    // "Position" as a fraction of the layer's size at the current downsample.
+    const double layer_w = double(context.in_data->width) * context.downsample_x;
+    const double layer_h = double(context.in_data->height) * context.downsample_y;
+    const double box_w = std::max(int64_t(box.right) - box.left, int64_t(0));
+    const double box_h = std::max(int64_t(box.bottom) - box.top, int64_t(0));
+    x = box.left + (layer_w > 0.0 ? box_w * px / layer_w : 0.0);
+    y = box.top + (layer_h > 0.0 ? box_h * py / layer_h : 0.0);
+}
+
+uint32_t WrapModeOf(int32_t item)
+{
+    return item >= kWrapItemNone && item <= kWrapItemMirror ? uint32_t(item - 1) : kWrapNone;
+}
+
+PatternTransformSettings TransformSettings(const EffectRenderContext& context,
+                                           const PixelRect& box, const PF_EffectWorld* pattern,
+                                           double sx, double sy, const SharedWorld& mask)
+{
+    const ParamValue* p = context.records;
+    PatternTransformSettings s{};
+    PatternPosition(context, box, s.position_x, s.position_y);
+    s.scale_x = sx;
+    s.scale_y = sy;
+    s.rotation = p[kRecRotation].value.d * kRadiansPerDegree;
+    s.nearest = p[kRecNearestNeighbor].value.b != 0;
+    s.pattern = pattern;
+    s.wrap_mode = WrapModeOf(p[kRecWrap].value.i);
+    s.overlap = Fraction(p[kRecOverlap].value.d);
+    s.mask = HasPixels(mask.world()) ? mask.world() : nullptr;
+    return s;
+}
+
+// Draws the pattern into the work world over box.
+PF_Err DrawPattern(EffectRenderContext& context, const SharedWorld& work, const PixelRect& box,
+                   const PatternTransformSettings& settings)
+{
+    PatternTransformKernel kernel(context.in_data, &context.suites, context.depth, work.world(),
+                                  &settings);
+    kernel.SetRect(box);
+    if (PF_Err err = kernel.Run(-1)) return err;
+    return PollAbort(context.in_data);
+}
+
+PF_Err ApplyMask(EffectRenderContext& context, const SharedWorld& mask, const SharedWorld& dest,
+                 const PixelRect& box, const SharedWorld& work, double opacity)
+{
+    const MaskOpacitySettings settings{work.world(), float(opacity)};
+    MaskOpacityKernel kernel(context.in_data, &context.suites, context.depth, mask.world(),
+                             dest.world(), &settings);
+    kernel.SetRect(box);
+    if (PF_Err err = kernel.Run(-1)) return err;
+    return PollAbort(context.in_data);
+}
+
+const ArgbColor kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
+
+PF_Err RenderOnLayer(EffectRenderContext& context, int32_t m, const SharedWorld& pattern,
+                     double sx, double sy, const SharedWorld& work, const SharedWorld& mask)
+{
+    const ParamValue* p = context.records;
+    const PF_Err first_err = m == kBlendNone
+                                 ? FillSharedWorld(context.in_data, context.output, kTransparent)
+                                 : CopySharedWorld(context.in_data, context.input, context.output);
+    if (!pattern) return first_err;
+
+    const PixelRect box = HolderAlphaBounds(context.input.holder(), context.depth);
+    const PatternTransformSettings settings =
+        TransformSettings(context, box, pattern.world(), sx, sy, mask);
+    if (first_err != PF_Err_NONE) return first_err;
+    if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
+
+    const double opacity = Fraction(p[kRecOpacity].value.d);
+    if (m == kBlendNone) return ApplyMask(context, context.input, context.output, box, work, opacity);
+    return CompositeWithTransferMode(context.in_data, work, context.output, &box, box.left,
+                                     box.top, m, opacity, true);
+}
+
+PF_Err RenderOnAltSource(EffectRenderContext& context, int32_t m, const SharedWorld& pattern,
+                         double sx, double sy, const SharedWorld& work, const SharedWorld& mask,
+                         SharedWorld& alt)
+{
+    const ParamValue* p = context.records;
+    const PF_EffectWorld* output = context.output.world();
+    if (alt.world()->width != output->width || alt.world()->height != output->height) {
+        SharedWorld resized;
+        if (PF_Err err = MakeOutputSizedWorld(context, resized)) return err;
+        const PF_Err copy_err = CopySharedWorld(context.in_data, alt, resized);
+        alt = resized;
+        if (copy_err != PF_Err_NONE) return copy_err;
+    }
+    const PixelRect box = HolderAlphaBounds(alt.holder(), context.depth);
+    if (pattern) {
+        const PatternTransformSettings settings =
+            TransformSettings(context, box, pattern.world(), sx, sy, mask);
+        if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
+    }
+
+    const double o = Fraction(p[kRecOpacity].value.d);
+    const double co = Fraction(p[kRecCompositeOpacity].value.d);
+    const int32_t cm = CompositeBlendItemToIndex(p[kRecCompositeBlendingMode].value.i);
+    const int32_t composite = p[kRecComposite].value.i;
+
+    // The patterned "Alt Source" goes into dest.
+    SharedWorld dest = context.output;
+    if (composite != kCompositeNone)
+        if (PF_Err err = MakeOutputSizedWorld(context, dest)) return err;
+    PF_Err err = PF_Err_NONE;
+    if (m == kBlendNone) {
+        if (composite == kCompositeNone)
+            err = FillSharedWorld(context.in_data, dest, kTransparent);
+        if (err == PF_Err_NONE) err = ApplyMask(context, alt, dest, box, work, o);
+    } else {
+        err = CopySharedWorld(context.in_data, alt, dest);
+        if (err == PF_Err_NONE)
+            err = CompositeWithTransferMode(context.in_data, work, dest, &box, box.left, box.top,
+                                            m, o, true);
+    }
+    if (err != PF_Err_NONE || composite == kCompositeNone) return err;
+
+    if (composite == kCompositeBehind) {
+        if ((err = CopySharedWorld(context.in_data, context.input, context.output))) return err;
+        return CompositeWithTransferMode(context.in_data, dest, context.output, &box, box.left,
+                                         box.top, cm, co, false);
+    }
+    // In Front: the layer over the patterned "Alt Source".
+    if ((err = FillSharedWorld(context.in_data, context.output, kTransparent))) return err;
+    const PixelRect whole{0, 0, dest.world()->width, dest.world()->height};
+    if ((err = CompositeWithTransferMode(context.in_data, dest, context.output, &whole, 0, 0,
+                                         kBlendNormalMode, co, false)))
+        return err;
+    return CompositeWholeWorld(context.in_data, context.input, context.output, cm);
+}
+
+}  // namespace
+
+PF_Err RenderPatternOverlay(EffectRenderContext& context)
+{
+    const ParamValue* p = context.records;
+    if (!HasPixels(context.input.world()) || !HasPixels(context.output.world()))
+        return PF_Err_BAD_CALLBACK_PARAM;
+
+    // Released in reverse order when the render returns.
+    SharedWorld pattern, work, mask, alt;
+    if (PF_Err err = AlignInput(context)) return err;
+    const int32_t m = PatternBlendItemToIndex(p[kRecBlendingMode].value.i);
+
+    double sx = 1.0, sy = 1.0;
+    if (PF_Err err = AcquirePatternSource(context, pattern, sx, sy)) return err;
+    const PF_EffectWorld* input = context.input.world();
+    if (PF_Err err = MakeClearedWorld(context, input->width, input->height, work)) return err;
+
+    const A_Time now{context.current_time, context.time_scale};
+    PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
+                                    int32_t(p[kRecMask].host_index), now, mask);
+    if (err == PF_Err_NONE) err = PollAbort(context.in_data);
+    if (err == PF_Err_NONE)
+        err = CheckoutLayerParam(context.in_data, &context.suites,
+                                 int32_t(p[kRecAltSource].host_index), now, alt);
+    if (err == PF_Err_NONE) err = PollAbort(context.in_data);
+    if (err != PF_Err_NONE) return err;
+
+    if (!HasPixels(alt.world())) return RenderOnLayer(context, m, pattern, sx, sy, work, mask);
+    return RenderOnAltSource(context, m, pattern, sx, sy, work, mask, alt);
+}
+
+PF_Err RenderBody(EffectRenderContext& context)
+{
+    return RenderPatternOverlay(context);
+}
+
+}  // namespace Ombrix::PatternOverlay

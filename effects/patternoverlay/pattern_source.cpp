@@ -1,0 +1,255 @@
+#include "pattern_source.h"
+
+#include <cmath>
+#include <string>
+
+#include "framework/project_path.h"
+#include "framework/string_arb_param.h"
+#include "pattern_params.h"
+#include "pattern_poll.h"
+
+namespace Ombrix::PatternOverlay {
+
+namespace {
+
+template <class Traits>
+typename Traits::Channel FromByte(uint8_t v);
+template <>
+uint8_t FromByte<Depth8>(uint8_t v) { return v; }
+template <>
+uint16_t FromByte<Depth16>(uint8_t v) { return uint16_t((uint32_t(v) * 32768u + 128u) / 255u); }
+template <>
+float FromByte<DepthFloat>(uint8_t v) { return float(v) / 255.0f; }
+
+// A colour channel held to 0..1; NaN gives 0.
+float Unit(float c)
+{
+    if (!(c > 0.0f)) return 0.0f;
+    return c < 1.0f ? c : 1.0f;
+}
+
+template <class Traits>
+typename Traits::Channel Tint(typename Traits::Channel v, float factor)
+{
+    using Channel = typename Traits::Channel;
+    return Channel(float(v) * factor);   // truncated toward zero at 8 and 16 bits
+}
+
+}  // namespace
+
+template <class Traits>
+PF_Err PatternUploadKernel::Body(const PixelRect& stripe, bool first)
+{
+    using Pixel = typename Traits::Pixel;
+    const Pat& pat = *static_cast<const Pat*>(settings);
+    const size_t width = pat.width;
+    const bool has_alpha = !pat.alpha.empty();
+    const auto full = FromByte<Traits>(255);
+    for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
+        Pixel* row = RowOf<Traits>(output, y);
+        for (int32_t x = stripe.left; x < stripe.right; ++x) {
+            const size_t i = size_t(y) * width + size_t(x);
+            const uint8_t* rgb = pat.rgb.data() + 3 * i;
+            Pixel& p = row[x];
+            p.alpha = has_alpha ? FromByte<Traits>(pat.alpha[i]) : full;
+            p.red = FromByte<Traits>(rgb[0]);
+            p.green = FromByte<Traits>(rgb[1]);
+            p.blue = FromByte<Traits>(rgb[2]);
+        }
+        if (first)
+            if (PF_Err err = PollAbort(in_data)) return err;
+    }
+    return PF_Err_NONE;
+}
+
+template <class Traits>
+PF_Err ColorCorrectionKernel::Body(const PixelRect& stripe, bool first)
+{
+    using Pixel = typename Traits::Pixel;
+    const auto& s = *static_cast<const ColorCorrectionSettings*>(settings);
+    if (s.mode != 2 && s.mode != 3 && s.mode != 4) return PF_Err_NONE;
+    Pixel fill;
+    Traits::FromColor(s.color, fill);
+    const float tint_r = Unit(s.color.red), tint_g = Unit(s.color.green),
+                tint_b = Unit(s.color.blue);
+    for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
+        const Pixel* src = RowOf<Traits>(input, y);
+        Pixel* dst = RowOf<Traits>(output, y);
+        for (int32_t x = stripe.left; x < stripe.right; ++x) {
+            Pixel p = src[x];
+            if (Traits::Visible(p.alpha)) {
+                if (s.mode == 2) {
+                    p.red = fill.red;
+                    p.green = fill.green;
+                    p.blue = fill.blue;
+                } else if (s.mode == 3) {
+                    p.red = Tint<Traits>(p.red, tint_r);
+                    p.green = Tint<Traits>(p.green, tint_g);
+                    p.blue = Tint<Traits>(p.blue, tint_b);
+                } else {
+                    const ArgbColor c{Traits::ToUnit(p.alpha), Traits::ToUnit(p.red),
+                                      Traits::ToUnit(p.green), Traits::ToUnit(p.blue)};
+                    HlsColor hls;
+                    RgbToHls(hls, c);
+                    hls.hue += s.adjustment.hue;
+                    hls.lightness *= s.adjustment.lightness;
+                    hls.saturation *= s.adjustment.saturation;
+                    ArgbColor shifted;
+                    HlsToRgb(shifted, hls);
+                    const auto alpha = p.alpha;
+                    Traits::FromColor(shifted, p);
+                    p.alpha = alpha;
+                }
+            }
+            dst[x] = p;
+        }
+        if (first)
+            if (PF_Err err = PollAbort(in_data)) return err;
+    }
+    return PF_Err_NONE;
+}
+
+template PF_Err PatternUploadKernel::Body<Depth8>(const PixelRect&, bool);
+template PF_Err PatternUploadKernel::Body<Depth16>(const PixelRect&, bool);
+template PF_Err PatternUploadKernel::Body<DepthFloat>(const PixelRect&, bool);
+template PF_Err ColorCorrectionKernel::Body<Depth8>(const PixelRect&, bool);
+template PF_Err ColorCorrectionKernel::Body<Depth16>(const PixelRect&, bool);
+template PF_Err ColorCorrectionKernel::Body<DepthFloat>(const PixelRect&, bool);
+
+namespace {
+
+// A new world for the render; one that comes back without pixels ends the
+// render.
+PF_Err MakeRenderWorld(EffectRenderContext& context, int32_t width, int32_t height, bool clear,
+                       SharedWorld& out)
+{
+    SharedWorld made;
+    PF_Err err = MakeNewWorld(context.in_data, context.out_data, &context.suites, context.depth,
+                              width, height, clear, made);
+    if (err != PF_Err_NONE) return err;
+    if (!HasPixels(made.world())) return PF_Err_BAD_CALLBACK_PARAM;
+    out = made;
+    return PollAbort(context.in_data);
+}
+
+// The pattern of the preset file the file-path parameter names; out stays
+// empty when there is none.
+PF_Err UploadFilePattern(EffectRenderContext& context, SharedWorld& out)
+{
+    const ParamValue* p = context.records;
+    char buffer[kStringArbMaxText + 1];
+    const PF_Err read_err =
+        ReadPathParam(context.plugin_id, context.in_data, context.suites, context.effect.Get(),
+                      context.plugin.file_param_index, buffer, sizeof buffer);
+    const std::string path(buffer);
+    if (path.empty()) return read_err;
+    if (read_err != PF_Err_NONE) return read_err;
+    std::string project;
+    if (PF_Err err = GetProjectPath(context.suites, project)) return err;
+
+    PatCache* cache = context.PresetCache<PatCache>();
+    if (cache == nullptr) return PF_Err_NONE;
+    const std::shared_ptr<const Pat> pat = cache->Get(project, path, p[kRecPatIndex].value.i);
+    // A pattern without pixels draws nothing.
+    if (!pat || pat->width == 0 || pat->height == 0) return PF_Err_NONE;
+
+    SharedWorld world;
+    if (PF_Err err = MakeRenderWorld(context, pat->width, pat->height, false, world)) return err;
+    PatternUploadKernel upload(context.in_data, &context.suites, context.depth, world.world(),
+                               pat.get());
+    const PF_Err err = int64_t(pat->height) < 10 * int64_t(context.thread_count)
+                           ? upload.RunStripe(0, 1)
+                           : upload.Run(-1);
+    out = world;
+    return err;
+}
+
+// A copy of the pattern reduced by s through the host's transform; false
+// when the copy would have no pixels.
+PF_Err ReducePattern(EffectRenderContext& context, double s, SharedWorld& out, double& sx,
+                     double& sy)
+{
+    const PF_EffectWorld* pattern = out.world();
+    const double w = pattern->width, h = pattern->height;
+    const double reduced_w = std::trunc(w * s + 0.5), reduced_h = std::trunc(h * s + 0.5);
+    if (!(reduced_w >= 1.0) || !(reduced_h >= 1.0)) return PF_Err_NONE;
+
+    SharedWorld reduced;
+    if (PF_Err err = MakeRenderWorld(context, int32_t(reduced_w), int32_t(reduced_h), true,
+                                     reduced))
+        return err;
+    const bool nearest = context.records[kRecNearestNeighbor].value.b != 0;
+    const PF_CompositeMode mode{PF_Xfer_IN_FRONT, 0, 255, 0, 32768};
+    const PF_FloatMatrix matrix{{{reduced_w / w, 0, 0}, {0, reduced_h / h, 0}, {0, 0, 1}}};
+    const PF_Rect dest{0, 0, A_long(reduced_w), A_long(reduced_h)};
+    PF_InData* in_data = context.in_data;
+    const PF_Err err = in_data->utils->transform_world(
+        in_data->effect_ref, nearest ? PF_Quality_LO : PF_Quality_HI, PF_MF_Alpha_STRAIGHT,
+        PF_Field_FRAME, pattern, &mode, nullptr, &matrix, 1, true, &dest, reduced.world());
+    if (err != PF_Err_NONE) return err;
+    sx /= reduced_w / w;
+    sy /= reduced_h / h;
+    out = reduced;
+    return PF_Err_NONE;
+}
+
+PF_Err CorrectColors(EffectRenderContext& context, SharedWorld& out)
+{
+    const ParamValue* p = context.records;
+    const int32_t mode = p[kRecColorCorrection].value.i;
+    // Only Fill, Tint and HLS write the corrected world.
+    if (mode != kCorrectFill && mode != kCorrectTint && mode != kCorrectHls) return PF_Err_NONE;
+
+    PF_EffectWorld* pattern = out.world();
+    SharedWorld corrected;
+    if (PF_Err err = MakeRenderWorld(context, pattern->width, pattern->height, false, corrected))
+        return err;
+    const float* rgb = p[kRecColor].value.rgb;
+    const ColorCorrectionSettings settings{
+        mode,
+        ArgbColor{1.0f, rgb[0], rgb[1], rgb[2]},
+        HlsColor{1.0f, float(p[kRecHue].value.d), float(p[kRecLightness].value.d * 0.01),
+                 float(p[kRecSaturation].value.d * 0.01)},
+    };
+    ColorCorrectionKernel kernel(context.in_data, &context.suites, context.depth, pattern,
+                                 corrected.world(), &settings);
+    const PF_Err err = kernel.Run(-1);
+    out = corrected;
+    return err;
+}
+
+}  // namespace
+
+PF_Err AcquirePatternSource(EffectRenderContext& context, SharedWorld& out, double& sx,
+                            double& sy)
+{
+    const ParamValue* p = context.records;
+    const int32_t kind = context.test_flag ? kPatternFromLayer : p[kRecPattern].value.i;
+    if (kind == kPatternFromLayer) {
+        const A_Time now{context.current_time, context.time_scale};
+        if (PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
+                                            int32_t(p[kRecPatternLayer].host_index), now, out))
+            return err;
+        if (PF_Err err = PollAbort(context.in_data)) return err;
+    } else if (kind == kPatternFromFile) {
+        if (PF_Err err = UploadFilePattern(context, out)) return err;
+    }
+    // A layer without pixels is no pattern.
+    if (!HasPixels(out.world())) {
+        out.Reset();
+        return PF_Err_NONE;
+    }
+
+    double s = p[kRecScale].value.d * 0.01;
+    if (kind == kPatternFromFile) s *= context.downsample_x;
+    sx = sy = s;
+    if (s < 1.0) {
+        const PF_EffectWorld* before = out.world();
+        if (PF_Err err = ReducePattern(context, s, out, sx, sy)) return err;
+        // Too small to reduce: drawn at s from the full pattern, uncorrected.
+        if (out.world() == before) return PF_Err_NONE;
+    }
+    return CorrectColors(context, out);
+}
+
+}  // namespace Ombrix::PatternOverlay

@@ -1,0 +1,53 @@
+// The pattern as a world at the render's depth: from "Pattern Layer" or from
+// a pattern preset file, reduced when drawn smaller than its size, and
+// recoloured by "Color Correction".
+#pragma once
+
+#include <cstdint>
+
+#include "framework/iterate_job.h"
+#include "framework/render_context.h"
+#include "framework/worlds.h"
+#include "patternoverlay/pat_file.h"
+#include "pixelops/hls.h"
+
+namespace Ombrix::PatternOverlay {
+
+using PatCache = PresetFileCache<PatFile>;
+
+// Writes a Pat's pixels into a world of its size; settings is the Pat.
+class PatternUploadKernel : public DepthStripeJob<PatternUploadKernel> {
+public:
+    PatternUploadKernel(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                        PF_EffectWorld* output, const Pat* pat)
+        : DepthStripeJob(in_data, suites, depth, nullptr, output, pat) {}
+
+    template <class Traits>
+    PF_Err Body(const PixelRect& stripe, bool first);
+};
+
+struct ColorCorrectionSettings {
+    int32_t mode;           // "Color Correction": 2 Fill, 3 Tint, 4 HLS
+    ArgbColor color;        // {1, red, green, blue}
+    HlsColor adjustment;    // {1, hue offset (degrees), lightness factor, saturation factor}
+};
+
+// Copies the pattern world into a world of its size, recolouring every
+// pixel that is not fully transparent.
+class ColorCorrectionKernel : public DepthStripeJob<ColorCorrectionKernel> {
+public:
+    ColorCorrectionKernel(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                          PF_EffectWorld* input, PF_EffectWorld* output,
+                          const ColorCorrectionSettings* settings)
+        : DepthStripeJob(in_data, suites, depth, input, output, settings) {}
+
+    template <class Traits>
+    PF_Err Body(const PixelRect& stripe, bool first);
+};
+
+// out: empty (no pattern) or the pattern world; sx, sy: the scale still to
+// be applied when drawing it (left as they are when there is no pattern).
+PF_Err AcquirePatternSource(EffectRenderContext& context, SharedWorld& out, double& sx,
+                            double& sy);
+
+}  // namespace Ombrix::PatternOverlay

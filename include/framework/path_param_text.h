@@ -1,0 +1,27 @@
+// What the file-path parameter's row and dialog read of its definition:
+// its name, its current text, and whether it is disabled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ae_effect.h"
+
+namespace Ombrix {
+
+// The parameter's definition, or null when the array has none at index.
+const PF_ParamDef* PathParamDef(PF_ParamDef* params[], int32_t index);
+
+bool PathParamDisabled(const PF_ParamDef& def);
+
+// The name up to its NUL (at most the field's size).
+std::string PathParamName(const PF_ParamDef& def);
+
+// The name without leading and trailing white space is empty.
+bool PathParamNameBlank(const PF_ParamDef& def);
+
+// The value's text: the handle locked, its bytes copied up to the NUL
+// (never past the handle's size), unlocked. No value gives "".
+std::string PathParamText(PF_InData* in_data, const PF_ParamDef& def);
+
+}  // namespace Ombrix

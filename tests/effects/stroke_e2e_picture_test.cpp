@@ -1,0 +1,221 @@
+// OmbrixStroke's pictures through the effect host, against hand-computed
+// values: one opaque pixel, a disc against the exact ring area, the
+// translucent modes' weakening, Alt Source, downsampled sizes, and one
+// hard-edged layer at the three depths.
+#include <cmath>
+#include <numbers>
+
+#include "stroke_e2e_host.h"
+
+namespace Ombrix::Stroke::E2e {
+namespace {
+
+using PictureTest = StrokeHostTest;
+
+// Around one opaque pixel the 5 x 5 mask's distances are 1, 1.41, 2,
+// 2.1969, 2.82, 3 and 1 + 2.1969; Size 3 covers a pixel fully up to
+// distance 2.5 and fades it to nothing at 3.5: alpha 255 x (3.5 - d).
+TEST_F(PictureTest, OnePixelIsRingedByTheChamferDistances)
+{
+    struct Case {
+        int dx, dy;
+        double alpha;   // 0..1
+    };
+    const Case cases[] = {
+        {1, 0, 1.0},    {1, 1, 1.0},    {2, 0, 1.0},    {2, 1, 1.0},    {2, 2, 0.68},
+        {3, 0, 0.5},    {3, 1, 0.3031}, {3, 2, 0.0},    {4, 0, 0.0},    {3, 3, 0.0},
+        {-3, 0, 0.5},   {0, -3, 0.5},   {-1, 3, 0.3031}, {-2, -2, 0.68}, {-2, 1, 1.0},
+    };
+    Set(kRecMode, 1);
+    Set(kRecSize, 3);
+    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+        Image layer(21, 21, depth);
+        layer.Set(10, 10, kBlue);
+        fx().SetInputLayer(layer);
+        const Image out = RenderAt(depth);
+        // One 8-bit level, or the 16-bit and float steps' rounding.
+        const double tolerance = depth == Depth::k8 ? 1.0 : 0.01;
+        EXPECT_EQ(out.Get(10, 10).blue, 1.0f);
+        for (const Case& c : cases) {
+            const Levels got = LevelsOf(out.Get(10 + c.dx, 10 + c.dy));
+            EXPECT_NEAR(got.alpha, 255.0 * c.alpha, tolerance)
+                << "depth " << int(depth) << " at " << c.dx << ", " << c.dy;
+            if (c.alpha > 0) {
+                EXPECT_NEAR(got.red, 255.0, tolerance);
+                EXPECT_NEAR(got.green + got.blue, 0.0, tolerance);
+            }
+        }
+    }
+}
+
+// The stroke around a hard-edged disc of radius R covers the ring between
+// R and R + Size: pi ((R + S)^2 - R^2), up to the chamfer masks'
+// direction-dependent error, at most 2 % of a distance for both masks.
+TEST_F(PictureTest, RingAroundADiscHasTheRingsArea)
+{
+    struct Case {
+        double radius, size;
+    };
+    Set(kRecMode, 1);
+    for (const Case& c : {Case{20, 4}, Case{30, 10}, Case{25, 6.5}}) {
+        const int side = int(2 * (c.radius + c.size) + 12);
+        const double centre = side / 2;
+        const Image layer = Disc(side, side, centre, centre, c.radius, kBlue);
+        fx().SetInputLayer(layer);
+        Set(kRecSize, c.size);
+        const Image out = RenderAt(Depth::k8);
+
+        double ring = 0;
+        int inside = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                if (layer.Get(x, y).alpha > 0) ++inside;
+                else ring += out.Get(x, y).alpha;
+            }
+        // The disc's pixel centres reach R; the stroke's half-coverage line
+        // lies at distance S from them.
+        const double eps = 0.02;
+        const double pi = std::numbers::pi;
+        const double low = pi * std::pow(c.radius + c.size * (1 - eps), 2) - inside;
+        const double high = pi * std::pow(c.radius + c.size * (1 + eps), 2) - inside;
+        const double exact = pi * (std::pow(c.radius + c.size, 2) - c.radius * c.radius);
+        EXPECT_GT(ring, low) << "R " << c.radius << ", S " << c.size << ", exact " << exact;
+        EXPECT_LT(ring, high) << "R " << c.radius << ", S " << c.size << ", exact " << exact;
+    }
+}
+
+// Size 3 at a quarter of the resolution is a stroke of 0.75 pixel, drawn at
+// 75 % of its opacity: a pixel at distance 1 gets 191 x 0.25.
+TEST_F(PictureTest, ThinStrokesAtDraftResolutionFadeBySize)
+{
+    Set(kRecMode, 1);
+    Set(kRecSize, 3);
+    fx().SetInputLayer(Block(64, 64, 16, 16, 48, 48, kBlue));
+    const Image out = RenderAt(Depth::k8, 4);
+    ASSERT_EQ(out.width(), 16);
+    EXPECT_NEAR(out.Get(3, 8).alpha * 255, 47, 0.01);
+    EXPECT_NEAR(out.Get(12, 8).alpha * 255, 47, 0.01);
+    EXPECT_EQ(out.Get(2, 8).alpha, 0.0f);
+    EXPECT_EQ(out.Get(8, 8).blue, 1.0f);
+}
+
+// Mode Translucent weakens the stroke by the layer's own alpha at each
+// pixel; under Stroke Only the output is the weakened stroke itself.
+// A layer row: transparent, alpha 51, alpha 102, then opaque.
+TEST_F(PictureTest, TranslucentModesWeakenTheStrokeByTheLayersAlpha)
+{
+    Image layer(40, 20, Depth::k8);
+    for (int y = 0; y < 20; ++y) {
+        layer.at<PF_Pixel8>(10, y) = {51, 0, 0, 255};
+        layer.at<PF_Pixel8>(11, y) = {102, 0, 0, 255};
+        for (int x = 12; x < 30; ++x) layer.at<PF_Pixel8>(x, y) = {255, 0, 0, 255};
+    }
+    fx().SetInputLayer(layer);
+    Set(kRecStrokeOnly, 1);
+    Set(kRecSize, 4);
+    struct Case {
+        int translucent_mode;
+        double criterial_opacity;
+        int at_9, at_10, at_11, at_20;   // stroke alphas at these columns
+    };
+    const Case cases[] = {
+        // Neighbor (threshold 0, softness 20 %: neighbours below 51 count):
+        // 51 touches a transparent pixel, weight 1 x (1 - 51/255); 102
+        // touches only 51 and 255, neither counted, so it gets nothing.
+        {1, 100, 255, 204, 0, 0},
+        // Parts: one part whose maximum is 255: 1 - a / 255 everywhere.
+        {2, 100, 255, 204, 153, 0},
+        // Constant 100 %: the same weights; Constant 50 %: 128 and more
+        // get nothing.
+        {3, 100, 255, 204, 153, 0},
+        {3, 50, 255, 153, 51, 0},
+    };
+    for (const Case& c : cases) {
+        Set(kRecMode, 2);
+        Set(kRecTranslucentMode, c.translucent_mode);
+        Set(kRecCriterialOpacity, c.criterial_opacity);
+        const Image out = RenderAt(Depth::k8);
+        const int expected[] = {c.at_9, c.at_10, c.at_11, c.at_20};
+        const int columns[] = {9, 10, 11, 20};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(out.at<PF_Pixel8>(columns[i], 10).alpha, expected[i], 1)
+                << "translucent mode " << c.translucent_mode << ", opacity "
+                << c.criterial_opacity << ", column " << columns[i];
+    }
+}
+
+// Alt Source: the stroke follows the other layer's shape, while the output
+// keeps the effect's own layer; a smaller Alt Source lies at the top left.
+TEST_F(PictureTest, AltSourceGivesTheShapeAndTheLayerStays)
+{
+    Set(kRecMode, 1);
+    Set(kRecSize, 3);
+    const Image layer = Block(60, 40, 5, 5, 15, 15, kBlue);
+    fx().SetInputLayer(layer);
+    for (int width : {60, 50}) {
+        Set(kRecAltSource, Value::Layer(Block(width, 40, 40, 20, 45, 30, kBlue)));
+        const Image out = RenderAt(Depth::k8);
+        EXPECT_EQ(out.Get(10, 10).blue, 1.0f);       // the layer stays
+        EXPECT_EQ(out.Get(3, 10).alpha, 0.0f);       // no stroke around it
+        EXPECT_EQ(out.Get(38, 25).red, 1.0f);        // the stroke around the other
+        EXPECT_EQ(out.Get(38, 25).alpha, 1.0f);
+        EXPECT_EQ(out.Get(42, 25).alpha, 1.0f);      // and over its shape
+        EXPECT_EQ(out.Get(42, 25).red, 1.0f);
+        EXPECT_EQ(out.Get(52, 25).alpha, 0.0f);
+    }
+    Set(kRecAltSource, Value::NoLayer());
+    EXPECT_GT(RenderAt(Depth::k8).Get(3, 10).alpha, 0.0f);
+}
+
+// A hard-edged layer (alphas 0, 50 % and full) gives one picture at the
+// three depths, for every mode and colour source, up to two 8-bit steps.
+TEST_F(PictureTest, HardEdgedLayerGivesOnePictureAtEveryDepth)
+{
+    Image layer(48, 36, Depth::k8);
+    for (int y = 6; y < 30; ++y)
+        for (int x = 6; x < 42; ++x)
+            layer.at<PF_Pixel8>(x, y) = x < 24 ? PF_Pixel8{255, 200, 40, 20}
+                                               : PF_Pixel8{128, 30, 90, 220};
+    struct Case {
+        int mode, translucent_mode, color_type;
+        double size;
+    };
+    const Case cases[] = {
+        {1, 1, 2, 4.5}, {1, 1, 1, 7},  {2, 1, 1, 4}, {2, 1, 2, 6},
+        {2, 2, 1, 5},   {2, 3, 2, 3},
+    };
+    Set(kRecHue, 90);
+    Set(kRecCriterialOpacity, 80);
+    for (const Case& c : cases) {
+        Set(kRecMode, c.mode);
+        Set(kRecTranslucentMode, c.translucent_mode);
+        Set(kRecColorType, c.color_type);
+        Set(kRecSize, c.size);
+        Image reference;
+        for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+            fx().SetInputLayer(layer.ConvertTo(depth));
+            const Image out = RenderAt(depth);
+            if (depth == Depth::k8) {
+                reference = out;
+                continue;
+            }
+            int differing = 0;
+            for (int y = 0; y < out.height(); ++y)
+                for (int x = 0; x < out.width(); ++x) {
+                    const Levels a = LevelsOf(reference.Get(x, y)), b = LevelsOf(out.Get(x, y));
+                    const double worst = std::max(
+                        {std::abs(a.alpha - b.alpha), std::abs(a.red - b.red),
+                         std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+                    if (worst > 2.0 && a.alpha > 2.0 && ++differing <= 3)
+                        ADD_FAILURE() << "mode " << c.mode << "/" << c.translucent_mode
+                                      << ", colour type " << c.color_type << ", depth "
+                                      << int(depth) << " at " << x << ", " << y << ": alpha "
+                                      << a.alpha << " / " << b.alpha << ", red " << a.red
+                                      << " / " << b.red;
+                }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Ombrix::Stroke::E2e
