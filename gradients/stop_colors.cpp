@@ -56,6 +56,12 @@ ArgbColor HsbToArgb(float hue, float saturation, float brightness)
     float h = std::isfinite(hue) ? hue : 0.0f;
     h = h - std::trunc(h / 360.0f) * 360.0f;
     if (h < 0.0f) h += 360.0f;
+    // A hue too large for that reduction in single precision (its rounding
+    // error exceeds a turn) is reduced exactly instead.
+    if (!(h >= 0.0f && h <= 360.0f)) {
+        h = static_cast<float>(std::fmod(static_cast<double>(hue), 360.0));
+        if (h < 0.0f) h += 360.0f;
+    }
     // A hue just below 0 comes back as exactly 360 in single precision; the
     // fraction is taken before the sector wraps so that it stays below 1.
     const float x = h / 60.0f;

@@ -187,6 +187,23 @@ TEST(GradientEvaluator, ExtremeComponentsStayInRange)
     }
 }
 
+// Hues far beyond a turn still land in a sector: single precision cannot
+// reduce them by subtraction, and a sector outside 0..5 would be undefined.
+TEST(GradientEvaluator, HugeFiniteHuesStayInRange)
+{
+    for (float hue : {1e10f, 1e30f, -1e30f, 3.0e38f, -3.0e38f, 16777217.0f * 360.0f}) {
+        const ArgbColor c = HsbToArgb(hue, 1.0f, 1.0f);
+        for (float channel : {c.red, c.green, c.blue}) {
+            EXPECT_TRUE(channel >= 0.0f && channel <= 1.0f) << "hue " << hue;
+        }
+    }
+    // An exact multiple of a turn is red.
+    const ArgbColor red = HsbToArgb(720.0f, 1.0f, 1.0f);
+    EXPECT_EQ(red.red, 1.0f);
+    EXPECT_EQ(red.green, 0.0f);
+    EXPECT_EQ(red.blue, 0.0f);
+}
+
 TEST(GradientEvaluator, UnknownModelIsBlack)
 {
     Grd grd;
