@@ -85,7 +85,9 @@ int32_t ThreadPool::Run(int32_t iterations, void* context, Body body)
     iterations_ = iterations;
     context_ = context;
     body_ = body;
-    next_ = 0;
+    // Iteration 0 always runs on the calling thread, the host's first thread,
+    // so that a run of any length polls the abort callback at least once.
+    next_ = 1;
     result_ = 0;
     int helpers = std::min(threads_ - 1, iterations - 1);
     if (helpers > 0) {
@@ -95,6 +97,8 @@ int32_t ThreadPool::Run(int32_t iterations, void* context, Body body)
         ++generation_;
     }
     if (helpers > 0) wake_.notify_all();
+    t_inside_run = true;
+    if (int32_t r = body(context, 0, 0); r != 0) result_ = r;
     Work(0);
     if (helpers > 0) {
         std::unique_lock<std::mutex> lock(mutex_);
