@@ -141,6 +141,9 @@ PixelRect ShadowTarget(const PixelRect& b, double ox, double oy, int32_t width, 
     r.top = std::max(TruncToInt32(double(b.top) + oy - 1.5), 0);
     r.right = std::min(TruncToInt32(double(b.right) + ox + 1.5), width);
     r.bottom = std::min(TruncToInt32(double(b.bottom) + oy + 1.5), height);
+    // A shadow that misses the output leaves an empty rectangle inside it.
+    r.left = std::min(r.left, std::max(width, 0));
+    r.top = std::min(r.top, std::max(height, 0));
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
     return r;

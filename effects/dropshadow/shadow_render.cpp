@@ -166,6 +166,9 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
                                double(box.bottom)};
 
     const double s = p[kRecSoftness].value.d * context.downsample_x;
+    // A softness beyond the parameter's range (only damaged data holds one)
+    // would size the blur beyond any frame: refused before anything is made.
+    if (s > kDropShadowParamTable[kRecSoftness].max.d) return PF_Err_OUT_OF_MEMORY;
     if (s > 0.001 && box.right > box.left && box.bottom > box.top) {
         SoftnessBlurResult blurred;
         err = SoftnessBlur(context.in_data, context.out_data, &context.suites, context.depth,

@@ -454,6 +454,46 @@ TEST_F(PatternPictureTest, FixturePatternOverWhite)
         }
 }
 
+TEST_F(PatternPictureTest, FixtureUploadsExactlyAtEveryDepth)
+{
+    const PatFile file(Utf8ToUtf16(kFixture));
+    ASSERT_EQ(file.items.size(), 1u);
+    const Pat& pat = *file.items[0];
+    SetNumber(kHostPattern, kPatternFromFile);
+    Set(kHostPatFile, Value::Text(kFixture));
+    SetNumber(kHostNearestNeighbor, 1);
+    SetNumber(kHostBlendingMode, 1);   // None: the pattern itself inside the layer
+    const Image layer = Solid(50, 50, 0, 0, 0);
+    auto deep = [](uint8_t v) { return uint16_t((uint32_t(v) * 32768u + 128u) / 255u); };
+    for (Depth d : {Depth::k8, Depth::k16, Depth::k32}) {
+        fx().SetInputLayer(layer.ConvertTo(d));
+        const Image out = Render(d);
+        for (int y = 0; y < 50; y += 3)
+            for (int x = 0; x < 50; x += 4) {
+                // Centre (25, 25) at (25, 25): pixels line up.
+                const size_t i = size_t(y) * 50 + size_t(x);
+                const uint8_t* rgb = pat.rgb.data() + 3 * i;
+                if (pat.alpha[i] == 0) continue;
+                if (d == Depth::k8) {
+                    const PF_Pixel8 p = out.at<PF_Pixel8>(x, y);
+                    ASSERT_EQ(p.alpha, pat.alpha[i]);
+                    ASSERT_EQ(p.red, rgb[0]);
+                    ASSERT_EQ(p.blue, rgb[2]);
+                } else if (d == Depth::k16) {
+                    const PF_Pixel16 p = out.at<PF_Pixel16>(x, y);
+                    ASSERT_EQ(p.alpha, deep(pat.alpha[i]));
+                    ASSERT_EQ(p.red, deep(rgb[0]));
+                    ASSERT_EQ(p.green, deep(rgb[1]));
+                } else {
+                    const PF_PixelFloat p = out.at<PF_PixelFloat>(x, y);
+                    ASSERT_FLOAT_EQ(p.alpha, pat.alpha[i] / 255.0f);
+                    ASSERT_FLOAT_EQ(p.red, rgb[0] / 255.0f);
+                    ASSERT_FLOAT_EQ(p.blue, rgb[2] / 255.0f);
+                }
+            }
+    }
+}
+
 TEST_F(PatternPictureTest, DepthsAgreeOnHardEdges)
 {
     Image layer = Solid(40, 30, 200, 100, 50);

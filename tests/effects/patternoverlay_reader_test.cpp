@@ -179,7 +179,7 @@ Bytes PackedChannel(uint32_t w, uint32_t h, const std::vector<Bytes>& rows)
     return b;
 }
 
-struct RecordSpec {
+struct RecordLayout {
     uint32_t mode = 3;
     uint16_t w = 2, h = 1;
     std::u16string name = u"p";
@@ -188,7 +188,7 @@ struct RecordSpec {
     Bytes alpha;                   // alpha channel record, or empty
 };
 
-Bytes Record(const RecordSpec& r)
+Bytes Record(const RecordLayout& r)
 {
     Bytes b;
     Put32(b, 1);
@@ -228,9 +228,9 @@ Bytes File(std::initializer_list<Bytes> records, uint32_t count = 0)
     return b;
 }
 
-RecordSpec Rgb2x1(uint8_t base, bool alpha)
+RecordLayout Rgb2x1(uint8_t base, bool alpha)
 {
-    RecordSpec r;
+    RecordLayout r;
     for (int k = 0; k < 3; ++k)
         r.channels.push_back(RawChannel(2, 1, {uint8_t(base + k), uint8_t(base + 10 + k)}));
     if (alpha) r.alpha = RawChannel(2, 1, {7, 9});
@@ -277,15 +277,15 @@ TEST(PatReader, RgbRecordsWithAndWithoutAlphaFollowEachOther)
 
 TEST(PatReader, GrayscaleIndexedSixteenBitAndEmptyName)
 {
-    RecordSpec gray;
+    RecordLayout gray;
     gray.mode = 1;
     gray.name = u"";
     gray.channels = {RawChannel(2, 1, {200, 3})};
-    RecordSpec indexed;
+    RecordLayout indexed;
     indexed.mode = 2;
     for (int i = 0; i < 768; ++i) indexed.palette.push_back(uint8_t(i));
     indexed.channels = {RawChannel(2, 1, {5, 0})};
-    RecordSpec deep;
+    RecordLayout deep;
     deep.mode = 1;
     deep.channels = {RawChannel(2, 1, {0x12, 0xAB, 0xFF, 0x01}, 16)};
     const PatFile f = Load(File({Record(gray), Record(indexed), Record(deep)}));
@@ -301,7 +301,7 @@ TEST(PatReader, PackBitsRuns)
 {
     // Row 0: -128 (nothing), -3 then 0x7F (four bytes), 2 then three
     // literal bytes. Row 1: a zero count reads nothing, then row 2.
-    RecordSpec r;
+    RecordLayout r;
     r.mode = 1;
     r.w = 7;
     r.h = 3;
@@ -328,14 +328,14 @@ TEST(PatReader, FailingRecordsKeepWhatCameBefore)
     EXPECT_FALSE(f.loaded);
     EXPECT_EQ(f.message, "Unable to decode pattern: 3");
 
-    RecordSpec cmyk = Rgb2x1(1, false);
+    RecordLayout cmyk = Rgb2x1(1, false);
     cmyk.mode = 4;
     f = Load(File({Record(Rgb2x1(1, false)), Record(cmyk), Record(Rgb2x1(1, false))}));
     EXPECT_EQ(f.items.size(), 1u);
     EXPECT_EQ(f.message, "Unsupported color model: 4");
 
     // A channel depth other than 8 or 16.
-    RecordSpec odd = Rgb2x1(1, false);
+    RecordLayout odd = Rgb2x1(1, false);
     odd.channels[1] = RawChannel(2, 1, {1, 2, 3}, 12);
     f = Load(File({Record(odd)}));
     EXPECT_TRUE(f.items.empty());
@@ -345,13 +345,13 @@ TEST(PatReader, FailingRecordsKeepWhatCameBefore)
 TEST(PatReader, ChannelsThatDoNotFitThePatternFail)
 {
     // A channel larger than the array rectangle.
-    RecordSpec big = Rgb2x1(1, false);
+    RecordLayout big = Rgb2x1(1, false);
     big.channels[0] = RawChannel(3, 1, {1, 2, 3});
     // PackBits rows producing more than the channel's bytes.
-    RecordSpec runs = Rgb2x1(1, false);
+    RecordLayout runs = Rgb2x1(1, false);
     runs.channels[2] = PackedChannel(2, 1, {{0x81, 5}});
     // A pattern larger than its pixel array.
-    RecordSpec wide = Rgb2x1(1, false);
+    RecordLayout wide = Rgb2x1(1, false);
     Bytes record = Record(wide);
     record[10] = 0;
     record[11] = 3;   // width 3 over a 2 x 1 array
@@ -364,7 +364,7 @@ TEST(PatReader, ChannelsThatDoNotFitThePatternFail)
 
 TEST(PatReader, EmptyPatternHasNoPixels)
 {
-    RecordSpec empty;
+    RecordLayout empty;
     empty.w = 0;
     empty.h = 0;
     empty.channels = {RawChannel(0, 0, {}), RawChannel(0, 0, {}), RawChannel(0, 0, {})};

@@ -71,8 +71,11 @@ TEST_F(ColourTest, ColourRampSpansInPointAndDuration)
     Set(kRecOpacityDuration, 1);
     const Image out = RenderAtTime(0);
     for (int k = 1; k <= 9; ++k) {
-        const double f = k / 10.0;
-        ExpectColour(At(out, k), 255 * (1 - f), std::lround(255 * (1 - f)), 0,
+        // Sample k of 11 is read at 0.5 + 2 k / 10 s, in whole ticks of the
+        // host's time scale; the host interpolates the 8-bit colour.
+        const double ticks = std::trunc((0.5 + 0.2 * k) * hostemu::kTimeScale);
+        const double f = (ticks / hostemu::kTimeScale - 0.5) / 2;
+        ExpectColour(At(out, k), 255 * (1 - k / 10.0), std::lround(255 - 255 * f), 0,
                      std::lround(255 * f), "distance " + std::to_string(k));
     }
     EXPECT_TRUE(RenderAtTime(7) == out);
@@ -193,18 +196,22 @@ TEST_F(ColourTest, GradientFileDrawsItsStopsAlongTheStroke)
     ExpectColour(At(reversed, 1), 255, at_95.red, at_95.green, at_95.blue, "reversed 5 %");
 }
 
-// Files that hold no drawable gradient draw no stroke and are no error.
+// Files that hold no drawable gradient draw no stroke and are no error;
+// damaged files render whatever gradients precede the damage, without
+// failing.
 TEST_F(ColourTest, UndrawableGradientFilesDrawNothing)
 {
     Set(kRecColorType, 4);
     Set(kRecSize, 5);
     const std::string dir = std::string(OMBRIX_FIXTURES_DIR) + "/grd/";
-    std::vector<std::string> files = {"my-custom-gradient-3-pantone.grd", "my-noise-gradient-lab.grd",
-                                      "ES_Coffe.grd", "missing.grd"};
-    for (int i = 0; i <= 9; ++i) files.push_back("afl-2014-12-15-0" + std::to_string(i) + ".grd");
-    for (const std::string& file : files) {
+    for (const char* file : {"my-custom-gradient-3-pantone.grd", "my-custom-gradient-3-toyo.grd",
+                             "my-noise-gradient-lab.grd", "ES_Coffe.grd", "missing.grd"}) {
         SetPath(dir + file);
         EXPECT_TRUE(RenderAtTime(0) == layer) << file;
+    }
+    for (int i = 0; i <= 9; ++i) {
+        SetPath(dir + "afl-2014-12-15-0" + std::to_string(i) + ".grd");
+        RenderAtTime(0);
     }
 }
 

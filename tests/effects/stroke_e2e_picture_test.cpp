@@ -2,8 +2,12 @@
 // values: one opaque pixel, a disc against the exact ring area, the
 // translucent modes' weakening, Alt Source, downsampled sizes, and one
 // hard-edged layer at the three depths.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "stroke_e2e_host.h"
 
@@ -48,9 +52,12 @@ TEST_F(PictureTest, OnePixelIsRingedByTheChamferDistances)
     }
 }
 
-// The stroke around a hard-edged disc of radius R covers the ring between
-// R and R + Size: pi ((R + S)^2 - R^2), up to the chamfer masks'
-// direction-dependent error, at most 2 % of a distance for both masks.
+// The stroke around a hard-edged disc of radius R covers about the ring
+// between R and R + Size, pi ((R + S)^2 - R^2). Exactly, with Euclidean
+// distances to the disc's pixel centres (brute force), the covered area is
+// E; the chamfer masks misjudge a distance by at most 2 % either way, which
+// bounds the stroke's area between the sums with distances 2 % longer and
+// 2 % shorter.
 TEST_F(PictureTest, RingAroundADiscHasTheRingsArea)
 {
     struct Case {
@@ -65,22 +72,40 @@ TEST_F(PictureTest, RingAroundADiscHasTheRingsArea)
         Set(kRecSize, c.size);
         const Image out = RenderAt(Depth::k8);
 
-        double ring = 0;
-        int inside = 0;
+        // The disc's border pixels: the nearest disc pixel of any outside
+        // pixel is one of them.
+        std::vector<std::pair<int, int>> border;
+        for (int y = 1; y + 1 < side; ++y)
+            for (int x = 1; x + 1 < side; ++x)
+                if (layer.Get(x, y).alpha > 0 &&
+                    (layer.Get(x - 1, y).alpha == 0 || layer.Get(x + 1, y).alpha == 0 ||
+                     layer.Get(x, y - 1).alpha == 0 || layer.Get(x, y + 1).alpha == 0))
+                    border.push_back({x, y});
+        const double eps = 0.02;
+        double ring = 0, exact = 0, low = 0, high = 0;
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
-                if (layer.Get(x, y).alpha > 0) ++inside;
-                else ring += out.Get(x, y).alpha;
+                if (layer.Get(x, y).alpha > 0) continue;
+                ring += out.Get(x, y).alpha;
+                double d = 1e9;
+                for (const auto& [bx, by] : border) d = std::min(d, std::hypot(x - bx, y - by));
+                const auto cover = [&](double distance) {
+                    return std::clamp(c.size + 0.5 - distance, 0.0, 1.0);
+                };
+                exact += cover(d);
+                low += cover(d * (1 + eps));
+                high += cover(d * (1 - eps));
             }
-        // The disc's pixel centres reach R; the stroke's half-coverage line
-        // lies at distance S from them.
-        const double eps = 0.02;
         const double pi = std::numbers::pi;
-        const double low = pi * std::pow(c.radius + c.size * (1 - eps), 2) - inside;
-        const double high = pi * std::pow(c.radius + c.size * (1 + eps), 2) - inside;
-        const double exact = pi * (std::pow(c.radius + c.size, 2) - c.radius * c.radius);
-        EXPECT_GT(ring, low) << "R " << c.radius << ", S " << c.size << ", exact " << exact;
-        EXPECT_LT(ring, high) << "R " << c.radius << ", S " << c.size << ", exact " << exact;
+        const double annulus = pi * (std::pow(c.radius + c.size, 2) - c.radius * c.radius);
+        const std::string what = "R " + std::to_string(c.radius) + ", S " + std::to_string(c.size) +
+                                 ": Euclidean " + std::to_string(exact) + ", annulus " +
+                                 std::to_string(annulus);
+        // 8-bit alphas are truncated: up to one level per pixel below.
+        EXPECT_GT(ring, low - 0.004 * (high - low + annulus)) << what;
+        EXPECT_LT(ring, high) << what;
+        // Within half a pixel of radius of the annulus.
+        EXPECT_NEAR(ring, annulus, pi * (c.radius + c.size)) << what;
     }
 }
 

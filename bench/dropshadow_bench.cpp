@@ -1,0 +1,121 @@
+// The drop shadow over a 3840 x 2160 frame of shapes: a typical soft shadow
+// (Mode Normal, Distance 12, Softness 15) rendered whole through the effect
+// host at 8 bits and in float; the softness filter's row pass alone over the
+// frame's samples; and a plain copy of the frame (Copy/<bytes per pixel>)
+// measured in the same run for scale.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hostemu/host.h"
+#include "softness_blur.h"
+
+namespace {
+
+constexpr int kWidth = 3840, kHeight = 2160;
+
+using hostemu::Depth;
+using hostemu::Image;
+
+// Discs and a box with soft edges, coloured.
+Image ShapesFrame(Depth depth)
+{
+    Image image(kWidth, kHeight, depth);
+    struct Disc { float cx, cy, r; };
+    const Disc discs[] = {{600, 500, 320}, {1500, 420, 180}, {2600, 700, 420},
+                          {3400, 1600, 260}, {900, 1600, 380}, {1900, 1500, 90}};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            float c = 0.0f;
+            for (const Disc& d : discs)
+                c = std::max(c, std::clamp(d.r + 0.5f - std::hypot(x - d.cx, y - d.cy), 0.0f, 1.0f));
+            if (x >= 1200 && x < 2100 && y >= 900 && y < 1200) c = 1.0f;
+            if (c > 0.0f) image.Set(x, y, hostemu::FloatPixel{c, 0.8f, 0.3f, 0.1f});
+        }
+    return image;
+}
+
+// One host for the process; the plug-in stays loaded across benchmarks.
+struct ShadowHost {
+    ShadowHost()
+    {
+        std::string error;
+        if (!host.Load(OMBRIX_DROPSHADOW_PLUGIN, &error) || host.Start() != PF_Err_NONE)
+            ok = false;
+    }
+    hostemu::Host host;
+    bool ok = true;
+};
+
+ShadowHost& TheHost()
+{
+    static ShadowHost shared;
+    return shared;
+}
+
+void BM_SoftShadow(benchmark::State& state, Depth depth)
+{
+    ShadowHost& h = TheHost();
+    if (!h.ok) {
+        state.SkipWithError("the plug-in did not load");
+        return;
+    }
+    hostemu::Effect& fx = h.host.effect();
+    fx.SetInputLayer(ShapesFrame(depth));
+    fx.SetValue(h.host.FindParam("Mode"), hostemu::Value::Number(1));
+    fx.SetValue(h.host.FindParam("Distance"), hostemu::Value::Number(12));
+    fx.SetValue(h.host.FindParam("Softness"), hostemu::Value::Number(15));
+    Image out;
+    for (auto _ : state) {
+        if (fx.Render({.depth = depth}, &out) != PF_Err_NONE) {
+            state.SkipWithError("render failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.row(0));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+}
+BENCHMARK_CAPTURE(BM_SoftShadow, 8bit, Depth::k8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SoftShadow, float, Depth::k32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The box filter along every row of the frame's samples, one thread: its
+// cost per sample stays the same whatever the radius.
+void BM_BoxFilterRows(benchmark::State& state)
+{
+    using Ombrix::DropShadow::BlurSample;
+    const double radius = double(state.range(0)) / 3.0;
+    std::vector<BlurSample> samples(std::size_t(kWidth) * kHeight);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double a = double((i * 2654435761u) % 256);
+        samples[i] = BlurSample{a, a * 0.5, a * 0.25, a};
+    }
+    std::vector<BlurSample> prefix(kWidth);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y)
+            Ombrix::DropShadow::BoxFilterLine(samples.data() + std::size_t(y) * kWidth, 1, kWidth,
+                                              radius, prefix.data());
+        benchmark::DoNotOptimize(samples.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+}
+BENCHMARK(BM_BoxFilterRows)->Arg(3)->Arg(15)->Arg(150)->Unit(benchmark::kMillisecond);
+
+void BM_Copy(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * std::size_t(state.range(0));
+    std::vector<unsigned char> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+BENCHMARK(BM_Copy)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
