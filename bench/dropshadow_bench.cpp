@@ -1,6 +1,6 @@
 // The drop shadow over a 3840 x 2160 frame of shapes: a typical soft shadow
 // (Mode Normal, Distance 12, Softness 15) rendered whole through the effect
-// host at 8 bits and in float; the softness filter's row pass alone over the
+// host at 8 bits and in float, and the same without softness; the softness filter's row pass alone over the
 // frame's samples; and a plain copy of the frame (Copy/<bytes per pixel>)
 // measured in the same run for scale.
 #include <benchmark/benchmark.h>
@@ -57,7 +57,7 @@ ShadowHost& TheHost()
     return shared;
 }
 
-void BM_SoftShadow(benchmark::State& state, Depth depth)
+void BM_Shadow(benchmark::State& state, Depth depth, double softness)
 {
     ShadowHost& h = TheHost();
     if (!h.ok) {
@@ -68,7 +68,7 @@ void BM_SoftShadow(benchmark::State& state, Depth depth)
     fx.SetInputLayer(ShapesFrame(depth));
     fx.SetValue(h.host.FindParam("Mode"), hostemu::Value::Number(1));
     fx.SetValue(h.host.FindParam("Distance"), hostemu::Value::Number(12));
-    fx.SetValue(h.host.FindParam("Softness"), hostemu::Value::Number(15));
+    fx.SetValue(h.host.FindParam("Softness"), hostemu::Value::Number(softness));
     Image out;
     for (auto _ : state) {
         if (fx.Render({.depth = depth}, &out) != PF_Err_NONE) {
@@ -79,8 +79,11 @@ void BM_SoftShadow(benchmark::State& state, Depth depth)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
-BENCHMARK_CAPTURE(BM_SoftShadow, 8bit, Depth::k8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SoftShadow, float, Depth::k32)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Softness 15 is the typical shadow; Softness 0 shows what the blur adds.
+BENCHMARK_CAPTURE(BM_Shadow, soft_8bit, Depth::k8, 15.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, soft_float, Depth::k32, 15.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, hard_8bit, Depth::k8, 0.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, hard_float, Depth::k32, 0.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The box filter along every row of the frame's samples, one thread: its
 // cost per sample stays the same whatever the radius.

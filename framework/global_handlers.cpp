@@ -139,4 +139,15 @@ PF_Err RenameOptionsButton(PF_InData* in_data, PF_OutData* out_data, const char*
     return err;
 }
 
+bool ReadPluginId(PF_InData* in_data, uint32_t* plugin_id)
+{
+    if (in_data->global_data == nullptr) return false;
+    const auto* global =
+        static_cast<const GlobalData*>(in_data->utils->host_lock_handle(in_data->global_data));
+    if (global == nullptr) return false;
+    *plugin_id = global->plugin_id;
+    in_data->utils->host_unlock_handle(in_data->global_data);
+    return true;
+}
+
 }  // namespace Ombrix

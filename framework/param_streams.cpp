@@ -217,4 +217,18 @@ PF_Err SetParamsDisabled(PF_InData* in_data, AEGP_SuiteHandler* suites, PF_Param
     return PF_Err_NONE;
 }
 
+PF_Err ReadLayerParamId(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler* suites,
+                        AEGP_EffectRefH effect, int32_t index, uint32_t* layer_id)
+{
+    ScopedStream stream(plugin_id, in_data, suites);
+    PF_Err err = stream.OpenByIndex(effect, index);
+    if (err == PF_Err_NONE) {
+        CachedStreamValue value(plugin_id, in_data, suites, stream.Get());
+        const A_Time now{in_data->current_time, in_data->time_scale};
+        err = value.Get(now, AEGP_LTimeMode_LayerTime, false, layer_id);
+    }
+    const PF_Err close_err = stream.Close();
+    return err != PF_Err_NONE ? err : close_err;
+}
+
 }  // namespace Ombrix

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "framework/pre_render_snapshot.h"
 #include "framework/render_context.h"
 #include "memory/handle.h"
 #include "pf_suites.h"
@@ -16,59 +17,6 @@ namespace Ombrix {
 namespace {
 
 bool IsEmpty(const PF_LRect& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-// The snapshot handle of one pre-render: handed to the host on success;
-// on any failure (or a thrown suite error) taken back and disposed, so
-// that the host never holds a half-made snapshot.
-class SnapshotHandle {
-public:
-    SnapshotHandle(const PF_HandleSuite2* handles, PF_PreRenderOutput* output)
-        : handles_(handles), output_(output) {}
-    ~SnapshotHandle()
-    {
-        if (locked_) handles_->host_unlock_handle(handle_);
-        if (handle_ != nullptr && !committed_) {
-            if (output_->pre_render_data == handle_) {
-                output_->pre_render_data = nullptr;
-                output_->delete_pre_render_data_func = nullptr;
-            }
-            handles_->host_dispose_handle(handle_);
-        }
-    }
-    SnapshotHandle(const SnapshotHandle&) = delete;
-    SnapshotHandle& operator=(const SnapshotHandle&) = delete;
-
-    bool Allocate(uint64_t bytes)
-    {
-        handle_ = handles_->host_new_handle(bytes);
-        return handle_ != nullptr;
-    }
-    // A lock that gives no data holds nothing to unlock.
-    void* Lock()
-    {
-        void* data = handles_->host_lock_handle(handle_);
-        locked_ = data != nullptr;
-        return data;
-    }
-    void HandOver()
-    {
-        output_->pre_render_data = handle_;
-        output_->delete_pre_render_data_func = DeletePreRenderData;
-    }
-    void Unlock()
-    {
-        if (locked_) handles_->host_unlock_handle(handle_);
-        locked_ = false;
-    }
-    void Commit() { committed_ = true; }
-
-private:
-    const PF_HandleSuite2* handles_;
-    PF_PreRenderOutput* output_;
-    PF_Handle handle_ = nullptr;
-    bool locked_ = false;
-    bool committed_ = false;
-};
 
 // A handle locked for the length of the smart render.
 class HandleLock {
@@ -135,15 +83,8 @@ PF_Err SmartPreRender(const PluginDescription& plugin, PF_InData* in_data, PF_Ou
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     PF_RenderRequest request = extra->input->output_request;
 
-    SnapshotHandle snapshot(suites.HandleSuite2(), extra->output);
-    const uint64_t bytes = uint64_t(std::max<uint32_t>(plugin.table_count, 1)) * sizeof(ParamSlot);
-    if (!snapshot.Allocate(bytes)) return PF_Err_OUT_OF_MEMORY;
-    auto* slots = static_cast<ParamSlot*>(snapshot.Lock());
-    if (slots == nullptr) return PF_Err_OUT_OF_MEMORY;
-    snapshot.HandOver();
-    std::memset(slots, 0, bytes);
-
-    PF_Err err = SnapshotParams(in_data, plugin.table, int32_t(plugin.table_count), slots);
+    PreRenderSnapshot snapshot(suites.HandleSuite2(), extra->output);
+    PF_Err err = snapshot.Take(in_data, plugin.table, plugin.table_count);
     if (err != PF_Err_NONE) return err;
 
     WidenToLayer(request.rect, *in_data);
@@ -174,7 +115,6 @@ PF_Err SmartPreRender(const PluginDescription& plugin, PF_InData* in_data, PF_Ou
     UniteRect(extra->output->result_rect, result);
     UniteRect(extra->output->max_result_rect, max_result);
 
-    snapshot.Unlock();
     snapshot.Commit();
     return PF_Err_NONE;
 }

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/render_checks.h"
 #include "framework/suite_report.h"
 
 namespace Ombrix {
 
 namespace {
-
-bool HasPixels(const PF_EffectWorld* world)
-{
-    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
-}
 
 PixelRect Intersect(const PixelRect& r, int32_t width, int32_t height)
 {

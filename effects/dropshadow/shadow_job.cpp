@@ -209,15 +209,34 @@ PF_Err TranslucentShadowJob::DrawConstant(const PixelRect& stripe) const
     return DrawTranslucent<Traits, kTranslucentConstant>(*this, stripe);
 }
 
-#define OMBRIX_TRANSLUCENT_SHADOW_KERNELS(Traits)                                        \
-    template PF_Err TranslucentShadowJob::DrawNeighbor<Traits>(const PixelRect&) const;  \
-    template PF_Err TranslucentShadowJob::DrawParts<Traits>(const PixelRect&) const;     \
-    template PF_Err TranslucentShadowJob::DrawConstant<Traits>(const PixelRect&) const;
+#define OMBRIX_SHADOW_KERNELS(Suffix, Traits)                                                  \
+    template PF_Err TranslucentShadowJob::DrawNeighbor<Traits>(const PixelRect&) const;        \
+    template PF_Err TranslucentShadowJob::DrawParts<Traits>(const PixelRect&) const;           \
+    template PF_Err TranslucentShadowJob::DrawConstant<Traits>(const PixelRect&) const;        \
+    PF_Err DrawShadow##Suffix(ShadowJob& job, const PixelRect& stripe, bool first)             \
+    {                                                                                           \
+        return job.Body<Traits>(stripe, first);                                                 \
+    }                                                                                           \
+    PF_Err DrawTranslucentShadowNeighbor##Suffix(const TranslucentShadowJob& job,              \
+                                                 const PixelRect& stripe)                      \
+    {                                                                                           \
+        return job.DrawNeighbor<Traits>(stripe);                                                \
+    }                                                                                           \
+    PF_Err DrawTranslucentShadowParts##Suffix(const TranslucentShadowJob& job,                 \
+                                              const PixelRect& stripe)                         \
+    {                                                                                           \
+        return job.DrawParts<Traits>(stripe);                                                   \
+    }                                                                                           \
+    PF_Err DrawTranslucentShadowConstant##Suffix(const TranslucentShadowJob& job,              \
+                                                 const PixelRect& stripe)                      \
+    {                                                                                           \
+        return job.DrawConstant<Traits>(stripe);                                                \
+    }
 
-OMBRIX_TRANSLUCENT_SHADOW_KERNELS(Depth8)
-OMBRIX_TRANSLUCENT_SHADOW_KERNELS(Depth16)
-OMBRIX_TRANSLUCENT_SHADOW_KERNELS(DepthFloat)
+OMBRIX_SHADOW_KERNELS(8, Depth8)
+OMBRIX_SHADOW_KERNELS(16, Depth16)
+OMBRIX_SHADOW_KERNELS(Float, DepthFloat)
 
-#undef OMBRIX_TRANSLUCENT_SHADOW_KERNELS
+#undef OMBRIX_SHADOW_KERNELS
 
 }  // namespace Ombrix::DropShadow

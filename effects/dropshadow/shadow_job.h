@@ -57,4 +57,20 @@ public:
     double offset_y = 0.0;
 };
 
+// The kernels by name, one per depth (and per criterion).
+PF_Err DrawShadow8(ShadowJob& job, const PixelRect& stripe, bool first);
+PF_Err DrawShadow16(ShadowJob& job, const PixelRect& stripe, bool first);
+PF_Err DrawShadowFloat(ShadowJob& job, const PixelRect& stripe, bool first);
+PF_Err DrawTranslucentShadowNeighbor8(const TranslucentShadowJob& job, const PixelRect& stripe);
+PF_Err DrawTranslucentShadowParts8(const TranslucentShadowJob& job, const PixelRect& stripe);
+PF_Err DrawTranslucentShadowConstant8(const TranslucentShadowJob& job, const PixelRect& stripe);
+PF_Err DrawTranslucentShadowNeighbor16(const TranslucentShadowJob& job, const PixelRect& stripe);
+PF_Err DrawTranslucentShadowParts16(const TranslucentShadowJob& job, const PixelRect& stripe);
+PF_Err DrawTranslucentShadowConstant16(const TranslucentShadowJob& job, const PixelRect& stripe);
+PF_Err DrawTranslucentShadowNeighborFloat(const TranslucentShadowJob& job,
+                                          const PixelRect& stripe);
+PF_Err DrawTranslucentShadowPartsFloat(const TranslucentShadowJob& job, const PixelRect& stripe);
+PF_Err DrawTranslucentShadowConstantFloat(const TranslucentShadowJob& job,
+                                          const PixelRect& stripe);
+
 }  // namespace Ombrix::DropShadow

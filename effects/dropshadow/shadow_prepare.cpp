@@ -1,28 +1,15 @@
 // Turning one render's parameter values into the shadow's settings.
 #include <algorithm>
-#include <cmath>
-#include <memory>
 
 #include "dropshadow_params.h"
-#include "pixelops/blend.h"
-#include "pixelops/texture_sampler.h"
+#include "framework/render_checks.h"
+#include "pixelops/texture_prepare.h"
 #include "shadow_job.h"
 #include "shadow_render.h"
 
 namespace Ombrix::DropShadow {
 
 namespace {
-
-bool HasPixels(const PF_EffectWorld* world)
-{
-    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
-}
-
-PF_Err PollAbort(PF_InData* in_data)
-{
-    return in_data->inter.abort != nullptr ? in_data->inter.abort(in_data->effect_ref)
-                                           : PF_Err_NONE;
-}
 
 // Truncation toward zero held to the 32-bit range; NaN gives 0.
 int32_t TruncToInt32(double v)
@@ -31,46 +18,6 @@ int32_t TruncToInt32(double v)
     if (v <= double(INT32_MIN)) return INT32_MIN;
     if (v >= double(INT32_MAX)) return INT32_MAX;
     return int32_t(v);
-}
-
-// A side of the texture resampled by a scale below 1: trunc(max(side x
-// scale + 0.5, 1)).
-int32_t ScaledSide(int32_t side, double scale)
-{
-    const double v = double(side) * scale + 0.5;
-    if (!(v >= 1.0)) return 1;
-    return v >= double(side) ? std::max(side, 1) : int32_t(v);
-}
-
-// Shrinks the texture to scale s (below 1) through the host's world
-// transform, once per render; the holder then holds the smaller world.
-PF_Err ShrinkTexture(EffectRenderContext& context, double s, SharedWorld& texture)
-{
-    const PF_EffectWorld* original = texture.world();
-    const int32_t width = ScaledSide(original->width, s);
-    const int32_t height = ScaledSide(original->height, s);
-
-    SharedWorld shrunk;
-    PF_Err err = MakeNewWorld(context.in_data, context.out_data, &context.suites, context.depth,
-                              width, height, true, shrunk);
-    if (err != PF_Err_NONE) return err;
-    if (!HasPixels(shrunk.world())) return PF_Err_BAD_CALLBACK_PARAM;
-    if ((err = PollAbort(context.in_data)) != PF_Err_NONE) return err;
-
-    PF_CompositeMode mode{};
-    mode.xfer = PF_Xfer_IN_FRONT;
-    mode.opacity = 255;
-    mode.opacitySu = 32768;
-    PF_FloatMatrix matrix{{{double(width) / original->width, 0, 0},
-                           {0, double(height) / original->height, 0},
-                           {0, 0, 1}}};
-    const PF_Rect dest{0, 0, width, height};
-    err = context.in_data->utils->transform_world(
-        context.in_data->effect_ref, PF_Quality_HI, PF_MF_Alpha_STRAIGHT, PF_Field_FRAME,
-        original, &mode, nullptr, &matrix, 1, true, &dest, shrunk.world());
-    if (err != PF_Err_NONE) return err;
-    texture = shrunk;
-    return PF_Err_NONE;
 }
 
 PF_Err PrepareTexture(EffectRenderContext& context, SharedWorld& texture, DoubleBox& box,
@@ -87,12 +34,7 @@ PF_Err PrepareTexture(EffectRenderContext& context, SharedWorld& texture, Double
     const double s = p[kRecTextureScale].value.d * 0.01;
     if (s == 0.0) return PF_Err_NONE;
     double sx = s, sy = s;
-    if (s < 1.0) {
-        const double w = texture.world()->width, h = texture.world()->height;
-        if ((err = ShrinkTexture(context, s, texture)) != PF_Err_NONE) return err;
-        sx = s / (texture.world()->width / w);
-        sy = s / (texture.world()->height / h);
-    }
+    if (s < 1.0 && (err = ShrinkTexture(context, s, texture, sx, sy)) != PF_Err_NONE) return err;
 
     const double* position = p[kRecTexturePosition].value.xy;
     double px, py;
@@ -117,18 +59,13 @@ PF_Err PrepareTexture(EffectRenderContext& context, SharedWorld& texture, Double
                            (context.in_data->height * context.downsample_y);
     }
 
-    Matrix3x3 output_to_texture;
-    const Matrix3x3 placement =
-        TextureToOutput(texture.world()->width, texture.world()->height, sx, sy,
-                        p[kRecTextureRotation].value.d, px, py);
-    if (!InvertMatrix(placement, output_to_texture)) return PF_Err_NONE;
-
-    const float opacity = float(p[kRecTextureOpacity].value.d * 0.01);
-    const int32_t blend = BlendModeFromPopup(p[kRecTextureBlendingMode].value.i);
-    const uint32_t wrap = WrapModeFromPopup(p[kRecTextureWrap].value.i);
-    settings.texture = std::make_unique<TextureSampler>(context.in_data, &context.suites,
-                                                        texture.world(), output_to_texture,
-                                                        opacity, blend, wrap);
+    const TexturePlacement placement{double(texture.world()->width),
+                                     double(texture.world()->height), sx, sy,
+                                     p[kRecTextureRotation].value.d, px, py};
+    settings.texture = MakeTextureSampler(context, texture, placement,
+                                          p[kRecTextureOpacity].value.d,
+                                          p[kRecTextureBlendingMode].value.i,
+                                          p[kRecTextureWrap].value.i);
     return PF_Err_NONE;
 }
 

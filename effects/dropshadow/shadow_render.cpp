@@ -1,11 +1,12 @@
 // OmbrixDropShadow's render body.
 #include "shadow_render.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "dropshadow_handlers.h"
 #include "dropshadow_params.h"
+#include "framework/render_checks.h"
+#include "framework/render_sources.h"
 #include "pixelops/translucent.h"
 #include "shadow_job.h"
 #include "softness_blur.h"
@@ -13,79 +14,6 @@
 namespace Ombrix::DropShadow {
 
 namespace {
-
-bool HasPixels(const PF_EffectWorld* world)
-{
-    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
-}
-
-PF_Err PollAbort(PF_InData* in_data)
-{
-    return in_data->inter.abort != nullptr ? in_data->inter.abort(in_data->effect_ref)
-                                           : PF_Err_NONE;
-}
-
-int32_t ClampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-// A cleared world of the output's size and the render's depth. A world that
-// comes back without pixels ends the render.
-PF_Err MakeOutputSizedWorld(EffectRenderContext& context, SharedWorld& out)
-{
-    const PF_EffectWorld* output = context.output.world();
-    PF_Err err = MakeNewWorld(context.in_data, context.out_data, &context.suites, context.depth,
-                              output->width, output->height, true, out);
-    if (err != PF_Err_NONE) return err;
-    if (!HasPixels(out.world())) return PF_Err_BAD_CALLBACK_PARAM;
-    return PollAbort(context.in_data);
-}
-
-// The input placed where it lies in the output's coordinates, when the two
-// differ in size; otherwise the input itself.
-PF_Err AlignInput(EffectRenderContext& context, SharedWorld& layer)
-{
-    PF_EffectWorld* input = context.input.world();
-    const PF_EffectWorld* output = context.output.world();
-    if (input->width == output->width && input->height == output->height) return PF_Err_NONE;
-
-    SharedWorld aligned;
-    if (const PF_Err err = MakeOutputSizedWorld(context, aligned); err != PF_Err_NONE) return err;
-    const int64_t dx = int64_t(input->origin_x) - output->origin_x;
-    const int64_t dy = int64_t(input->origin_y) - output->origin_y;
-    const PixelRect from{0, 0, input->width, input->height};
-    const PixelRect to{ClampToInt32(dx), ClampToInt32(dy), ClampToInt32(dx + input->width),
-                       ClampToInt32(dy + input->height)};
-    if (const PF_Err err = CopyWorldRect(context.in_data, input, aligned.world(), from, to);
-        err != PF_Err_NONE)
-        return err;
-    layer = aligned;
-    return PF_Err_NONE;
-}
-
-// "Alt Source": another layer casts the shadow. One of the output's size is
-// taken as it is; any other is first copied whole onto a world of the
-// output's size.
-PF_Err TakeAltSource(EffectRenderContext& context, SharedWorld& alt, SharedWorld& source)
-{
-    const A_Time now{context.current_time, context.time_scale};
-    PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
-                                    int32_t(context.records[kRecAltSource].host_index), now, alt);
-    if (err == PF_Err_NONE) err = PollAbort(context.in_data);
-    if (err != PF_Err_NONE || !HasPixels(alt.world())) return err;
-
-    const PF_EffectWorld* output = context.output.world();
-    PF_EffectWorld* layer = alt.world();
-    if (layer->width == output->width && layer->height == output->height) {
-        source = alt;
-        return PF_Err_NONE;
-    }
-    SharedWorld resized;
-    if ((err = MakeOutputSizedWorld(context, resized)) != PF_Err_NONE) return err;
-    const PixelRect whole{0, 0, layer->width, layer->height};
-    if ((err = CopyWorldRect(context.in_data, layer, resized.world(), whole, whole)) != PF_Err_NONE)
-        return err;
-    source = resized;
-    return PF_Err_NONE;
-}
 
 struct ShadowSource {
     SharedWorld world;
@@ -148,7 +76,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     ShadowSource src;
     SharedWorld texture;
 
-    PF_Err err = AlignInput(context, layer);
+    PF_Err err = AlignInputToOutput(context, layer);
     if (err != PF_Err_NONE) return err;
     src.world = layer;
 
@@ -158,7 +86,9 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
         err = CopySharedWorld(context.in_data, layer, context.output);
     if (err != PF_Err_NONE) return err;
 
-    if ((err = TakeAltSource(context, alt, src.world)) != PF_Err_NONE) return err;
+    // "Alt Source": another layer casts the shadow.
+    err = TakeAltSource(context, int32_t(p[kRecAltSource].host_index), alt, src.world);
+    if (err != PF_Err_NONE) return err;
 
     const PixelRect box = AlphaBoundsForDepth(context.depth, src.world.world());
     src.box = box;

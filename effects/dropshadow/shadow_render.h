@@ -33,12 +33,4 @@ PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
 PixelRect ShadowTarget(const PixelRect& source_box, double offset_x, double offset_y,
                        int32_t width, int32_t height);
 
-// The texture's placement: F with [x y 1] = [u v 1] F maps texture pixels
-// to output pixels (centre at (px, py), scaled, rotated by degrees).
-Matrix3x3 TextureToOutput(double width, double height, double sx, double sy, double degrees,
-                          double px, double py);
-// The inverse by cofactors over the determinant; false when an entry is not
-// finite (a singular placement).
-bool InvertMatrix(const Matrix3x3& matrix, Matrix3x3& inverse);
-
 }  // namespace Ombrix::DropShadow

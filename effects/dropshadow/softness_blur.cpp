@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
+#include "framework/render_checks.h"
 #include "framework/stripes.h"
 
 namespace Ombrix::DropShadow {
@@ -19,11 +21,6 @@ PF_Err PollAbort(PF_InData* in_data)
     return in_data != nullptr && in_data->inter.abort != nullptr
                ? in_data->inter.abort(in_data->effect_ref)
                : PF_Err_NONE;
-}
-
-bool HasPixels(const PF_EffectWorld* world)
-{
-    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
 }
 
 inline void Accumulate(BlurSample& sum, const BlurSample& previous, const BlurSample& v)
@@ -131,21 +128,29 @@ template <class Traits>
 PF_Err BlurExtractJob::Body(const PixelRect& stripe, bool first)
 {
     const auto& s = *static_cast<const BlurExtractSettings*>(settings);
-    BlurSample* samples = s.samples->data();
+    BlurSample* samples = s.samples;
     const int64_t width = output->width;
-    // Columns of the stripe whose source column lies inside the source.
-    const int64_t from = std::max<int64_t>(stripe.left, -int64_t(s.x_offset));
-    const int64_t to = std::min<int64_t>(stripe.right, int64_t(input->width) - s.x_offset);
+    constexpr BlurSample kZero{0.0, 0.0, 0.0, 0.0};
+    // Columns of the stripe whose source column lies inside the source; the
+    // samples around them are 0. The buffer comes uncleared, so every sample
+    // of the stripe is written here, on the iteration threads.
+    const int64_t from = std::clamp<int64_t>(-int64_t(s.x_offset), stripe.left, stripe.right);
+    const int64_t to = std::clamp<int64_t>(int64_t(input->width) - s.x_offset, from, stripe.right);
     for (int32_t i = stripe.top; i < stripe.bottom; ++i) {
-        const int64_t j = int64_t(i) + s.y_offset;
-        if (j < 0 || j >= input->height) continue;
-        const typename Traits::Pixel* row = RowOf<Traits>(input, int32_t(j));
         BlurSample* out = samples + int64_t(i) * width;
+        const int64_t j = int64_t(i) + s.y_offset;
+        if (j < 0 || j >= input->height) {
+            std::fill(out + stripe.left, out + stripe.right, kZero);
+            continue;
+        }
+        const typename Traits::Pixel* row = RowOf<Traits>(input, int32_t(j));
+        std::fill(out + stripe.left, out + from, kZero);
         for (int64_t k = from; k < to; ++k) {
             const auto& p = row[k + s.x_offset];
             const double a = double(p.alpha);
             out[k] = BlurSample{a, double(p.red) * a, double(p.green) * a, double(p.blue) * a};
         }
+        std::fill(out + to, out + stripe.right, kZero);
         if (first)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
@@ -181,7 +186,7 @@ PF_Err BlurVerticalJob::RunBlurStripe(int32_t i, int32_t n)
 PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool first)
 {
     const auto& s = *static_cast<const BlurPassSettings*>(settings);
-    BlurSample* samples = s.samples->data();
+    BlurSample* samples = s.samples;
     const int64_t width = output->width;
     const int64_t n = output->height;
     if (n <= 0 || stripe.right <= stripe.left) return PF_Err_NONE;
@@ -254,7 +259,7 @@ template <class Traits>
 PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first)
 {
     const auto& s = *static_cast<const BlurPassSettings*>(settings);
-    BlurSample* samples = s.samples->data();
+    BlurSample* samples = s.samples;
     const int64_t n = output->width;
     if (n <= 0 || stripe.bottom <= stripe.top) return PF_Err_NONE;
     std::vector<BlurSample> prefix(static_cast<std::size_t>(n));
@@ -316,19 +321,18 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
     if (err == PF_Err_NONE) err = PollAbort(in_data);
     if (err != PF_Err_NONE) return err;
 
-    std::vector<BlurSample> samples;
-    try {
-        samples.assign(std::size_t(w) * std::size_t(h), BlurSample{0.0, 0.0, 0.0, 0.0});
-    } catch (const std::bad_alloc&) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    // Left uncleared: the extraction writes every sample, on the iteration
+    // threads, before any pass reads one.
+    std::unique_ptr<BlurSample[]> samples(new (std::nothrow)
+                                              BlurSample[std::size_t(w) * std::size_t(h)]);
+    if (samples == nullptr) return PF_Err_OUT_OF_MEMORY;
 
-    const BlurExtractSettings extract{x_offset, y_offset, &samples};
+    const BlurExtractSettings extract{x_offset, y_offset, samples.get()};
     {
         BlurExtractJob job(in_data, suites, depth, source, blur.world(), &extract);
         err = job.Run(thread_count);
     }
-    BlurPassSettings pass{0, s / 3.0, &samples};
+    BlurPassSettings pass{0, s / 3.0, samples.get()};
     for (int round = 0; round < 3 && err == PF_Err_NONE; ++round) {
         BlurVerticalJob vertical(in_data, suites, depth, blur.world(), &pass);
         err = vertical.Run(thread_count);
@@ -338,7 +342,7 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
         err = horizontal.Run(thread_count);
     }
     if (err == PF_Err_NONE) err = PollAbort(in_data);
-    std::vector<BlurSample>().swap(samples);
+    samples.reset();
     if (err != PF_Err_NONE) return err;
 
     result.world = blur;

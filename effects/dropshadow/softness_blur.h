@@ -21,13 +21,13 @@ struct BlurSample {
 struct BlurExtractSettings {
     int32_t x_offset;   // source position of the blur world's pixel (0, 0)
     int32_t y_offset;
-    std::vector<BlurSample>* samples;
+    BlurSample* samples;   // W x H, row-major; the extraction writes every one
 };
 
 struct BlurPassSettings {
     uint8_t final_pass;   // the horizontal pass writes the blur world instead of the samples
     double radius;        // d
-    std::vector<BlurSample>* samples;
+    BlurSample* samples;
 };
 
 // The box filter of radius d (> 0) along n samples: the sum over the window

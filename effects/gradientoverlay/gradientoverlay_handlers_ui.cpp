@@ -11,18 +11,6 @@ namespace {
 // The parameters read over a span of time around the current frame.
 bool SampledOverTime(int32_t mode) { return mode == kModeInPointDuration; }
 
-// The plug-in id from the global data; false when it cannot be reached.
-bool ReadPluginId(PF_InData* in_data, uint32_t* plugin_id)
-{
-    if (in_data->global_data == nullptr) return false;
-    const auto* global =
-        static_cast<const GlobalData*>(in_data->utils->host_lock_handle(in_data->global_data));
-    if (global == nullptr) return false;
-    *plugin_id = global->plugin_id;
-    in_data->utils->host_unlock_handle(in_data->global_data);
-    return true;
-}
-
 PF_Err ApplyMode(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
                  AEGP_EffectRefH effect, PF_ParamDef* params[], int32_t mode)
 {

@@ -5,35 +5,16 @@
 
 #include <cmath>
 #include <memory>
-#include <string>
 
-#include "framework/preset_file_cache.h"
-#include "framework/project_path.h"
-#include "framework/string_arb_param.h"
+#include "framework/render_checks.h"
 #include "gradient_fill_job.h"
 #include "gradientoverlay_handlers.h"
-#include "gradients/grd.h"
+#include "gradients/grd_from_path.h"
 #include "patternoverlay/transfer_compositing.h"
 
 namespace Ombrix::GradientOverlay {
 
 namespace {
-
-using GrdCache = PresetFileCache<GrdFile>;
-
-// The preset the test road always draws, through a cache of its own.
-constexpr const char* kTestGradientPath = "C:\\test\\default.grd";
-
-bool HasPixels(const PF_EffectWorld* world)
-{
-    return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
-}
-
-PF_Err PollAbort(PF_InData* in_data)
-{
-    return in_data->inter.abort != nullptr ? in_data->inter.abort(in_data->effect_ref)
-                                           : PF_Err_NONE;
-}
 
 // {opacity in percent, colour} as the fill's colour.
 ArgbColor ColorOf(const ParamValue& color, const ParamValue& opacity)
@@ -63,26 +44,9 @@ PF_Err PrepareGrd(EffectRenderContext& context, GradientSource& source, bool rev
 {
     const int32_t index = context.records[kRecGrdIndex].value.i;
     std::shared_ptr<const Grd> grd;
-    if (context.test_flag) {
-        GrdCache own;
-        grd = own.Get(std::string(), kTestGradientPath, index);
-    } else {
-        char buffer[kStringArbMaxText + 1];
-        const PF_Err read_err = ReadPathParam(context.plugin_id, context.in_data, context.suites,
-                                              context.effect.Get(), kHostGrdFile, buffer,
-                                              sizeof buffer);
-        const std::string path(buffer);
-        if (path.empty()) {
-            pending = read_err;
-            return PF_Err_NONE;
-        }
-        if (read_err != PF_Err_NONE) return read_err;
-        std::string project;
-        if (const PF_Err err = GetProjectPath(context.suites, project); err != PF_Err_NONE)
-            return err;
-        if (GrdCache* cache = context.PresetCache<GrdCache>(); cache != nullptr)
-            grd = cache->Get(project, path, index);
-    }
+    if (const PF_Err err = LoadGrdFromPathParam(context, kHostGrdFile, index, grd, pending);
+        err != PF_Err_NONE)
+        return err;
     if (!grd) return PF_Err_NONE;
     source.evaluator.reset(new GradientEvaluator());
     source.evaluator->reverse = reverse;

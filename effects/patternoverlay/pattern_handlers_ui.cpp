@@ -7,33 +7,6 @@ namespace Ombrix::PatternOverlay {
 
 namespace {
 
-// The plug-in id from the global data; false when it cannot be reached.
-bool ReadPluginId(PF_InData* in_data, uint32_t* plugin_id)
-{
-    if (in_data->global_data == nullptr) return false;
-    const auto* global =
-        static_cast<const GlobalData*>(in_data->utils->host_lock_handle(in_data->global_data));
-    if (global == nullptr) return false;
-    *plugin_id = global->plugin_id;
-    in_data->utils->host_unlock_handle(in_data->global_data);
-    return true;
-}
-
-// The layer id chosen in "Alt Source" at the current time (0: none).
-PF_Err ReadAltSourceLayer(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                          AEGP_EffectRefH effect, uint32_t* layer_id)
-{
-    ScopedStream stream(plugin_id, in_data, &suites);
-    PF_Err err = stream.OpenByIndex(effect, kHostAltSource);
-    if (err == PF_Err_NONE) {
-        CachedStreamValue value(plugin_id, in_data, &suites, stream.Get());
-        const A_Time now{in_data->current_time, in_data->time_scale};
-        err = value.Get(now, AEGP_LTimeMode_LayerTime, false, layer_id);
-    }
-    const PF_Err close_err = stream.Close();
-    return err != PF_Err_NONE ? err : close_err;
-}
-
 PF_Err ApplyPattern(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
                     AEGP_EffectRefH effect, int32_t pattern)
 {
@@ -75,7 +48,7 @@ PF_Err ApplyComposite(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites
                       AEGP_EffectRefH effect, PF_ParamDef* params[])
 {
     uint32_t alt_layer = 0;
-    PF_Err err = ReadAltSourceLayer(id, in_data, suites, effect, &alt_layer);
+    PF_Err err = ReadLayerParamId(id, in_data, &suites, effect, kHostAltSource, &alt_layer);
     if (err != PF_Err_NONE) return err;
     // Without an "Alt Source" the composite has nothing to combine.
     if (alt_layer == 0)

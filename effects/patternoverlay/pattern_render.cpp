@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/render_checks.h"
+#include "framework/render_sources.h"
 #include "pattern_params.h"
-#include "pattern_poll.h"
 #include "pattern_source.h"
 #include "pattern_transform.h"
 #include "patternoverlay/transfer_compositing.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kBlendNone = -1;
 constexpr int32_t kBlendNormalMode = 0;
-
-int32_t ClampToInt32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // A percentage as a fraction held to 0..1; NaN gives 0.
 double Fraction(double percent)
@@ -85,46 +81,6 @@ template PF_Err MaskOpacityKernel::Body<Depth16>(const PixelRect&, bool);
 template PF_Err MaskOpacityKernel::Body<DepthFloat>(const PixelRect&, bool);
 
 namespace {
-
-// A cleared world of the given size for this render; one that comes back
-// without pixels ends the render.
-PF_Err MakeClearedWorld(EffectRenderContext& context, int32_t width, int32_t height,
-                        SharedWorld& out)
-{
-    SharedWorld made;
-    PF_Err err = MakeNewWorld(context.in_data, context.out_data, &context.suites, context.depth,
-                              width, height, true, made);
-    if (err != PF_Err_NONE) return err;
-    if (!HasPixels(made.world())) return PF_Err_BAD_CALLBACK_PARAM;
-    out = made;
-    return PollAbort(context.in_data);
-}
-
-PF_Err MakeOutputSizedWorld(EffectRenderContext& context, SharedWorld& out)
-{
-    const PF_EffectWorld* output = context.output.world();
-    return MakeClearedWorld(context, output->width, output->height, out);
-}
-
-// The input placed where it lies in the output's coordinates, when the two
-// differ in size.
-PF_Err AlignInput(EffectRenderContext& context)
-{
-    PF_EffectWorld* input = context.input.world();
-    const PF_EffectWorld* output = context.output.world();
-    if (input->width == output->width && input->height == output->height) return PF_Err_NONE;
-
-    SharedWorld aligned;
-    if (PF_Err err = MakeOutputSizedWorld(context, aligned)) return err;
-    const int64_t dx = int64_t(input->origin_x) - output->origin_x;
-    const int64_t dy = int64_t(input->origin_y) - output->origin_y;
-    const PixelRect from{0, 0, input->width, input->height};
-    const PixelRect to{ClampToInt32(dx), ClampToInt32(dy), ClampToInt32(dx + input->width),
-                       ClampToInt32(dy + input->height)};
-    if (PF_Err err = CopyWorldRect(context.in_data, input, aligned.world(), from, to)) return err;
-    context.input = aligned;
-    return PF_Err_NONE;
-}
 
 // Where the pattern's centre goes for a layer whose opaque pixels lie in box.
 void PatternPosition(const EffectRenderContext& context, const PixelRect& box, double& x,
@@ -281,13 +237,13 @@ PF_Err RenderPatternOverlay(EffectRenderContext& context)
 
     // Released in reverse order when the render returns.
     SharedWorld pattern, work, mask, alt;
-    if (PF_Err err = AlignInput(context)) return err;
+    if (PF_Err err = AlignInputToOutput(context, context.input)) return err;
     const int32_t m = PatternBlendItemToIndex(p[kRecBlendingMode].value.i);
 
     double sx = 1.0, sy = 1.0;
     if (PF_Err err = AcquirePatternSource(context, pattern, sx, sy)) return err;
     const PF_EffectWorld* input = context.input.world();
-    if (PF_Err err = MakeClearedWorld(context, input->width, input->height, work)) return err;
+    if (PF_Err err = MakeRenderWorld(context, input->width, input->height, true, work)) return err;
 
     const A_Time now{context.current_time, context.time_scale};
     PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,

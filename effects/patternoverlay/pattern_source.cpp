@@ -4,9 +4,10 @@
 #include <string>
 
 #include "framework/project_path.h"
+#include "framework/render_checks.h"
+#include "framework/render_sources.h"
 #include "framework/string_arb_param.h"
 #include "pattern_params.h"
-#include "pattern_poll.h"
 
 namespace Ombrix::PatternOverlay {
 
@@ -117,20 +118,6 @@ template PF_Err ColorCorrectionKernel::Body<Depth16>(const PixelRect&, bool);
 template PF_Err ColorCorrectionKernel::Body<DepthFloat>(const PixelRect&, bool);
 
 namespace {
-
-// A new world for the render; one that comes back without pixels ends the
-// render.
-PF_Err MakeRenderWorld(EffectRenderContext& context, int32_t width, int32_t height, bool clear,
-                       SharedWorld& out)
-{
-    SharedWorld made;
-    PF_Err err = MakeNewWorld(context.in_data, context.out_data, &context.suites, context.depth,
-                              width, height, clear, made);
-    if (err != PF_Err_NONE) return err;
-    if (!HasPixels(made.world())) return PF_Err_BAD_CALLBACK_PARAM;
-    out = made;
-    return PollAbort(context.in_data);
-}
 
 // The pattern of the preset file the file-path parameter names; out stays
 // empty when there is none.

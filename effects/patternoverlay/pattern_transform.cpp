@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "pattern_poll.h"
+#include "framework/render_checks.h"
 
 namespace Ombrix::PatternOverlay {
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "framework/render_checks.h"
+
 namespace Ombrix {
 
 namespace {

@@ -2,6 +2,7 @@
 // the wide-time-input query, the answer to a changed parameter, and
 // showing, hiding, enabling and disabling parameters by the mode popups.
 #include "framework/param_streams.h"
+#include "pixelops/shared_params_ui.h"
 #include "stroke_handlers.h"
 
 namespace Ombrix::Stroke {
@@ -25,34 +26,6 @@ PF_Err CheckoutValue(PF_InData* in_data, int32_t index, int32_t* value)
     return in_data->inter.checkin_param(in_data->effect_ref, &def);
 }
 
-// The plug-in id from the global data; false when it cannot be reached.
-bool ReadPluginId(PF_InData* in_data, uint32_t* plugin_id)
-{
-    if (in_data->global_data == nullptr) return false;
-    const auto* global =
-        static_cast<const GlobalData*>(in_data->utils->host_lock_handle(in_data->global_data));
-    if (global == nullptr) return false;
-    *plugin_id = global->plugin_id;
-    in_data->utils->host_unlock_handle(in_data->global_data);
-    return true;
-}
-
-// The layer id chosen in the Texture parameter at the current time (0:
-// none).
-PF_Err ReadTextureLayer(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                        AEGP_EffectRefH effect, uint32_t* layer_id)
-{
-    ScopedStream stream(plugin_id, in_data, &suites);
-    PF_Err err = stream.OpenByIndex(effect, kHostTexture);
-    if (err == PF_Err_NONE) {
-        CachedStreamValue value(plugin_id, in_data, &suites, stream.Get());
-        const A_Time now{in_data->current_time, in_data->time_scale};
-        err = value.Get(now, AEGP_LTimeMode_LayerTime, false, layer_id);
-    }
-    const PF_Err close_err = stream.Close();
-    return err != PF_Err_NONE ? err : close_err;
-}
-
 struct UiState {
     int32_t mode;
     int32_t translucent_mode;
@@ -60,26 +33,10 @@ struct UiState {
     bool gradient;
 };
 
-PF_Err ApplyMode(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                 AEGP_EffectRefH effect, const UiState& ui)
-{
-    if (ui.mode == kModeNormal)
-        return SetParamsVisible(id, in_data, &suites, effect,
-                                {kHostTranslucentMode, kHostNeighbor, kHostTranslucentThreshold,
-                                 kHostTranslucentThresholdSoftness, kHostCriterialOpacity},
-                                false);
-    if (ui.mode != kModeTranslucent) return PF_Err_NONE;
-    PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostTranslucentMode, true);
-    if (err == PF_Err_NONE)
-        err = SetParamsVisible(
-            id, in_data, &suites, effect,
-            {kHostNeighbor, kHostTranslucentThreshold, kHostTranslucentThresholdSoftness},
-            ui.translucent_mode == kTranslucentNeighbor);
-    if (err == PF_Err_NONE)
-        err = SetParamVisible(id, in_data, &suites, effect, kHostCriterialOpacity,
-                              ui.translucent_mode == kTranslucentConstant);
-    return err;
-}
+constexpr TranslucentParamIndices kTranslucentParams{
+    kHostTranslucentMode, kHostNeighbor, kHostTranslucentThreshold,
+    kHostTranslucentThresholdSoftness, kHostCriterialOpacity};
+static_assert(kHostTextureWrap == kHostTexture + 7 && kHostTexturePosition == kHostTexture + 1);
 
 PF_Err ApplyColorType(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
                       AEGP_EffectRefH effect, PF_ParamDef* params[], const UiState& ui)
@@ -155,20 +112,12 @@ PF_Err StrokeUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDe
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     ScopedEffect effect(id, in_data, &suites);
     PF_Err err = effect.Open();
-    if (err == PF_Err_NONE) err = ApplyMode(id, in_data, suites, effect.Get(), ui);
+    if (err == PF_Err_NONE)
+        err = ShowTranslucentParams(id, in_data, &suites, effect.Get(), kTranslucentParams, ui.mode,
+                                    ui.translucent_mode);
     if (err == PF_Err_NONE) err = ApplyColorType(id, in_data, suites, effect.Get(), params, ui);
-    if (err == PF_Err_NONE) {
-        // Without a texture layer its seven settings have nothing to act on.
-        uint32_t texture_layer = 0;
-        err = ReadTextureLayer(id, in_data, suites, effect.Get(), &texture_layer);
-        if (err == PF_Err_NONE)
-            err = SetParamsDisabled(in_data, &suites, params,
-                                    {kHostTexturePosition, kHostTexturePosition + 1,
-                                     kHostTexturePosition + 2, kHostTexturePosition + 3,
-                                     kHostTexturePosition + 4, kHostTexturePosition + 5,
-                                     kHostTextureWrap},
-                                    texture_layer == 0);
-    }
+    if (err == PF_Err_NONE)
+        err = EnableTextureSettings(id, in_data, &suites, effect.Get(), params, kHostTexture);
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
     effect.Close();
     return err;

@@ -1,14 +1,10 @@
 // Turning one render's parameter values into the stroke's settings.
 #include <cmath>
 #include <memory>
-#include <string>
 
 #include "distance_field.h"
-#include "framework/preset_file_cache.h"
-#include "framework/project_path.h"
-#include "framework/string_arb_param.h"
-#include "gradients/grd.h"
-#include "stroke_abort.h"
+#include "framework/render_checks.h"
+#include "gradients/grd_from_path.h"
 #include "stroke_params.h"
 #include "stroke_render.h"
 #include "stroke_texture.h"
@@ -16,11 +12,6 @@
 namespace Ombrix::Stroke {
 
 namespace {
-
-using GrdCache = PresetFileCache<GrdFile>;
-
-// The preset the test road always draws, through a cache of its own.
-constexpr const char* kTestGradientPath = "C:\\test\\default.grd";
 
 ColorRampPtr NewRamp(EffectRenderContext& context, bool reverse)
 {
@@ -36,27 +27,10 @@ PF_Err PrepareGradient(EffectRenderContext& context, StrokeSettings& settings, P
     const ParamValue* p = context.records;
     const int32_t index = p[kRecGrdIndex].value.i;
     std::shared_ptr<const Grd> grd;
-    if (context.test_flag) {
-        GrdCache own;
-        grd = own.Get(std::string(), kTestGradientPath, index);
-    } else {
-        char buffer[kStringArbMaxText + 1];
-        const PF_Err read_err = ReadPathParam(context.plugin_id, context.in_data, context.suites,
-                                              context.effect.Get(), context.plugin.file_param_index,
-                                              buffer, sizeof buffer);
-        const std::string path(buffer);
-        if (path.empty()) {
-            settings.drawable = false;
-            deferred = read_err;
-            return PF_Err_NONE;
-        }
-        if (read_err != PF_Err_NONE) return read_err;
-        std::string project;
-        if (const PF_Err err = GetProjectPath(context.suites, project); err != PF_Err_NONE)
-            return err;
-        GrdCache* cache = context.PresetCache<GrdCache>();
-        if (cache != nullptr) grd = cache->Get(project, path, index);
-    }
+    if (const PF_Err err = LoadGrdFromPathParam(context, context.plugin.file_param_index, index,
+                                                grd, deferred);
+        err != PF_Err_NONE)
+        return err;
     if (!grd) {
         settings.drawable = false;
         return PF_Err_NONE;

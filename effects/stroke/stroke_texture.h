@@ -1,35 +1,15 @@
-// Placing the stroke's texture layer over the output: the texture-to-output
-// transform (centred, scaled, rotated, moved), its inverse for the sampler,
-// and the preparation that checks the layer out, shrinks it when it is
-// scaled down and builds the TextureSampler.
+// The stroke's texture layer placed over the output: the preparation that
+// checks the layer out, shrinks it when it is scaled down and builds the
+// TextureSampler.
 #pragma once
 
 #include <cstdint>
 
-#include "framework/layer_sampler.h"
 #include "framework/render_context.h"
+#include "pixelops/texture_placement.h"
 #include "stroke_settings.h"
 
 namespace Ombrix {
-
-struct TexturePlacement {
-    double width = 0, height = 0;     // the texture world's size
-    double scale_x = 1, scale_y = 1;
-    double rotation_degrees = 0;
-    double x = 0, y = 0;              // where the texture's centre lands in the output
-};
-
-// F with [x y 1] = [u v 1] F: translate by minus half the size, scale,
-// rotate by [[c, s, 0], [-s, c, 0], [0, 0, 1]], translate to (x, y).
-Matrix3x3 TextureToOutput(const TexturePlacement& placement);
-
-// The inverse by cofactors over the determinant; false (inverse untouched)
-// when it holds a number that is not finite, as for a singular matrix.
-bool InvertMatrix(const Matrix3x3& matrix, Matrix3x3& inverse);
-
-// A side of the texture resampled by a scale below 1: trunc(max(side x
-// scale + 0.5, 1)), so never below 1 and never above the side.
-int32_t ScaledTextureSide(int32_t side, double scale);
 
 // The texture step's sampler for the render, into settings.sampler: checks
 // out the "Texture" layer into texture (which must outlive the job), and

@@ -110,6 +110,11 @@ private:
     bool constant_ = false;
 };
 
+// The layer id chosen in the layer parameter at index at the current time
+// (0: none).
+PF_Err ReadLayerParamId(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler* suites,
+                        AEGP_EffectRefH effect, int32_t index, uint32_t* layer_id);
+
 PF_Err SetParamVisible(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler* suites,
                        AEGP_EffectRefH effect, int32_t index, bool visible);
 PF_Err SetParamsVisible(uint32_t plugin_id, PF_InData* in_data, AEGP_SuiteHandler* suites,

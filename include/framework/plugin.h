@@ -117,6 +117,10 @@ void DoDialog(const PluginDescription& plugin);
 // options button through a one-shot "PF Effect UI Suite" acquisition.
 PF_Err RenameOptionsButton(PF_InData* in_data, PF_OutData* out_data, const char* name);
 
+// The plug-in id kept in the global data; false when the global data cannot
+// be reached.
+bool ReadPluginId(PF_InData* in_data, uint32_t* plugin_id);
+
 // The credit words of the about text.
 inline constexpr const char* kCreditWords[3] = {"Copyright", "Ombrix", "Developers"};
 

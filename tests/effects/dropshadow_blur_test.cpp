@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "pixelops/texture_placement.h"
 #include "shadow_render.h"
 #include "softness_blur.h"
 
@@ -103,6 +104,13 @@ TEST(ShadowTargetRect, MovesWidensAndClips)
         EXPECT_EQ(r.right, c.expected.right);
         EXPECT_EQ(r.bottom, c.expected.bottom);
     }
+}
+
+// The placement of a texture of width x height, centred at (px, py).
+Matrix3x3 TextureToOutput(double width, double height, double sx, double sy, double degrees,
+                          double px, double py)
+{
+    return Ombrix::TextureToOutput(TexturePlacement{width, height, sx, sy, degrees, px, py});
 }
 
 TEST(TexturePlacement, InverseMapsTheTexturesCentreBackAndRefusesASingularScale)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dropshadow_params.h"
+#include "effect_host_test.h"
 #include "hostemu/host.h"
 #include "hostemu/sample_layer.h"
 
@@ -19,40 +20,13 @@ using hostemu::Value;
 
 constexpr PF_ParamFlags C = PF_ParamFlag_START_COLLAPSED;
 
-class DropShadowParamsTest : public ::testing::Test {
+class DropShadowParamsTest : public EffectTest::EffectHostTest {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(host.Load(OMBRIX_DROPSHADOW_PLUGIN, &error)) << error;
-    }
-    void Start()
-    {
-        ASSERT_EQ(host.Start(), PF_Err_NONE);
-        ExpectClean("start");
-    }
-    void ExpectClean(const std::string& after)
-    {
-        EXPECT_EQ(host.ProblemText(), "") << "after " << after;
-        host.ClearProblems();
-    }
-    hostemu::Effect& fx() { return host.effect(); }
-    PF_OutFlags flags() const { return host.last().out.out_flags; }
-
-    Host host;
-};
-
-struct Expected {
-    int index;
-    const char* name;
-    PF_ParamType type;
-    PF_ParamFlags flags;
-    int precision;
-    bool percent;
+    DropShadowParamsTest() : EffectHostTest(OMBRIX_DROPSHADOW_PLUGIN) {}
 };
 
 // The host's view written out by hand.
-const Expected kExpected[] = {
+const EffectTest::ExpectedParam kExpected[] = {
     {1, "Mode", PF_Param_POPUP, C, 0, false},
     {2, "Translucent Mode", PF_Param_POPUP, C, 0, false},
     {3, "Neighbor", PF_Param_SLIDER, C, 0, false},
@@ -89,19 +63,7 @@ TEST_F(DropShadowParamsTest, SetupListsTheThirtyParametersInOrder)
     Start();
     const auto& params = host.params();
     ASSERT_EQ(params.size(), 30u);
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.index);
-        const hostemu::ParamInfo& p = params[size_t(e.index)];
-        if (e.type != PF_Param_GROUP_END) EXPECT_EQ(p.name, e.name);
-        EXPECT_EQ(p.def.param_type, e.type);
-        EXPECT_EQ(p.def.flags, e.flags);
-        EXPECT_EQ(p.def.id, e.index);
-        if (e.type == PF_Param_FLOAT_SLIDER) {
-            EXPECT_EQ(p.def.u.fs_d.precision, e.precision);
-            EXPECT_EQ(p.def.u.fs_d.display_flags, e.percent ? PF_ValueDisplayFlag_PERCENT : 0);
-        }
-        if (e.type == PF_Param_CHECKBOX) EXPECT_EQ(p.checkbox_label, "");
-    }
+    EffectTest::ExpectParamsListed(params, kExpected);
     EXPECT_EQ(host.custom_ui_registrations(), 0);
     EXPECT_EQ(host.options_button_name(), "");
 }
@@ -110,48 +72,14 @@ TEST_F(DropShadowParamsTest, SetupTakesDefaultsAndRangesFromTheTable)
 {
     Start();
     const auto& params = host.params();
-    for (const ParamSpec& spec : kDropShadowParamTable) {
-        SCOPED_TRACE(spec.name);
-        const PF_ParamDef& d = params.at(spec.host_index).def;
-        EXPECT_EQ(params.at(spec.host_index).name, spec.name);
-        switch (d.param_type) {
-        case PF_Param_POPUP:
-            EXPECT_EQ(d.u.pd.num_choices, spec.max.i);
-            EXPECT_EQ(d.u.pd.dephault, spec.dflt.i);
-            EXPECT_EQ(params.at(spec.host_index).popup_items.size(), size_t(spec.max.i));
-            break;
-        case PF_Param_SLIDER:
-            EXPECT_EQ(d.u.sd.dephault, spec.dflt.i);
-            EXPECT_EQ(d.u.sd.valid_min, spec.min.i);
-            EXPECT_EQ(d.u.sd.valid_max, spec.max.i);
-            EXPECT_EQ(d.u.sd.slider_min, spec.slider_min.i);
-            EXPECT_EQ(d.u.sd.slider_max, spec.slider_max.i);
-            break;
-        case PF_Param_FLOAT_SLIDER:
-            EXPECT_EQ(d.u.fs_d.value, spec.dflt.d);
-            EXPECT_EQ(d.u.fs_d.valid_min, float(spec.min.d));
-            EXPECT_EQ(d.u.fs_d.valid_max, float(spec.max.d));
-            EXPECT_EQ(d.u.fs_d.slider_min, float(spec.slider_min.d));
-            EXPECT_EQ(d.u.fs_d.slider_max, float(spec.slider_max.d));
-            break;
-        case PF_Param_CHECKBOX: EXPECT_EQ(d.u.bd.dephault, 0); break;
-        case PF_Param_ANGLE: EXPECT_EQ(d.u.ad.dephault, PF_Fixed(spec.dflt.d * 65536)); break;
-        case PF_Param_LAYER: EXPECT_EQ(d.u.ld.dephault, 0); break;
-        case PF_Param_COLOR:
-            EXPECT_EQ(d.u.cd.dephault.alpha, 255);
-            EXPECT_EQ(d.u.cd.dephault.red, 0);
-            EXPECT_EQ(d.u.cd.dephault.green, 0);
-            EXPECT_EQ(d.u.cd.dephault.blue, 0);
-            break;
-        case PF_Param_POINT:
-            EXPECT_EQ(d.u.td.x_dephault, 50 << 16);
-            EXPECT_EQ(d.u.td.y_dephault, 50 << 16);
-            EXPECT_EQ(d.u.td.restrict_bounds, 0);
-            break;
-        default: ADD_FAILURE() << "unexpected type " << d.param_type;
-        }
-    }
+    EffectTest::ExpectParamsMatchTable(params, kDropShadowParamTable);
     // Values written out by hand: the defaults of a new shadow.
+    EXPECT_EQ(params[12].def.u.cd.dephault.alpha, 255);
+    EXPECT_EQ(params[12].def.u.cd.dephault.red, 0);
+    EXPECT_EQ(params[12].def.u.cd.dephault.green, 0);
+    EXPECT_EQ(params[12].def.u.cd.dephault.blue, 0);
+    EXPECT_EQ(params[20].def.u.td.x_dephault, 50 << 16);
+    EXPECT_EQ(params[20].def.u.td.y_dephault, 50 << 16);
     EXPECT_EQ(params[1].def.u.pd.dephault, 2);
     EXPECT_EQ(params[2].def.u.pd.dephault, 2);
     EXPECT_EQ(params[3].def.u.sd.dephault, 5);

@@ -333,6 +333,36 @@ TEST_F(DropShadowRenderTest, TextureWithoutBlendingReplacesTheShadowsColour)
     EXPECT_EQ(Render().at<PF_Pixel8>(10, 10).green, 255);
 }
 
+// "Align with Bounding Box" places the texture by the shadow's box (the
+// layer's box moved by the shadow): Texture Position at the layer's centre
+// puts the texture's centre at the box's centre.
+TEST_F(DropShadowRenderTest, AlignedTextureCentresOnTheShadowsBox)
+{
+    fx().SetInputLayer(BlockLayer(60, 40, 10, 10, 30, 20));
+    PlainShadow(90, 10);   // the shadow's box: x 20..40, y 10..20, centre (30, 15)
+    Image texture(8, 8, Depth::k8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture.at<PF_Pixel8>(x, y) = x < 4 ? PF_Pixel8{255, 255, 0, 0} : PF_Pixel8{255, 0, 255, 0};
+    fx().SetValue(kTexture, Value::Layer(texture));
+    Set(kTextureBlendingMode, 1);   // None: the texture's own pixels
+    Set(kTextureWrap, 1);           // None: nothing outside it
+    fx().SetValue(kTexturePosition, Value::Point(30, 20));   // the layer's centre
+    fx().SetValue(21, Value::Number(1));
+    Image out = Render();
+    EXPECT_EQ(out.at<PF_Pixel8>(28, 15).red, 255);
+    EXPECT_EQ(Alpha8(out, 28, 15), 255);
+    EXPECT_EQ(out.at<PF_Pixel8>(32, 15).green, 255);
+    EXPECT_EQ(Alpha8(out, 24, 15), 0);   // beyond the texture
+    EXPECT_EQ(Alpha8(out, 28, 11), 255);
+    // Not aligned, the same position is the layer's centre (30, 20).
+    fx().SetValue(21, Value::Number(0));
+    out = Render();
+    EXPECT_EQ(Alpha8(out, 28, 15), 0);
+    EXPECT_EQ(Alpha8(out, 28, 17), 255);
+    EXPECT_EQ(out.at<PF_Pixel8>(32, 17).green, 255);
+}
+
 // Values no slider offers still give a defined picture and no error; only
 // a softness beyond its parameter's range, whose blur could outgrow any
 // frame, is refused as memory.

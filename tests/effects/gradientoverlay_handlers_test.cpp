@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "effect_host_test.h"
 #include "gradientoverlay_params.h"
 #include "hostemu/host.h"
 #include "hostemu/sample_layer.h"
@@ -26,52 +27,16 @@ constexpr PF_ParamFlags C = PF_ParamFlag_START_COLLAPSED;
 constexpr PF_ParamFlags CS = PF_ParamFlag_START_COLLAPSED | PF_ParamFlag_SUPERVISE;
 constexpr int kModeIndex = 5;
 
-class GradientOverlayHandlersTest : public ::testing::Test {
+class GradientOverlayHandlersTest : public EffectTest::EffectHostTest {
 protected:
-    void SetUp() override { Load(); }
-    void Load()
-    {
-        std::string error;
-        ASSERT_TRUE(host().Load(OMBRIX_GRADIENTOVERLAY_PLUGIN, &error)) << error;
-    }
-    // One effect host may exist at a time.
-    void LetGoOfHost() { holder.reset(); }
-    void TakeNewHost()
-    {
-        holder.emplace();
-        Load();
-    }
-    void Start()
-    {
-        ASSERT_EQ(host().Start(), PF_Err_NONE);
-        ExpectClean("start");
-    }
-    void ExpectClean(const std::string& after)
-    {
-        EXPECT_EQ(host().ProblemText(), "") << "after " << after;
-        host().ClearProblems();
-    }
-    Host& host() { return *holder; }
-    hostemu::Effect& fx() { return host().effect(); }
-    PF_OutFlags flags() { return host().last().out.out_flags; }
+    GradientOverlayHandlersTest() : EffectHostTest(OMBRIX_GRADIENTOVERLAY_PLUGIN) {}
     void SetMode(int mode) { fx().SetValue(kModeIndex, Value::Number(mode)); }
-
-    std::optional<Host> holder{std::in_place};
 };
 
 // --- parameter setup ---------------------------------------------------------------
 
-struct Expected {
-    int index;
-    const char* name;
-    PF_ParamType type;
-    PF_ParamFlags flags;
-    int precision = 0;
-    bool percent = false;
-};
-
 // The host's list as the effect window shows it.
-const Expected kExpected[] = {
+const EffectTest::ExpectedParam kExpected[] = {
     {1, "Style", PF_Param_POPUP, 0},
     {2, "Starting Point", PF_Param_POINT, 0},
     {3, "Ending Point", PF_Param_POINT, 0},
@@ -101,77 +66,21 @@ const Expected kExpected[] = {
 TEST_F(GradientOverlayHandlersTest, SetupListsTheTwentyFiveParametersInOrder)
 {
     Start();
-    const auto& params = host().params();
+    const auto& params = host.params();
     ASSERT_EQ(params.size(), 25u);
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.index);
-        const hostemu::ParamInfo& p = params[size_t(e.index)];
-        EXPECT_EQ(p.name, e.name);
-        EXPECT_EQ(p.def.param_type, e.type);
-        EXPECT_EQ(p.def.flags, e.flags);
-        EXPECT_EQ(p.def.id, e.index);
-        if (e.type == PF_Param_FLOAT_SLIDER) {
-            EXPECT_EQ(p.def.u.fs_d.precision, e.precision);
-            EXPECT_EQ(p.def.u.fs_d.display_flags, e.percent ? PF_ValueDisplayFlag_PERCENT : 0);
-        }
-        if (e.type == PF_Param_CHECKBOX) {
-            EXPECT_EQ(p.checkbox_label, "");
-        }
-        if (e.type == PF_Param_POINT) {
-            EXPECT_EQ(p.def.u.td.restrict_bounds, 0);
-        }
-    }
+    EffectTest::ExpectParamsListed(params, kExpected);
     EXPECT_EQ(params[20].def.ui_flags & PF_PUI_TOPIC, PF_PUI_TOPIC);
     EXPECT_EQ(fx().ValueAt(20, 0).text, "");
-    EXPECT_EQ(host().custom_ui_registrations(), 1);
-    EXPECT_EQ(host().options_button_name(), "Refresh");
+    EXPECT_EQ(host.custom_ui_registrations(), 1);
+    EXPECT_EQ(host.options_button_name(), "Refresh");
 }
 
 TEST_F(GradientOverlayHandlersTest, SetupTakesDefaultsAndRangesFromTheTable)
 {
     Start();
-    const auto& params = host().params();
+    const auto& params = host.params();
     ASSERT_EQ(std::size(kGradientOverlayParamTable), 23u);
-    for (const ParamSpec& spec : kGradientOverlayParamTable) {
-        SCOPED_TRACE(spec.name);
-        const hostemu::ParamInfo& info = params.at(spec.host_index);
-        EXPECT_EQ(info.name, spec.name);
-        const PF_ParamDef& d = info.def;
-        switch (d.param_type) {
-        case PF_Param_POPUP:
-            EXPECT_EQ(d.u.pd.num_choices, spec.max.i);
-            EXPECT_EQ(d.u.pd.dephault, spec.dflt.i);
-            EXPECT_EQ(info.popup_items.size(), size_t(spec.max.i));
-            break;
-        case PF_Param_SLIDER:
-            EXPECT_EQ(d.u.sd.dephault, spec.dflt.i);
-            EXPECT_EQ(d.u.sd.valid_min, spec.min.i);
-            EXPECT_EQ(d.u.sd.valid_max, spec.max.i);
-            EXPECT_EQ(d.u.sd.slider_min, spec.slider_min.i);
-            EXPECT_EQ(d.u.sd.slider_max, spec.slider_max.i);
-            break;
-        case PF_Param_FLOAT_SLIDER:
-            EXPECT_EQ(d.u.fs_d.value, spec.dflt.d);
-            EXPECT_EQ(d.u.fs_d.valid_min, float(spec.min.d));
-            EXPECT_EQ(d.u.fs_d.valid_max, float(spec.max.d));
-            EXPECT_EQ(d.u.fs_d.slider_min, float(spec.slider_min.d));
-            EXPECT_EQ(d.u.fs_d.slider_max, float(spec.slider_max.d));
-            break;
-        case PF_Param_CHECKBOX: EXPECT_EQ(d.u.bd.dephault, 0); break;
-        case PF_Param_LAYER: EXPECT_EQ(d.u.ld.dephault, 0); break;
-        case PF_Param_COLOR:
-            EXPECT_EQ(d.u.cd.dephault.alpha, 255);
-            EXPECT_EQ(d.u.cd.dephault.red, uint8_t(spec.dflt.rgb[0] * 255));
-            EXPECT_EQ(d.u.cd.dephault.green, uint8_t(spec.dflt.rgb[1] * 255));
-            EXPECT_EQ(d.u.cd.dephault.blue, uint8_t(spec.dflt.rgb[2] * 255));
-            break;
-        case PF_Param_POINT:
-            EXPECT_EQ(d.u.td.x_dephault, int32_t(spec.dflt.xy[0]) << 16);
-            EXPECT_EQ(d.u.td.y_dephault, int32_t(spec.dflt.xy[1]) << 16);
-            break;
-        default: ADD_FAILURE() << "unexpected type " << d.param_type;
-        }
-    }
+    EffectTest::ExpectParamsMatchTable(params, kGradientOverlayParamTable);
     // Values written out by hand.
     EXPECT_EQ(params[1].popup_names, "Linear|Radial|Reflected|Diamond");
     EXPECT_EQ(params[5].popup_names, "Two|Three|In Point/Duration|Layer|Grd File");
@@ -211,14 +120,7 @@ TEST(GradientOverlayExports, PluginInfoHoldsTheTable)
 
 TEST_F(GradientOverlayHandlersTest, SetupFailuresAreReportedAndLeaveNothingBehind)
 {
-    struct Case {
-        const char* call;
-        int nth;
-        PF_Err expected;
-        bool file_path_added;
-        bool count_set;
-    };
-    const Case cases[] = {
+    const EffectTest::SetupFailure cases[] = {
         {"add_param", 3, PF_Err_OUT_OF_MEMORY, true, true},      // "Ending Point": the rest skipped
         {"add_param", 20, PF_Err_INVALID_INDEX, false, false},   // the file-path parameter itself
         {"host_new_handle", 1, PF_Err_OUT_OF_MEMORY, false, false},   // its default value
@@ -227,21 +129,7 @@ TEST_F(GradientOverlayHandlersTest, SetupFailuresAreReportedAndLeaveNothingBehin
         {"PF_SetOptionsButtonName", 1, PF_Err_BAD_CALLBACK_PARAM, true, true},
     };
     LetGoOfHost();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
-        Host local;
-        std::string error;
-        ASSERT_TRUE(local.Load(OMBRIX_GRADIENTOVERLAY_PLUGIN, &error)) << error;
-        ASSERT_EQ(local.GlobalSetup(), PF_Err_NONE);
-        local.FailCall(c.call, c.nth, c.expected);
-        EXPECT_EQ(local.ParamsSetup(), c.expected);
-        EXPECT_EQ(local.FindParam("Grd File(.grd)") > 0, c.file_path_added);
-        EXPECT_EQ(local.last().out.num_params == 25, c.count_set);
-        for (const std::string& leak : local.Leaks()) ADD_FAILURE() << leak;
-        local.ClearFaults();
-        EXPECT_EQ(local.GlobalSetdown(), PF_Err_NONE);
-        for (const std::string& leak : local.Leaks()) ADD_FAILURE() << leak;
-    }
+    EffectTest::ExpectSetupFailures(OMBRIX_GRADIENTOVERLAY_PLUGIN, "Grd File(.grd)", 25, cases);
     TakeNewHost();
 }
 
@@ -285,11 +173,11 @@ TEST_F(GradientOverlayHandlersTest, UpdateShowsTheParametersOfTheMode)
 TEST_F(GradientOverlayHandlersTest, UpdateStopsAtTheFirstFailureAndGivesEverythingBack)
 {
     Start();
-    host().FailCall("AEGP_GetNewEffectStreamByIndex", 2, PF_Err_INVALID_INDEX);
+    host.FailCall("AEGP_GetNewEffectStreamByIndex", 2, PF_Err_INVALID_INDEX);
     EXPECT_EQ(fx().UpdateParamsUI(), PF_Err_INVALID_INDEX);
     EXPECT_NE(flags() & PF_OutFlag_REFRESH_UI, 0);
     ExpectClean("failed update");
-    host().FailCall("host_lock_handle", 1);
+    host.FailCall("host_lock_handle", 1);
     EXPECT_EQ(fx().UpdateParamsUI(), PF_Err_INTERNAL_STRUCT_DAMAGED);
     ExpectClean("update without global data");
 }
@@ -328,7 +216,7 @@ TEST_F(GradientOverlayHandlersTest, WideTimeInputOnlyForInPointDuration)
         ExpectClean("query");
         EXPECT_EQ((flags() & PF_OutFlag_WIDE_TIME_INPUT) != 0, mode == 3);
     }
-    host().FailCall("checkout_param", 1, PF_Err_INVALID_INDEX);
+    host.FailCall("checkout_param", 1, PF_Err_INVALID_INDEX);
     EXPECT_EQ(fx().QueryDynamicFlags(), PF_Err_INVALID_INDEX);
     ExpectClean("failed query");
 }
@@ -416,13 +304,13 @@ TEST_F(GradientOverlayHandlersTest, PreRenderFailuresGiveTheSnapshotBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        host().FailCall(c.call, c.nth, c.sent);
+        host.FailCall(c.call, c.nth, c.sent);
         hostemu::Image out;
         hostemu::RenderInfo info;
         fx().Render({}, &out, &info);
         EXPECT_EQ(info.pre_render_err, c.expected);
         EXPECT_FALSE(info.rendered);
-        host().ClearFaults();
+        host.ClearFaults();
         ExpectClean("failed pre-render");
     }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "effect_host_test.h"
 #include "hostemu/host.h"
 #include "pattern_params.h"
 #include "patternoverlay/pat_file.h"
@@ -45,24 +46,9 @@ Image Checker()
     return img;
 }
 
-class PatternOverlayTest : public ::testing::Test {
+class PatternOverlayTest : public EffectTest::EffectHostTest {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(host.Load(OMBRIX_PATTERNOVERLAY_PLUGIN, &error)) << error;
-    }
-    void Start()
-    {
-        ASSERT_EQ(host.Start(), PF_Err_NONE);
-        ExpectClean("start");
-    }
-    void ExpectClean(const std::string& after)
-    {
-        EXPECT_EQ(host.ProblemText(), "") << "after " << after;
-        host.ClearProblems();
-    }
-    hostemu::Effect& fx() { return host.effect(); }
+    PatternOverlayTest() : EffectHostTest(OMBRIX_PATTERNOVERLAY_PLUGIN) {}
     void Set(int index, const Value& v) { fx().SetValue(index, v); }
     void SetNumber(int index, double v) { Set(index, Value::Number(v)); }
     Image Render(Depth depth = Depth::k8, PF_Err expected = PF_Err_NONE)
@@ -72,20 +58,12 @@ protected:
         ExpectClean("render");
         return out;
     }
-
-    Host host;
 };
 
 // --- parameters -----------------------------------------------------------------
 
-struct Expected {
-    int index;
-    const char* name;
-    PF_ParamType type;
-    PF_ParamFlags flags;
-};
-
-const Expected kExpected[] = {
+// Float sliders show one decimal as a percentage.
+const EffectTest::ExpectedParam kExpected[] = {
     {1, "Pattern", PF_Param_POPUP, 0},
     {2, "Pattern Layer", PF_Param_LAYER, C},
     {3, "Pat File(.pat)", PF_Param_ARBITRARY_DATA, PF_ParamFlag_CANNOT_TIME_VARY},
@@ -95,24 +73,24 @@ const Expected kExpected[] = {
     {7, "Color Correction", PF_Param_POPUP, 0},
     {8, "Color", PF_Param_COLOR, C},
     {9, "Hue", PF_Param_ANGLE, C},
-    {10, "Lightness", PF_Param_FLOAT_SLIDER, C},
-    {11, "Saturation", PF_Param_FLOAT_SLIDER, C},
+    {10, "Lightness", PF_Param_FLOAT_SLIDER, C, 1, true},
+    {11, "Saturation", PF_Param_FLOAT_SLIDER, C, 1, true},
     {12, "", PF_Param_GROUP_END, C},
     {13, "Transform", PF_Param_GROUP_START, C},
     {14, "Position", PF_Param_POINT, C},
     {15, "Align with Bounding Box", PF_Param_CHECKBOX, 0},
-    {16, "Scale", PF_Param_FLOAT_SLIDER, C},
+    {16, "Scale", PF_Param_FLOAT_SLIDER, C, 1, true},
     {17, "Rotation", PF_Param_ANGLE, C},
-    {18, "Opacity", PF_Param_FLOAT_SLIDER, C},
+    {18, "Opacity", PF_Param_FLOAT_SLIDER, C, 1, true},
     {19, "Blending Mode", PF_Param_POPUP, 0},
     {20, "Wrap", PF_Param_POPUP, C},
-    {21, "Overlap", PF_Param_FLOAT_SLIDER, C},
+    {21, "Overlap", PF_Param_FLOAT_SLIDER, C, 1, true},
     {22, "", PF_Param_GROUP_END, C},
     {23, "Mask ", PF_Param_LAYER, 0},
     {24, "Alt Source", PF_Param_LAYER, C},
     {25, "Composite", PF_Param_GROUP_START, C},
     {26, "Composite", PF_Param_POPUP, 0},
-    {27, "Composite Opacity", PF_Param_FLOAT_SLIDER, C},
+    {27, "Composite Opacity", PF_Param_FLOAT_SLIDER, C, 1, true},
     {28, "Composite Blending Mode", PF_Param_POPUP, 0},
     {29, "", PF_Param_GROUP_END, C},
 };
@@ -122,46 +100,8 @@ TEST_F(PatternOverlayTest, SetupAddsTheThirtyParametersAsTheTableSays)
     Start();
     const auto& params = host.params();
     ASSERT_EQ(params.size(), 30u);
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.index);
-        const hostemu::ParamInfo& p = params[size_t(e.index)];
-        EXPECT_EQ(p.name, e.name);
-        EXPECT_EQ(p.def.param_type, e.type);
-        EXPECT_EQ(p.def.flags, e.flags);
-        EXPECT_EQ(p.def.id, e.index);
-        if (e.type == PF_Param_FLOAT_SLIDER) {
-            EXPECT_EQ(p.def.u.fs_d.precision, 1);
-            EXPECT_EQ(p.def.u.fs_d.display_flags, PF_ValueDisplayFlag_PERCENT);
-        }
-        if (e.type == PF_Param_CHECKBOX) {
-            EXPECT_EQ(p.checkbox_label, "");
-        }
-    }
-    for (const ParamSpec& spec : kPatternParamTable) {
-        SCOPED_TRACE(spec.name);
-        const hostemu::ParamInfo& info = params.at(spec.host_index);
-        const PF_ParamDef& d = info.def;
-        EXPECT_EQ(info.name, spec.name);
-        switch (d.param_type) {
-        case PF_Param_POPUP:
-            EXPECT_EQ(d.u.pd.num_choices, spec.max.i);
-            EXPECT_EQ(d.u.pd.dephault, spec.dflt.i);
-            EXPECT_EQ(info.popup_items.size(), size_t(spec.max.i));
-            break;
-        case PF_Param_SLIDER:
-            EXPECT_EQ(d.u.sd.dephault, spec.dflt.i);
-            EXPECT_EQ(d.u.sd.valid_max, spec.max.i);
-            EXPECT_EQ(d.u.sd.slider_max, spec.slider_max.i);
-            break;
-        case PF_Param_FLOAT_SLIDER:
-            EXPECT_EQ(d.u.fs_d.value, spec.dflt.d);
-            EXPECT_EQ(d.u.fs_d.valid_max, float(spec.max.d));
-            EXPECT_EQ(d.u.fs_d.slider_max, float(spec.slider_max.d));
-            break;
-        case PF_Param_POINT: EXPECT_EQ(d.u.td.restrict_bounds, 0); break;
-        default: break;
-        }
-    }
+    EffectTest::ExpectParamsListed(params, kExpected);
+    EffectTest::ExpectParamsMatchTable(params, kPatternParamTable);
     // Values written out by hand.
     EXPECT_EQ(params[1].popup_names, "Layer|Pat File");
     EXPECT_EQ(params[7].popup_names, "None|Fill|Tint|HLS");
@@ -183,33 +123,15 @@ TEST_F(PatternOverlayTest, SetupAddsTheThirtyParametersAsTheTableSays)
 
 TEST_F(PatternOverlayTest, SetupFailuresAreReportedAndLeaveNothingBehind)
 {
-    struct Case {
-        const char* call;
-        int nth;
-        PF_Err expected;
-        bool file_path_added;
-        bool count_set;
-    };
-    const Case cases[] = {
+    const EffectTest::SetupFailure cases[] = {
         {"add_param", 1, PF_Err_OUT_OF_MEMORY, true, true},           // "Pattern": the rest skipped
         {"add_param", 3, PF_Err_INVALID_INDEX, false, false},         // the file-path parameter
         {"host_new_handle", 1, PF_Err_OUT_OF_MEMORY, false, false},   // its default value
         {"register_ui", 1, PF_Err_INVALID_CALLBACK, true, true},
     };
-    ASSERT_EQ(host.GlobalSetup(), PF_Err_NONE);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
-        host.FailCall(c.call, c.nth, c.expected);
-        EXPECT_EQ(host.ParamsSetup(), c.expected);
-        EXPECT_EQ(host.FindParam("Pat File(.pat)") > 0, c.file_path_added);
-        EXPECT_EQ(host.last().out.num_params == 30, c.count_set);
-        for (const std::string& leak : host.Leaks()) ADD_FAILURE() << leak;
-        host.ClearFaults();
-        // The host notes the half-made list; nothing else may be reported.
-        host.ClearProblems();
-    }
-    EXPECT_EQ(host.GlobalSetdown(), PF_Err_NONE);
-    for (const std::string& leak : host.Leaks()) ADD_FAILURE() << leak;
+    LetGoOfHost();
+    EffectTest::ExpectSetupFailures(OMBRIX_PATTERNOVERLAY_PLUGIN, "Pat File(.pat)", 30, cases);
+    TakeNewHost();
 }
 
 TEST_F(PatternOverlayTest, InterfaceFollowsThePopupsAndTheAltSource)

@@ -15,7 +15,7 @@ constexpr int kEdge = 40;   // first column of the block
 constexpr int kRow = 15;
 constexpr FloatPixel kRed{1, 1, 0, 0};
 
-class ColourTest : public StrokeHostTest {
+class StrokeColourTest : public StrokeHostTest {
 protected:
     void SetUp() override
     {
@@ -47,7 +47,7 @@ protected:
 };
 
 // Without the Gradient checkbox the colour is the one at the render's time.
-TEST_F(ColourTest, WithoutGradientTheColourIsTheRenderTimes)
+TEST_F(StrokeColourTest, WithoutGradientTheColourIsTheRenderTimes)
 {
     Key(kRecColor, 0, Value::Color(255, 0, 0));
     Key(kRecColor, 2, Value::Color(0, 0, 255));
@@ -58,7 +58,7 @@ TEST_F(ColourTest, WithoutGradientTheColourIsTheRenderTimes)
 
 // With it, the stroke's width spans the colour from In Point over Duration
 // and, on their own span, the opacity; the render's time does not matter.
-TEST_F(ColourTest, ColourRampSpansInPointAndDuration)
+TEST_F(StrokeColourTest, ColourRampSpansInPointAndDuration)
 {
     Set(kRecGradient, 1);
     Key(kRecColor, 0.5, Value::Color(255, 0, 0));
@@ -92,7 +92,7 @@ TEST_F(ColourTest, ColourRampSpansInPointAndDuration)
 
 // HLS: the nearest layer pixel's colour turned by Hue, at Opacity whatever
 // the layer pixel's own alpha.
-TEST_F(ColourTest, HlsTurnsTheLayersColour)
+TEST_F(StrokeColourTest, HlsTurnsTheLayersColour)
 {
     fx().SetInputLayer(Block(80, 30, kEdge, 0, 80, 30, FloatPixel{0.4f, 1, 0, 0}));
     Set(kRecColorType, 2);
@@ -104,7 +104,7 @@ TEST_F(ColourTest, HlsTurnsTheLayersColour)
 
 // HLS with Gradient: the hue shift, lightness and saturation factors are
 // sampled over time like the colour; red turned by 18 k degrees.
-TEST_F(ColourTest, HlsRampTurnsTheHueAcrossTheStroke)
+TEST_F(StrokeColourTest, HlsRampTurnsTheHueAcrossTheStroke)
 {
     Set(kRecColorType, 2);
     Set(kRecGradient, 1);
@@ -117,6 +117,15 @@ TEST_F(ColourTest, HlsRampTurnsTheHueAcrossTheStroke)
     ExpectColour(At(out, 5), 255, 127.5, 255, 0, "90 degrees");
     ExpectColour(At(out, 9), 255, 0, 255, 178.5, "162 degrees");
     ExpectColour(At(out, 10), 127.5, 0, 255, 255, "180 degrees, half covered");
+
+    // The opacity on its own span: 100 % to 50 % over the first 2 s.
+    Key(kRecOpacity, 0, 100);
+    Key(kRecOpacity, 2, 50);
+    Set(kRecOpacityInPoint, 0);
+    Set(kRecOpacityDuration, 2);
+    const Image faded = RenderAtTime(0);
+    ExpectColour(At(faded, 5), 255 * 0.75, 127.5, 255, 0, "90 degrees at 75 %");
+    ExpectColour(At(faded, 9), 255 * 0.55, 0, 255, 178.5, "162 degrees at 55 %");
 }
 
 // A colour row: pixel i of the middle row is (25 i, 0, 250 - 25 i); the rows
@@ -134,7 +143,7 @@ Image ColourRow()
 
 // Color Type Layer spreads the layer's middle row from the edge outwards
 // (Reverse from the outside in), whatever the Gradient checkbox says.
-TEST_F(ColourTest, LayerSpreadsItsMiddleRowAcrossTheStroke)
+TEST_F(StrokeColourTest, LayerSpreadsItsMiddleRowAcrossTheStroke)
 {
     Set(kRecColorType, 3);
     Set(kRecGradientLayer, Value::Layer(ColourRow()));
@@ -157,7 +166,7 @@ TEST_F(ColourTest, LayerSpreadsItsMiddleRowAcrossTheStroke)
 
 // The Gradient Layer is checked out at the render's time: a keyframed layer
 // holds each image until its next keyframe.
-TEST_F(ColourTest, GradientLayerIsTheOneAtTheRendersTime)
+TEST_F(StrokeColourTest, GradientLayerIsTheOneAtTheRendersTime)
 {
     Set(kRecColorType, 3);
     Key(kRecGradientLayer, 0, Value::Layer(Filled(5, 5, FloatPixel{1, 0, 1, 0})));
@@ -169,7 +178,7 @@ TEST_F(ColourTest, GradientLayerIsTheOneAtTheRendersTime)
 
 // A gradient preset file: white up to 16.9 % of the stroke, the yellow stop
 // at 50 %, black from 99 %; Reverse runs it from the outside in.
-TEST_F(ColourTest, GradientFileDrawsItsStopsAlongTheStroke)
+TEST_F(StrokeColourTest, GradientFileDrawsItsStopsAlongTheStroke)
 {
     Set(kRecColorType, 4);
     Set(kRecSize, 20);
@@ -199,7 +208,7 @@ TEST_F(ColourTest, GradientFileDrawsItsStopsAlongTheStroke)
 // Files that hold no drawable gradient draw no stroke and are no error;
 // damaged files render whatever gradients precede the damage, without
 // failing.
-TEST_F(ColourTest, UndrawableGradientFilesDrawNothing)
+TEST_F(StrokeColourTest, UndrawableGradientFilesDrawNothing)
 {
     Set(kRecColorType, 4);
     Set(kRecSize, 5);
@@ -217,7 +226,7 @@ TEST_F(ColourTest, UndrawableGradientFilesDrawNothing)
 
 // Outside the layer Mode Translucent draws what Mode Normal draws, for every
 // colour source.
-TEST_F(ColourTest, TranslucentDrawsEverySourceLikeNormalOutsideTheLayer)
+TEST_F(StrokeColourTest, TranslucentDrawsEverySourceLikeNormalOutsideTheLayer)
 {
     Set(kRecGradient, 1);
     Key(kRecColor, 0, Value::Color(0, 255, 0));

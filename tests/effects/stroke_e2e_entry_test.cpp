@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EntryTest : public StrokeHostTest {
+class StrokeEntryTest : public StrokeHostTest {
 protected:
     void SetUp() override
     {
@@ -68,7 +68,7 @@ protected:
 
 // The same records without the test flag render what the host's own road
 // renders.
-TEST_F(EntryTest, WithoutTheTestFlagTheEntryRendersTheRoadsPicture)
+TEST_F(StrokeEntryTest, WithoutTheTestFlagTheEntryRendersTheRoadsPicture)
 {
     SetPath(std::string(OMBRIX_FIXTURES_DIR) + "/grd/my-custom-gradient-3-rgb.grd");
     const Image road = Render();
@@ -80,7 +80,7 @@ TEST_F(EntryTest, WithoutTheTestFlagTheEntryRendersTheRoadsPicture)
 // backslashes become the file system's separators), whatever the file-path
 // parameter says; without that file it draws no stroke and fails nothing,
 // and the plug-in's shared cache keeps what it holds.
-TEST_F(EntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
+TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
 {
     const fs::path previous = fs::current_path();
     const fs::path dir = fs::temp_directory_path() /
@@ -141,7 +141,7 @@ TEST_F(EntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
 // A layer parameter checked out during a render at any time gives the image
 // in force then: before the first keyframe the first one, each held until
 // the next; the effect's own layer at every time; no layer as no pixels.
-TEST_F(EntryTest, LayerParametersCheckOutAtAnyTime)
+TEST_F(StrokeEntryTest, LayerParametersCheckOutAtAnyTime)
 {
     const Image green = Filled(8, 6, FloatPixel{1, 0, 1, 0});
     const Image blue = Filled(5, 7, FloatPixel{1, 0, 0, 1});

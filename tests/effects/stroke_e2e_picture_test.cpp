@@ -14,12 +14,12 @@
 namespace Ombrix::Stroke::E2e {
 namespace {
 
-using PictureTest = StrokeHostTest;
+using StrokePictureTest = StrokeHostTest;
 
 // Around one opaque pixel the 5 x 5 mask's distances are 1, 1.41, 2,
 // 2.1969, 2.82, 3 and 1 + 2.1969; Size 3 covers a pixel fully up to
 // distance 2.5 and fades it to nothing at 3.5: alpha 255 x (3.5 - d).
-TEST_F(PictureTest, OnePixelIsRingedByTheChamferDistances)
+TEST_F(StrokePictureTest, OnePixelIsRingedByTheChamferDistances)
 {
     struct Case {
         int dx, dy;
@@ -58,7 +58,7 @@ TEST_F(PictureTest, OnePixelIsRingedByTheChamferDistances)
 // E; the chamfer masks misjudge a distance by at most 2 % either way, which
 // bounds the stroke's area between the sums with distances 2 % longer and
 // 2 % shorter.
-TEST_F(PictureTest, RingAroundADiscHasTheRingsArea)
+TEST_F(StrokePictureTest, RingAroundADiscHasTheRingsArea)
 {
     struct Case {
         double radius, size;
@@ -111,7 +111,7 @@ TEST_F(PictureTest, RingAroundADiscHasTheRingsArea)
 
 // Size 3 at a quarter of the resolution is a stroke of 0.75 pixel, drawn at
 // 75 % of its opacity: a pixel at distance 1 gets 191 x 0.25.
-TEST_F(PictureTest, ThinStrokesAtDraftResolutionFadeBySize)
+TEST_F(StrokePictureTest, ThinStrokesAtDraftResolutionFadeBySize)
 {
     Set(kRecMode, 1);
     Set(kRecSize, 3);
@@ -127,7 +127,7 @@ TEST_F(PictureTest, ThinStrokesAtDraftResolutionFadeBySize)
 // Mode Translucent weakens the stroke by the layer's own alpha at each
 // pixel; under Stroke Only the output is the weakened stroke itself.
 // A layer row: transparent, alpha 51, alpha 102, then opaque.
-TEST_F(PictureTest, TranslucentModesWeakenTheStrokeByTheLayersAlpha)
+TEST_F(StrokePictureTest, TranslucentModesWeakenTheStrokeByTheLayersAlpha)
 {
     Image layer(40, 20, Depth::k8);
     for (int y = 0; y < 20; ++y) {
@@ -170,14 +170,15 @@ TEST_F(PictureTest, TranslucentModesWeakenTheStrokeByTheLayersAlpha)
 }
 
 // Alt Source: the stroke follows the other layer's shape, while the output
-// keeps the effect's own layer; a smaller Alt Source lies at the top left.
-TEST_F(PictureTest, AltSourceGivesTheShapeAndTheLayerStays)
+// keeps the effect's own layer; an Alt Source of another size lies at the
+// top left.
+TEST_F(StrokePictureTest, AltSourceGivesTheShapeAndTheLayerStays)
 {
     Set(kRecMode, 1);
     Set(kRecSize, 3);
     const Image layer = Block(60, 40, 5, 5, 15, 15, kBlue);
     fx().SetInputLayer(layer);
-    for (int width : {60, 50}) {
+    for (int width : {60, 50, 80}) {
         Set(kRecAltSource, Value::Layer(Block(width, 40, 40, 20, 45, 30, kBlue)));
         const Image out = RenderAt(Depth::k8);
         EXPECT_EQ(out.Get(10, 10).blue, 1.0f);       // the layer stays
@@ -192,9 +193,30 @@ TEST_F(PictureTest, AltSourceGivesTheShapeAndTheLayerStays)
     EXPECT_GT(RenderAt(Depth::k8).Get(3, 10).alpha, 0.0f);
 }
 
+// An output request beyond the layer gives an input world larger than the
+// output, placed by the worlds' origins: the picture is the same.
+TEST_F(StrokePictureTest, AnInputLargerThanTheOutputIsPlacedByItsOrigin)
+{
+    Set(kRecSize, 4);
+    fx().SetInputLayer(Block(48, 32, 0, 4, 20, 28, kBlue));
+    for (int mode : {1, 2}) {
+        Set(kRecMode, mode);
+        const Image plain = RenderAt(Depth::k8);
+        RenderSettings wide;
+        wide.request = PF_LRect{-40, -10, 88, 42};
+        hostemu::RenderInfo info;
+        Image out;
+        ASSERT_EQ(fx().Render(wide, &out, &info), PF_Err_NONE);
+        ASSERT_EQ(info.checkouts.size(), 1u);
+        const PF_LRect asked = info.checkouts[0].request.rect;
+        EXPECT_LT(asked.left, 0);   // the input covers more than the output
+        EXPECT_TRUE(out == plain) << "mode " << mode;
+    }
+}
+
 // A hard-edged layer (alphas 0, 50 % and full) gives one picture at the
 // three depths, for every mode and colour source, up to two 8-bit steps.
-TEST_F(PictureTest, HardEdgedLayerGivesOnePictureAtEveryDepth)
+TEST_F(StrokePictureTest, HardEdgedLayerGivesOnePictureAtEveryDepth)
 {
     Image layer(48, 36, Depth::k8);
     for (int y = 6; y < 30; ++y)

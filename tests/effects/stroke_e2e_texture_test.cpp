@@ -29,7 +29,7 @@ Image Ramp16(Depth depth = Depth::k8)
 
 int Mod(int a, int n) { return ((a % n) + n) % n; }
 
-class TextureTest : public StrokeHostTest {
+class StrokeTextureTest : public StrokeHostTest {
 protected:
     void SetUp() override
     {
@@ -65,7 +65,7 @@ protected:
 
 // Texture pixel (u, v) lands at position + R (sx (u - w/2), sy (v - h/2)),
 // R turning clockwise by Rotation; Repeat tiles it over the block.
-TEST_F(TextureTest, PositionRotationAndScalePlaceTheTexture)
+TEST_F(StrokeTextureTest, PositionRotationAndScalePlaceTheTexture)
 {
     for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
         fx().SetInputLayer(Block(kSide, kSide, kLow, kLow, kHigh, kHigh, kBlue, depth));
@@ -99,7 +99,7 @@ TEST_F(TextureTest, PositionRotationAndScalePlaceTheTexture)
 
 // Below 100 % the texture is first shrunk by the host's world transform,
 // once per render; a texture of 4 x 4 blocks at 50 % shows 2 x 2 blocks.
-TEST_F(TextureTest, ScalesBelowFullShrinkThroughTheHostsTransform)
+TEST_F(StrokeTextureTest, ScalesBelowFullShrinkThroughTheHostsTransform)
 {
     Image blocks(32, 32, Depth::k8);
     for (int v = 0; v < 32; ++v)
@@ -133,7 +133,7 @@ TEST_F(TextureTest, ScalesBelowFullShrinkThroughTheHostsTransform)
 
 // Opacity weighs the texture; the blend modes mix it into the stroke's
 // colour; a scale of 0 gives no texture.
-TEST_F(TextureTest, OpacityAndBlendModesMixTheTextureIntoTheStroke)
+TEST_F(StrokeTextureTest, OpacityAndBlendModesMixTheTextureIntoTheStroke)
 {
     struct Case {
         int blend;
@@ -172,7 +172,7 @@ TEST_F(TextureTest, OpacityAndBlendModesMixTheTextureIntoTheStroke)
 // Beyond the texture's own 16 columns (24 to 39 at the centre): nothing
 // (None), the edge column (Edge), the tiles (Repeat), the mirrored tiles
 // (Mirror).
-TEST_F(TextureTest, WrapModesContinueTheTextureBeyondItsEdges)
+TEST_F(StrokeTextureTest, WrapModesContinueTheTextureBeyondItsEdges)
 {
     struct Case {
         int wrap;
@@ -207,7 +207,7 @@ TEST_F(TextureTest, WrapModesContinueTheTextureBeyondItsEdges)
 // Aligned with the bounding box, the position is a fraction of the layer
 // placed in the opaque box widened by the stroke: x 0 is its left edge. At
 // half resolution the layer, the texture and the stroke are all halved.
-TEST_F(TextureTest, AlignWithBoundingBoxPlacesTheTextureInTheWidenedBox)
+TEST_F(StrokeTextureTest, AlignWithBoundingBoxPlacesTheTextureInTheWidenedBox)
 {
     Set(kRecTexturePosition, Value::Point(0, 32));
     ExpectTexture(RenderAt(Depth::k8), [](int x, int y, int& u, int& v) {
@@ -234,7 +234,7 @@ TEST_F(TextureTest, AlignWithBoundingBoxPlacesTheTextureInTheWidenedBox)
 }
 
 // The Texture layer is checked out at the render's time.
-TEST_F(TextureTest, TextureLayerIsTheOneAtTheRendersTime)
+TEST_F(StrokeTextureTest, TextureLayerIsTheOneAtTheRendersTime)
 {
     Key(kRecTexture, 0, Value::Layer(Filled(8, 8, FloatPixel{1, 0, 1, 0})));
     Key(kRecTexture, 2, Value::Layer(Filled(6, 6, FloatPixel{1, 0, 0, 1})));
@@ -249,7 +249,7 @@ TEST_F(TextureTest, TextureLayerIsTheOneAtTheRendersTime)
 
 // In Mode Translucent the texture weighs the stroke the same way; outside
 // the layer the picture is Mode Normal's.
-TEST_F(TextureTest, TranslucentStrokesCarryTheTextureToo)
+TEST_F(StrokeTextureTest, TranslucentStrokesCarryTheTextureToo)
 {
     Set(kRecStrokeOnly, 0);
     Set(kRecSize, 6);

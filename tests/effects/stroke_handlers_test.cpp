@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "effect_host_test.h"
 #include "hostemu/host.h"
 #include "hostemu/sample_layer.h"
 #include "stroke_params.h"
@@ -26,53 +27,16 @@ constexpr int kGrdFile = 22;
 constexpr PF_ParamFlags C = PF_ParamFlag_START_COLLAPSED;
 constexpr PF_ParamFlags CS = PF_ParamFlag_START_COLLAPSED | PF_ParamFlag_SUPERVISE;
 
-class StrokeHandlersTest : public ::testing::Test {
+class StrokeHandlersTest : public EffectTest::EffectHostTest {
 protected:
-    void SetUp() override { Load(); }
-    void Load()
-    {
-        std::string error;
-        ASSERT_TRUE(host.Load(OMBRIX_STROKE_PLUGIN, &error)) << error;
-    }
-    // One effect host may exist at a time: a test that needs hosts of its
-    // own lets go of the fixture's first and takes a new one afterwards.
-    void LetGoOfHost() { holder.reset(); }
-    void TakeNewHost()
-    {
-        holder.emplace();
-        Load();
-    }
-    void Start()
-    {
-        ASSERT_EQ(host.Start(), PF_Err_NONE);
-        ExpectClean("start");
-    }
-    void ExpectClean(const std::string& after)
-    {
-        EXPECT_EQ(host.ProblemText(), "") << "after " << after;
-        host.ClearProblems();
-    }
-    hostemu::Effect& fx() { return host.effect(); }
-    PF_OutFlags flags() const { return host.last().out.out_flags; }
+    StrokeHandlersTest() : EffectHostTest(OMBRIX_STROKE_PLUGIN) {}
     std::string PathOf(hostemu::Effect& e) { return e.ValueAt(kGrdFile, 0).text; }
-
-    std::optional<Host> holder{std::in_place};
-    Host& host = *holder;
 };
 
 // --- parameter setup ------------------------------------------------------------
 
-struct Expected {
-    int index;
-    const char* name;
-    PF_ParamType type;
-    PF_ParamFlags flags;
-    int precision = 0;
-    bool percent = false;
-};
-
 // The host's list as the effect window shows it.
-const Expected kExpected[] = {
+const EffectTest::ExpectedParam kExpected[] = {
     {1, "Mode", PF_Param_POPUP, C},
     {2, "Translucent Mode", PF_Param_POPUP, C},
     {3, "Neighbor", PF_Param_SLIDER, C},
@@ -118,22 +82,7 @@ TEST_F(StrokeHandlersTest, SetupListsTheThirtyEightParametersInOrder)
     const auto& params = host.params();
     ASSERT_EQ(params.size(), 38u);
     EXPECT_EQ(host.last().cmd, PF_Cmd_SEQUENCE_SETUP);
-    for (const Expected& e : kExpected) {
-        SCOPED_TRACE(e.index);
-        const hostemu::ParamInfo& p = params[size_t(e.index)];
-        EXPECT_EQ(p.name, e.name);
-        EXPECT_EQ(p.def.param_type, e.type);
-        EXPECT_EQ(p.def.flags, e.flags);
-        EXPECT_EQ(p.def.id, e.index);
-        if (e.type == PF_Param_FLOAT_SLIDER) {
-            EXPECT_EQ(p.def.u.fs_d.precision, e.precision);
-            EXPECT_EQ(p.def.u.fs_d.display_flags, e.percent ? PF_ValueDisplayFlag_PERCENT : 0);
-            EXPECT_EQ(p.def.u.fs_d.curve_tolerance, 0.0f);
-        }
-        if (e.type == PF_Param_CHECKBOX) {
-            EXPECT_EQ(p.checkbox_label, "");
-        }
-    }
+    EffectTest::ExpectParamsListed(params, kExpected);
     EXPECT_EQ(host.custom_ui_registrations(), 1);
     // Events of the effect window only, no space asked for anywhere.
     const PF_CustomUIInfo ui = host.custom_ui_info();
@@ -150,48 +99,16 @@ TEST_F(StrokeHandlersTest, SetupTakesDefaultsAndRangesFromTheTable)
 {
     Start();
     const auto& params = host.params();
-    for (const ParamSpec& spec : kStrokeParamTable) {
-        SCOPED_TRACE(spec.name);
-        const PF_ParamDef& d = params.at(spec.host_index).def;
-        switch (d.param_type) {
-        case PF_Param_POPUP:
-            EXPECT_EQ(d.u.pd.num_choices, spec.max.i);
-            EXPECT_EQ(d.u.pd.dephault, spec.dflt.i);
-            EXPECT_EQ(d.u.pd.value, spec.dflt.i);
-            EXPECT_EQ(params.at(spec.host_index).popup_items.size(), size_t(spec.max.i));
-            break;
-        case PF_Param_SLIDER:
-            EXPECT_EQ(d.u.sd.dephault, spec.dflt.i);
-            EXPECT_EQ(d.u.sd.valid_min, spec.min.i);
-            EXPECT_EQ(d.u.sd.valid_max, spec.max.i);
-            EXPECT_EQ(d.u.sd.slider_min, spec.slider_min.i);
-            EXPECT_EQ(d.u.sd.slider_max, spec.slider_max.i);
-            break;
-        case PF_Param_FLOAT_SLIDER:
-            EXPECT_EQ(d.u.fs_d.value, spec.dflt.d);
-            EXPECT_EQ(d.u.fs_d.valid_min, float(spec.min.d));
-            EXPECT_EQ(d.u.fs_d.valid_max, float(spec.max.d));
-            EXPECT_EQ(d.u.fs_d.slider_min, float(spec.slider_min.d));
-            EXPECT_EQ(d.u.fs_d.slider_max, float(spec.slider_max.d));
-            break;
-        case PF_Param_CHECKBOX: EXPECT_EQ(d.u.bd.dephault, 0); break;
-        case PF_Param_ANGLE: EXPECT_EQ(d.u.ad.dephault, 0); break;
-        case PF_Param_LAYER: EXPECT_EQ(d.u.ld.dephault, 0); break;
-        case PF_Param_COLOR:
-            EXPECT_EQ(d.u.cd.dephault.alpha, 255);
-            EXPECT_EQ(d.u.cd.dephault.red, 255);
-            EXPECT_EQ(d.u.cd.dephault.green, 0);
-            EXPECT_EQ(d.u.cd.dephault.blue, 0);
-            break;
-        case PF_Param_POINT:
-            EXPECT_EQ(d.u.td.x_dephault, 50 << 16);
-            EXPECT_EQ(d.u.td.y_dephault, 50 << 16);
-            EXPECT_EQ(d.u.td.restrict_bounds, 0);
-            break;
-        default: ADD_FAILURE() << "unexpected type " << d.param_type;
-        }
-    }
+    EffectTest::ExpectParamsMatchTable(params, kStrokeParamTable);
     // A few values written out by hand.
+    EXPECT_EQ(params[12].def.u.cd.dephault.alpha, 255);
+    EXPECT_EQ(params[12].def.u.cd.dephault.red, 255);
+    EXPECT_EQ(params[12].def.u.cd.dephault.green, 0);
+    EXPECT_EQ(params[12].def.u.cd.dephault.blue, 0);
+    EXPECT_EQ(params[28].def.u.td.x_dephault, 50 << 16);
+    EXPECT_EQ(params[28].def.u.td.y_dephault, 50 << 16);
+    EXPECT_EQ(params[13].def.u.ad.dephault, 0);
+    EXPECT_EQ(params[31].def.u.ad.dephault, 0);
     EXPECT_EQ(params[7].def.u.fs_d.value, 3.0);
     EXPECT_EQ(params[3].def.u.sd.valid_max, 1000);
     EXPECT_EQ(params[1].popup_names, "Normal|Translucent");
@@ -221,14 +138,7 @@ TEST_F(StrokeHandlersTest, FilePathParameterIsAnEmptyTextThatNeverVaries)
 
 TEST_F(StrokeHandlersTest, SetupFailuresAreReportedAndLeaveNothingBehind)
 {
-    struct Case {
-        const char* call;
-        int nth;
-        PF_Err expected;
-        bool file_path_added;
-        bool count_set;
-    };
-    const Case cases[] = {
+    const EffectTest::SetupFailure cases[] = {
         {"add_param", 3, PF_Err_OUT_OF_MEMORY, true, true},     // "Neighbor": the rest skipped
         {"add_param", 22, PF_Err_INVALID_INDEX, false, false},  // the file-path parameter itself
         {"host_new_handle", 1, PF_Err_OUT_OF_MEMORY, false, false},   // its default value
@@ -236,24 +146,7 @@ TEST_F(StrokeHandlersTest, SetupFailuresAreReportedAndLeaveNothingBehind)
         {"PF_SetOptionsButtonName", 1, PF_Err_BAD_CALLBACK_PARAM, true, true},
     };
     LetGoOfHost();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.nth));
-        Host local;
-        std::string error;
-        ASSERT_TRUE(local.Load(OMBRIX_STROKE_PLUGIN, &error)) << error;
-        ASSERT_EQ(local.GlobalSetup(), PF_Err_NONE);
-        local.FailCall(c.call, c.nth, c.expected);
-        EXPECT_EQ(local.ParamsSetup(), c.expected);
-        EXPECT_EQ(local.FindParam("Grd File(.grd)") > 0, c.file_path_added);
-        EXPECT_EQ(local.last().out.num_params == 38, c.count_set);
-        for (const std::string& leak : local.Leaks()) ADD_FAILURE() << leak;
-        if (std::string(c.call) != "PF_SetOptionsButtonName") {
-            EXPECT_EQ(local.options_button_name(), "");
-        }
-        local.ClearFaults();
-        EXPECT_EQ(local.GlobalSetdown(), PF_Err_NONE);
-        for (const std::string& leak : local.Leaks()) ADD_FAILURE() << leak;
-    }
+    EffectTest::ExpectSetupFailures(OMBRIX_STROKE_PLUGIN, "Grd File(.grd)", 38, cases);
     TakeNewHost();
 }
 

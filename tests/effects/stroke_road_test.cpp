@@ -81,23 +81,31 @@ TEST_F(StrokeRoadTest, DefaultsDrawARedStrokeAroundTheLayer)
 
 // Size 6 at half resolution gives the picture Size 3 gives at full
 // resolution on the layer the host shows at half resolution.
+// The Neighbor radius scales the same way (6 at half resolution is 3).
 TEST_F(StrokeRoadTest, HalfResolutionMatchesFullResolution)
 {
-    for (double mode : {1.0, 2.0}) {
-        Set("Mode", mode);
-        Set("Translucent Mode", 3);
+    struct Case {
+        double mode, translucent_mode;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{2, 2}, Case{2, 3}}) {
+        Set("Mode", c.mode);
+        Set("Translucent Mode", c.translucent_mode);
         Image small = BlockLayer(40, 30, 12, 9, 27, 20);
         small.Set(27, 12, FloatPixel{0.4f, 0, 1, 0});
+        small.Set(12, 12, FloatPixel{0.6f, 0, 1, 0});
+        small.Set(11, 12, FloatPixel{0.3f, 0, 1, 0});
         fx().SetInputLayer(Enlarged(small, 2));
         Set("Size", 6);
+        Set("Neighbor", 6);
         RenderSettings half;
         half.downsample = 2;
         const Image at_half = Render(half);
 
         fx().SetInputLayer(small);
         Set("Size", 3);
+        Set("Neighbor", 3);
         const Image at_full = Render({});
-        EXPECT_TRUE(at_half == at_full) << "mode " << mode;
+        EXPECT_TRUE(at_half == at_full) << "mode " << c.mode << "/" << c.translucent_mode;
     }
 }
 

@@ -5,38 +5,15 @@
 #include <random>
 
 #include "pixelops/neighbor_max.h"
+#include "neighbor_max_reference.h"
 #include "probe_fixture.h"
 #include "test_world.h"
 
 namespace Ombrix {
 namespace {
 
+using Test::BruteForce;
 using Test::TestWorld;
-
-inline float Quantised(const PF_Pixel8& p) { return float(p.alpha) / 255.0f; }
-inline float Quantised(const PF_Pixel16& p) { return float(p.alpha) * (1.0f / 32768.0f); }
-inline float Quantised(const PF_PixelFloat& p)
-{
-    const float q = p.alpha * 32768.0f + 0.5f;
-    if (!(q >= 0.0f)) return 0.0f;
-    if (q > 32768.0f) return 1.0f;
-    return std::trunc(q) * (1.0f / 32768.0f);
-}
-
-template <class Traits>
-std::vector<float> BruteForce(const TestWorld<Traits>& w, const PixelRect& r, int32_t radius)
-{
-    std::vector<float> out;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x) {
-            float m = 0.0f;
-            for (int32_t yy = std::max(y - radius, 0); yy <= std::min(y + radius, w.world.height - 1); ++yy)
-                for (int32_t xx = std::max(x - radius, 0); xx <= std::min(x + radius, w.world.width - 1); ++xx)
-                    m = std::max(m, Quantised(w.At(xx, yy)));
-            out.push_back(m);
-        }
-    return out;
-}
 
 template <class Traits>
 struct NeighborMaxHostTest : public ProbeTest {};

@@ -6,43 +6,14 @@
 #include <cmath>
 
 #include "pixelops/neighbor_max.h"
+#include "neighbor_max_reference.h"
 #include "test_world.h"
 
 namespace Ombrix {
 namespace {
 
+using Test::BruteForce;
 using Test::TestWorld;
-
-// The alpha the filter compares, as the float it delivers.
-inline float Quantised(const PF_Pixel8& p) { return float(p.alpha) / 255.0f; }
-inline float Quantised(const PF_Pixel16& p) { return float(p.alpha) * (1.0f / 32768.0f); }
-inline float Quantised(const PF_PixelFloat& p)
-{
-    const float q = p.alpha * 32768.0f + 0.5f;
-    if (!(q >= 0.0f)) return 0.0f;
-    if (q > 32768.0f) return 1.0f;
-    return std::trunc(q) * (1.0f / 32768.0f);
-}
-
-template <class Traits>
-std::vector<float> BruteForce(const TestWorld<Traits>& w, const PixelRect& r, int64_t radius)
-{
-    std::vector<float> out;
-    for (int64_t y = r.top; y < r.bottom; ++y) {
-        for (int64_t x = r.left; x < r.right; ++x) {
-            float m = 0.0f;
-            const bool inside = x >= 0 && y >= 0 && x < w.world.width && y < w.world.height;
-            for (int64_t yy = y - radius; inside && yy <= y + radius; ++yy) {
-                for (int64_t xx = x - radius; xx <= x + radius; ++xx) {
-                    if (xx < 0 || yy < 0 || xx >= w.world.width || yy >= w.world.height) continue;
-                    m = std::max(m, Quantised(w.At(int32_t(xx), int32_t(yy))));
-                }
-            }
-            out.push_back(m);
-        }
-    }
-    return out;
-}
 
 // Both passes with their stripes run directly, as n iterations each.
 std::vector<float> RunInStripes(uint32_t depth, PF_EffectWorld* world, const PixelRect& rect,

@@ -1,10 +1,10 @@
-// Small helpers every step of the pattern overlay's render uses: asking the
-// host whether the render was stopped, and whether a world has pixels.
+// Checks every step of a render body makes: whether the user has stopped
+// the render, and whether a world has pixels to read or write.
 #pragma once
 
 #include "ae_effect.h"
 
-namespace Ombrix::PatternOverlay {
+namespace Ombrix {
 
 inline PF_Err PollAbort(PF_InData* in_data)
 {
@@ -17,4 +17,4 @@ inline bool HasPixels(const PF_EffectWorld* world)
     return world != nullptr && world->data != nullptr && world->width > 0 && world->height > 0;
 }
 
-}  // namespace Ombrix::PatternOverlay
+}  // namespace Ombrix

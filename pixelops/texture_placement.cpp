@@ -1,10 +1,10 @@
-// The texture's placement matrix and its inverse.
+#include "pixelops/texture_placement.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "shadow_render.h"
-
-namespace Ombrix::DropShadow {
+namespace Ombrix {
 
 namespace {
 
@@ -17,24 +17,28 @@ Matrix3x3 Multiply(const Matrix3x3& a, const Matrix3x3& b)
     return out;
 }
 
-Matrix3x3 Translation(double x, double y) { return Matrix3x3{{{1, 0, 0}, {0, 1, 0}, {x, y, 1}}}; }
+Matrix3x3 Translation(double x, double y)
+{
+    return Matrix3x3{{{1, 0, 0}, {0, 1, 0}, {x, y, 1}}};
+}
 
 }  // namespace
 
-Matrix3x3 TextureToOutput(double width, double height, double sx, double sy, double degrees,
-                          double px, double py)
+Matrix3x3 TextureToOutput(const TexturePlacement& p)
 {
-    const double theta = degrees * std::numbers::pi / 180.0;
+    const double theta = p.rotation_degrees * std::numbers::pi / 180.0;
     const double c = std::cos(theta), n = std::sin(theta);
-    const Matrix3x3 scale{{{sx, 0, 0}, {0, sy, 0}, {0, 0, 1}}};
+    const Matrix3x3 scale{{{p.scale_x, 0, 0}, {0, p.scale_y, 0}, {0, 0, 1}}};
     const Matrix3x3 rotate{{{c, n, 0}, {-n, c, 0}, {0, 0, 1}}};
-    return Multiply(Multiply(Multiply(Translation(-width / 2, -height / 2), scale), rotate),
-                    Translation(px, py));
+    return Multiply(Multiply(Multiply(Translation(-p.width / 2, -p.height / 2), scale), rotate),
+                    Translation(p.x, p.y));
 }
 
 bool InvertMatrix(const Matrix3x3& matrix, Matrix3x3& inverse)
 {
     const auto& m = matrix.m;
+    // cofactor[i][j] of entry (i, j); the inverse is the transposed
+    // cofactors over the determinant.
     double cof[3][3];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
@@ -54,4 +58,12 @@ bool InvertMatrix(const Matrix3x3& matrix, Matrix3x3& inverse)
     return true;
 }
 
-}  // namespace Ombrix::DropShadow
+int32_t ScaledTextureSide(int32_t side, double scale)
+{
+    const double v = double(side) * scale + 0.5;
+    if (!(v >= 1.0)) return 1;                 // also NaN
+    if (v >= double(side)) return std::max(side, 1);
+    return int32_t(v);
+}
+
+}  // namespace Ombrix
