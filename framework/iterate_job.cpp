@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/host_error_guard.h"
 #include "framework/stripes.h"
 
 namespace Ombrix {
@@ -57,14 +58,18 @@ PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob
     return suites->Iterate8Suite1()->iterate_generic(thread_count, &refcon, IterateCallback);
 }
 
-PF_Err IterateCallback(void* refcon_pv, A_long thread_index, A_long i, A_long n)
+// Called by the host, possibly on one of its worker threads: an exception
+// leaving here would end the process, so it leaves as an error code.
+PF_Err IterateCallback(void* refcon_pv, A_long thread_index, A_long i, A_long n) noexcept
 {
-    auto* refcon = static_cast<IterateRefcon*>(refcon_pv);
-    if (refcon->poll_abort && thread_index == 0) {
-        const PF_Err abort = refcon->in_data->inter.abort(refcon->in_data->effect_ref);
-        if (abort != PF_Err_NONE) return abort;
-    }
-    return refcon->job->RunStripe(i, n);
+    return GuardHostErrors([&] {
+        auto* refcon = static_cast<IterateRefcon*>(refcon_pv);
+        if (refcon->poll_abort && thread_index == 0) {
+            const PF_Err abort = refcon->in_data->inter.abort(refcon->in_data->effect_ref);
+            if (abort != PF_Err_NONE) return abort;
+        }
+        return refcon->job->RunStripe(i, n);
+    });
 }
 
 }  // namespace Ombrix

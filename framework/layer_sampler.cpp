@@ -83,6 +83,7 @@ PF_Err SampleWrapped(const LayerSampler& s, double x, double y, typename Traits:
     case kWrapMirror: {
         auto mirror = [](double v, double size, double size2, double last) {
             double m = Remainder(v, size2);
+            if (std::isnan(m)) return m;   // an infinite position: no place in the world
             if (m < 0.0) m += size2;
             if (m > size) m = size2 - m;
             if (m < 0.0) m += size;

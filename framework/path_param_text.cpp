@@ -1,5 +1,6 @@
 #include "framework/path_param_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <boost/algorithm/string/trim.hpp>
@@ -16,7 +17,9 @@ bool PathParamDisabled(const PF_ParamDef& def) { return (def.ui_flags & PF_PUI_D
 
 std::string PathParamName(const PF_ParamDef& def)
 {
-    return std::string(def.name, strnlen(def.name, sizeof def.name));
+    // The name need not end inside its field: stop at the field's end.
+    const char* end = std::find(def.name, def.name + sizeof def.name, '\0');
+    return std::string(def.name, end);
 }
 
 bool PathParamNameBlank(const PF_ParamDef& def)

@@ -42,7 +42,7 @@ private:
 
 }  // namespace
 
-void DeletePreRenderData(PF_InData* in_data, void* pre_render_data)
+void DeletePreRenderData(PF_InData* in_data, void* pre_render_data) noexcept
 {
     if (in_data == nullptr || in_data->utils == nullptr || pre_render_data == nullptr) return;
     in_data->utils->host_dispose_handle(static_cast<PF_Handle>(pre_render_data));

@@ -1,4 +1,4 @@
-// OmbrixGradientOverlay's render body and the pieces of it that tests check
+// OmbrixGradientOverlay's render body and the parts of it that tests check
 // on their own.
 #pragma once
 

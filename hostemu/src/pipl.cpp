@@ -1,6 +1,7 @@
 #include "hostemu/pipl.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace hostemu {
@@ -161,7 +162,14 @@ bool ReadPiplSection(const std::string& path, std::vector<uint8_t>* bytes, std::
     };
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("cannot open");
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail("not a file");
+    std::vector<uint8_t> file;
+    try {
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {   // the library reports some read errors by throwing
+        return fail("cannot read");
+    }
     const size_t size = file.size();
     const uint8_t* f = file.data();
     if (size < 64 || std::memcmp(f, "\x7f" "ELF", 4) != 0) return fail("not an ELF file");

@@ -100,6 +100,6 @@ struct IterateRefcon {
 
 PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob* job,
                        int32_t thread_count);
-PF_Err IterateCallback(void* refcon, A_long thread_index, A_long i, A_long n);
+PF_Err IterateCallback(void* refcon, A_long thread_index, A_long i, A_long n) noexcept;
 
 }  // namespace Ombrix

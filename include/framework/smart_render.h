@@ -27,9 +27,9 @@ PF_Err GuardedRenderEntry(const PluginDescription& plugin, uint32_t plugin_id, P
 
 // Given to the host with the snapshot; the host calls it when it is done
 // with the snapshot, which is disposed then.
-void DeletePreRenderData(PF_InData* in_data, void* pre_render_data);
+void DeletePreRenderData(PF_InData* in_data, void* pre_render_data) noexcept;
 
-// Pieces of the pre-render, exposed for their tests.
+// Steps of the pre-render, exposed for their tests.
 // An empty target becomes the rectangle; an empty rectangle leaves the
 // target; otherwise the target grows to hold both.
 void UniteRect(PF_LRect& target, const PF_LRect& rect);

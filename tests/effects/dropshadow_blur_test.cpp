@@ -1,4 +1,4 @@
-// The drop shadow's pure pieces: the softness box filter against a direct
+// The drop shadow's pure functions: the softness box filter against a direct
 // window sum, the target rectangle and the texture placement's inverse.
 #include <gtest/gtest.h>
 

@@ -351,7 +351,7 @@ void CheckHardShapes(bool large, uint32_t seed)
 {
     // Worst ratios of the mask metric to Euclidean length, over all
     // directions: at the knight's (or (3, 1)) move below, at the gradient of
-    // the metric's linear pieces above.
+    // the metric's linear segments above.
     const double lo = large ? 3.13487 / std::sqrt(10.0) : 2.1969 / std::sqrt(5.0);
     const double hi = large ? std::hypot(1.0, 3.13487 - 3.0) : std::hypot(1.0, 2.1969 - 2.0);
     std::mt19937 rng(seed);

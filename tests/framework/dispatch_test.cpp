@@ -2,11 +2,22 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
+#include "framework/iterate_job.h"
 #include "framework/plugin.h"
+#include "framework/smart_render.h"
 
 namespace Ombrix {
 namespace {
+
+// Every function the host calls into the plug-in lets no exception out.
+static_assert(noexcept(DispatchCommand(std::declval<const PluginDescription&>(), 0, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr)));
+static_assert(noexcept(IterateCallback(nullptr, 0, 0, 1)));
+static_assert(noexcept(DeletePreRenderData(nullptr, nullptr)));
+static_assert(noexcept(GuardedRenderEntry(std::declval<const PluginDescription&>(), 0, nullptr,
+                                          nullptr, nullptr, nullptr, false)));
 
 int g_calls = 0;
 int g_throw_kind = 0;

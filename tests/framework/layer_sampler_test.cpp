@@ -176,6 +176,8 @@ TEST_F(LayerSamplerTest, NothingToSampleGivesTransparentWithoutHostCall)
     PF_EffectWorld no_pixels = world;
     no_pixels.data = nullptr;
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Infinite positions wrap to no position at all.
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const PF_EffectWorld* w;
         double x, y;
@@ -183,7 +185,8 @@ TEST_F(LayerSamplerTest, NothingToSampleGivesTransparentWithoutHostCall)
     };
     const Case cases[] = {{nullptr, 1, 1, kWrapNone}, {&empty, 1, 1, kWrapRepeat},
                           {&no_pixels, 1, 1, kWrapEdge}, {&world, nan, 1, kWrapNone},
-                          {&world, 1, nan, kWrapMirror}};
+                          {&world, 1, nan, kWrapMirror}, {&world, inf, 1, kWrapRepeat},
+                          {&world, 1, -inf, kWrapMirror}, {&world, -inf, 2, kWrapMirror}};
     for (const Case& c : cases) {
         LayerSampler s = Make(c.wrap, c.w);
         PF_Pixel8 p8{9, 9, 9, 9};

@@ -4,6 +4,7 @@
 
 #include "fake_host.h"
 #include "framework/params.h"
+#include "framework/path_param_text.h"
 
 namespace Ombrix {
 namespace {
@@ -217,6 +218,16 @@ TEST(PluginInfoLayout, FieldsAtTheirOffsets)
         const int end = zero_range == 12 ? 16 : zero_range == 16 ? 24 : zero_range == 24 ? 32 : 48;
         for (int b = zero_range; b < end; ++b) EXPECT_EQ(bytes[b], 0) << "byte " << b;
     }
+}
+
+// A name that fills its whole field has no NUL: it ends with the field.
+TEST(PathParamName, StopsAtTheNulOrTheFieldsEnd)
+{
+    PF_ParamDef def{};
+    std::strcpy(def.name, "Grd File");
+    EXPECT_EQ(PathParamName(def), "Grd File");
+    std::memset(def.name, 'x', sizeof def.name);
+    EXPECT_EQ(PathParamName(def), std::string(sizeof def.name, 'x'));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ protected:
         dlclose(library);
         ASSERT_NE(probe, nullptr);
         probe->throw_kind = 0;
+        probe->job_throw_kind = 0;
     }
 
     // Every command must leave nothing behind.
@@ -148,6 +149,31 @@ TEST_F(RoadTest, ExceptionsBecomeErrorCodes)
         ExpectClean("throwing handler");
     }
     probe->throw_kind = 0;
+    EXPECT_EQ(host.Stop(), PF_Err_NONE);
+    ExpectClean("stop");
+}
+
+// A pixel job that throws on the host's worker threads: the iteration
+// callback hands the host an error code, never the exception.
+TEST_F(RoadTest, ExceptionsInPixelJobsBecomeErrorCodes)
+{
+    StartWithLayer(Depth::k8);
+    const std::pair<int, PF_Err> cases[] = {
+        {1, PF_Err_OUT_OF_MEMORY}, {2, PF_Err_INTERNAL_STRUCT_DAMAGED},
+        {3, PF_Err_BAD_CALLBACK_PARAM}, {0, PF_Err_NONE}};
+    for (int threads : {1, 3, 8}) {
+        host.SetThreadCount(threads);
+        for (auto [kind, expected] : cases) {
+            SCOPED_TRACE(threads * 10 + kind);
+            probe->job_throw_kind = kind;
+            Image out;
+            // One thread runs the single stripe only, which never throws.
+            EXPECT_EQ(host.effect().Render({.depth = Depth::k8}, &out),
+                      threads == 1 ? PF_Err_NONE : expected);
+            ExpectClean("render with a throwing job");
+        }
+    }
+    probe->job_throw_kind = 0;
     EXPECT_EQ(host.Stop(), PF_Err_NONE);
     ExpectClean("stop");
 }
@@ -363,6 +389,16 @@ TEST_F(RoadTest, SmartRenderFailures)
         {"AEGP_GetNewEffectForEffect", PF_Err_INVALID_CALLBACK},
         {"iterate_generic", PF_Err_INVALID_CALLBACK},
     };
+    // The second handle of a render is the smart render's records (the first
+    // is the pre-render's snapshot): without it nothing is rendered.
+    ASSERT_TRUE(host.FailCall("host_new_handle", 2));
+    const int renders_before = probe->renders;
+    Image no_records;
+    EXPECT_EQ(host.effect().Render({.depth = Depth::k8}, &no_records),
+              PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_EQ(probe->renders, renders_before);
+    ExpectClean("render without its records");
+    host.ClearFaults();
     for (const Case& c : cases) {
         ASSERT_TRUE(host.FailCall(c.call, 1, PF_Err_INVALID_CALLBACK)) << c.call;
         Image out;

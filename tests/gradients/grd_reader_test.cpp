@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <sstream>
+#include <streambuf>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,54 @@ TEST(GrdReader, TruncationKeepsCompleteGradients)
     for (size_t cut = 0; cut <= bytes.size(); ++cut) {
         const size_t expected = cut == bytes.size() ? 2 : cut >= one.Bytes().size() ? 1 : 0;
         ASSERT_EQ(Load(bytes.substr(0, cut)).size(), expected) << "cut at " << cut;
+    }
+}
+
+// A stream over bytes whose reads and seeks throw std::bad_alloc once they
+// reach the given offset, as running out of memory part-way through a load.
+class ExhaustingBuffer : public std::streambuf {
+public:
+    ExhaustingBuffer(std::string bytes, size_t limit) : bytes_(std::move(bytes))
+    {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + std::min(limit, bytes_.size()));
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        throw std::bad_alloc();
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        if (dir != std::ios_base::cur || off < 0 || off > egptr() - gptr()) throw std::bad_alloc();
+        gbump(int(off));
+        return pos_type(gptr() - eback());
+    }
+
+private:
+    std::string bytes_;
+};
+
+// Memory running out while a gradient is read ends the list like a short
+// read: the gradients read before stay, and nothing escapes the load.
+TEST(GrdReader, MemoryExhaustionKeepsCompleteGradients)
+{
+    GrdBuilder header;
+    header.FileStart(2);
+    GrdBuilder one;
+    one.FileStart(2).SimpleGradient("a");
+    GrdBuilder two;
+    two.FileStart(2).SimpleGradient("a").SimpleGradient("b");
+    const std::string& bytes = two.Bytes();
+    for (size_t limit = header.Bytes().size(); limit < bytes.size(); ++limit) {
+        ExhaustingBuffer buffer(bytes, limit);
+        std::istream in(&buffer);
+        in.exceptions(std::ios::badbit);   // the buffer's exception reaches the reader
+        Gradients gradients;
+        ASSERT_NO_THROW(LoadGrdFromStream(in, bytes.size(), gradients)) << "limit " << limit;
+        const size_t expected = limit >= one.Bytes().size() ? 1 : 0;
+        ASSERT_EQ(gradients.size(), expected) << "limit " << limit;
     }
 }
 

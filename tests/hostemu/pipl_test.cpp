@@ -150,6 +150,9 @@ TEST(Pipl, FilesWithoutTheSectionAreRejected)
     std::string error;
     EXPECT_FALSE(ReadPiplSection("/nonexistent/x.aex", &bytes, &error));
     EXPECT_FALSE(ReadPiplSection("/proc/self/cmdline", &bytes, &error));   // not ELF
+    // A folder opens as a stream but cannot be read.
+    EXPECT_FALSE(ReadPiplSection(::testing::TempDir(), &bytes, &error));
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
     // An ELF file (this test program) that has no .pipl section.
     EXPECT_FALSE(ReadPiplSection("/proc/self/exe", &bytes, &error));
     EXPECT_NE(error.find(".pipl"), std::string::npos) << error;

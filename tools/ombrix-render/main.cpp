@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "hostemu/host.h"
 #include "hostemu/png_io.h"
@@ -83,7 +84,7 @@ int PluginError(const Host& host, const char* what, PF_Err err)
 
 }  // namespace
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     CLI::App app{"Renders a layer through an effect plug-in in the effect host."};
     std::string plugin, input, output, project;
@@ -108,6 +109,11 @@ int main(int argc, char** argv)
     app.add_flag("--list-params", list_params, "print the registered parameters");
     app.add_flag("--about", about, "print the about text");
     CLI11_PARSE(app, argc, argv);
+    // The range check lets "nan" through (no comparison with it holds).
+    if (!std::isfinite(time)) {
+        std::cerr << "--time: expected a number of seconds, got " << time << "\n";
+        return kBadInput;
+    }
 
     const Depth depth = depth_bits == 8 ? Depth::k8 : depth_bits == 16 ? Depth::k16 : Depth::k32;
     Host host(HostConfig{threads});
@@ -242,4 +248,18 @@ int main(int argc, char** argv)
     }
     if (PF_Err err = host.Stop()) return PluginError(host, "set-down", err);
     return ReportProblems(host);
+}
+
+int main(int argc, char** argv)
+{
+    // An image too large for memory, or a read the library reports by
+    // throwing, ends with a message rather than an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "error: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << "\n";
+    }
+    return kBadInput;
 }

@@ -41,7 +41,7 @@ constexpr ParamSpec kTable[kProbeRecords] = {
     Record("Spin", kParamAngle, 4, SlotDouble(90.5)),
     Record("Texture", kParamLayer, 5, SlotInt(0)),
     Record("Center", kParamPoint, 6, SlotPoint(50.0, 50.0)),
-    Record("Mode", kParamPopup, 7, SlotInt(2), SlotInt(1), SlotInt(3)),
+    Record("Mode", kParamPopup, 7, SlotInt(2), SlotInt(1), SlotInt(4)),
 };
 
 struct TestCache {
@@ -65,20 +65,26 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_
     if (!err) err = AddAngleParam(in_data, next(), kTable[3]);
     if (!err) err = AddLayerParam(in_data, next(), kTable[4]);
     if (!err) err = AddPointParam(in_data, next(), kTable[5], false);
-    if (!err) err = AddPopupParam(in_data, next(), kTable[6], "One|Two|Three");
+    if (!err) err = AddPopupParam(in_data, next(), kTable[6], "One|Two|Three|Fail");
     out_data->num_params = 8;
     if (!err) err = RenameOptionsButton(in_data, out_data, "Refresh");
     return err;
 }
 
+void ThrowAsAsked(int kind)
+{
+    switch (kind) {
+    case 1: throw std::bad_alloc();
+    case 2: throw std::runtime_error("asked to");
+    case 3: throw static_cast<long>(PF_Err_BAD_CALLBACK_PARAM);
+    default: return;
+    }
+}
+
 PF_Err Throwing(PF_InData*, PF_OutData*, PF_ParamDef*[], PF_EffectWorld*)
 {
-    switch (OmbrixTestProbe.throw_kind) {
-    case 1: throw std::bad_alloc();
-    case 2: throw std::runtime_error("interface");
-    case 3: throw static_cast<long>(PF_Err_BAD_CALLBACK_PARAM);
-    default: return PF_Err_NONE;
-    }
+    ThrowAsAsked(OmbrixTestProbe.throw_kind);
+    return PF_Err_NONE;
 }
 
 // Hides Level and disables Tint while Invert is off; reads Level and the
@@ -130,9 +136,10 @@ public:
         : DepthStripeJob(in_data, suites, depth, input, output, nullptr), invert_(invert) {}
 
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool)
+    PF_Err Body(const PixelRect& stripe, bool first)
     {
         ++OmbrixTestProbe.stripes;
+        if (!first) ThrowAsAsked(OmbrixTestProbe.job_throw_kind);
         using Pixel = typename Traits::Pixel;
         for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
             Pixel* out = RowOf<Traits>(output, y);
@@ -166,6 +173,13 @@ PF_Err RenderBody(EffectRenderContext& context)
     for (uint32_t k = 0; k < kProbeRecords; ++k) probe.records[k] = context.records[k];
     if (context.input.world() == nullptr || context.output.world() == nullptr)
         return PF_Err_NONE;
+    if (context.records[6].value.i == 4) {
+        // Mode 4: a failed render with a message for the user.
+        PF_OutData* out_data = context.out_data;
+        out_data->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
+        context.in_data->utils->ansi.sprintf(out_data->return_msg, "%s", "asked to fail");
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
     if (context.records[6].value.i == 3) {
         // Mode 3: the texture layer held for the render, and the output
         // filled with Tint through a world of the plug-in's own.

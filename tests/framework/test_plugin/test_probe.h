@@ -34,6 +34,9 @@ struct TestProbe {
     // What the interface handlers throw: 0 nothing, 1 std::bad_alloc,
     // 2 a standard exception, 3 a host error code.
     int throw_kind = 0;
+    // What the render's pixel job throws from its stripes other than the
+    // first (on the host's worker threads), with the same kinds.
+    int job_throw_kind = 0;
 };
 
 }  // namespace Ombrix::testing
