@@ -90,6 +90,11 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     err = TakeAltSource(context, int32_t(p[kRecAltSource].host_index), alt, src.world);
     if (err != PF_Err_NONE) return err;
 
+    // A Color Type that is neither Color nor HLS (only damaged data holds
+    // one) gives no colour to paint with: no shadow is drawn.
+    const int32_t color_type = p[kRecColorType].value.i;
+    if (color_type != kColorTypeColor && color_type != kColorTypeHls) return PF_Err_NONE;
+
     const PixelRect box = AlphaBoundsForDepth(context.depth, src.world.world());
     src.box = box;
     src.shadow_box = DoubleBox{double(box.left), double(box.top), double(box.right),

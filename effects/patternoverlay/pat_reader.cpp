@@ -1,8 +1,8 @@
 // The pattern preset file reader. The file is outside input: every size it
 // states is checked against the bytes that remain before anything is
-// allocated from it, a read, skip or seek past the end fails the record,
-// and every loop consumes input, so a damaged file ends with fewer patterns
-// in bounded time and memory.
+// allocated from it, a read or skip past the end fails the record, and
+// every loop consumes input, so a damaged file ends with fewer patterns in
+// bounded time and memory.
 #include <algorithm>
 #include <fstream>
 #include <new>
@@ -220,7 +220,12 @@ bool DecodePat(PatStream& stream, std::string& message, Pat& pat)
         pat.alpha.assign(size_t(pixels), 0);
         if (!DecodePatChannel(stream, pat.alpha.data(), 1, pixels)) return false;
     }
-    return stream.SeekTo(array_start + pat.array_length);
+    // The next record begins where the array length points, whatever the
+    // channels consumed. A length that points past the end of the file does
+    // not undo a pattern that decoded completely: the stream then stands at
+    // the end, so a following record's first read comes back short.
+    const uint64_t file_end = stream.position() + stream.remaining();
+    return stream.SeekTo(std::min(array_start + pat.array_length, file_end));
 }
 
 void LoadPatFromStream(std::istream& in, uint64_t size, PatFile& file)

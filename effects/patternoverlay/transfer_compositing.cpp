@@ -175,6 +175,9 @@ PF_Err CompositeWholeWorld(PF_InData* in_data, const SharedWorld& source,
 
 int32_t PatternBlendItemToIndex(int32_t item)
 {
+    // Checked before the shift to the composite list, which a value near the
+    // integer's limit would overflow.
+    if (item < 1 || item > 2 + int32_t(std::size(kCompositeItemModes))) return 0;
     if (item == 1) return -1;   // None
     if (item == 2) return 0;    // the separator after "None" goes with Normal
     return CompositeItemMode(item - 2);
@@ -187,6 +190,7 @@ int32_t CompositeBlendItemToIndex(int32_t item)
 
 int32_t BlendItemToIndex(int32_t item)
 {
+    if (item < 1 || item > 1 + int32_t(std::size(kCompositeItemModes))) return 0;
     if (item == 1) return -1;   // None
     return CompositeItemMode(item - 1);
 }

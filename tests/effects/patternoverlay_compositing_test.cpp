@@ -2,6 +2,7 @@
 // the composites hand to the host's transfer_rect.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ void ExpectPopup(const char* list, size_t count, int32_t (*map)(int32_t), bool s
     EXPECT_EQ(map(0), 0);
     EXPECT_EQ(map(int32_t(count) + 1), 0);
     EXPECT_EQ(map(-5), 0);
+    EXPECT_EQ(map(-1), 0);
+    EXPECT_EQ(map(std::numeric_limits<int32_t>::min()), 0);
+    EXPECT_EQ(map(std::numeric_limits<int32_t>::max()), 0);
 }
 
 TEST(BlendPopups, EveryItemMapsToItsMode)

@@ -4,7 +4,12 @@
 // report of leaks and damaged memory must be empty.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -374,6 +379,40 @@ TEST_F(PatternPictureTest, FixturePatternOverWhite)
             ExpectPixel(At(out, x, y), 255, over_white(pat.rgb[3 * i]), over_white(pat.rgb[3 * i + 1]),
                         over_white(pat.rgb[3 * i + 2]), 1, "fixture pixel");
         }
+}
+
+// A copy of the fixture whose array length (the u32 at byte 83) says 8
+// bytes more than the record holds draws the same pattern as the fixture.
+TEST_F(PatternPictureTest, OverstatedArrayLengthDrawsTheSamePattern)
+{
+    std::ifstream in(kFixture, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 1453u);
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | uint8_t(bytes[83 + size_t(i)]);
+    length += 8;
+    for (int i = 0; i < 4; ++i) bytes[83 + size_t(i)] = char(uint8_t(length >> (24 - 8 * i)));
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() /
+                                       ("ombrix-overstated-" + std::to_string(::getpid()) + ".pat");
+    {
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    fx().SetInputLayer(Solid(100, 100, 255, 255, 255));
+    SetNumber(kHostPattern, kPatternFromFile);
+    SetNumber(kHostNearestNeighbor, 1);
+    for (Depth d : {Depth::k8, Depth::k16, Depth::k32}) {
+        fx().SetInputLayer(Solid(100, 100, 255, 255, 255).ConvertTo(d));
+        Set(kHostPatFile, Value::Text(kFixture));
+        const Image fixture = Render(d);
+        Set(kHostPatFile, Value::Text(copy.string()));
+        const Image overstated = Render(d);
+        EXPECT_TRUE(overstated == fixture) << int(d);
+        // Something was drawn: the white layer did not come back unchanged.
+        EXPECT_FALSE(overstated == Solid(100, 100, 255, 255, 255).ConvertTo(d)) << int(d);
+    }
+    std::filesystem::remove(copy);
 }
 
 TEST_F(PatternPictureTest, FixtureUploadsExactlyAtEveryDepth)

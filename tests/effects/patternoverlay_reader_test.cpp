@@ -1,6 +1,7 @@
 // The pattern preset file reader: the real fixture against an independent
 // decode, hand-made records for each field and rule, and damaged files that
 // must load without a crash, an oversized allocation or an endless loop.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/utf.h"
+#include "pat_writer.h"
 #include "patternoverlay/pat_file.h"
 
 namespace Ombrix {
@@ -403,7 +405,10 @@ TEST(PatReader, AbsurdSizesAndCountsInTheFixture)
     const Case cases[] = {
         {"pattern count", patched(6, 0xFFFFFFFF), 1},
         {"name length", patched(22, 0x7FFFFFFF), 0},
-        {"array length", patched(0x53, 0xFFFFFFFF), 0},
+        // The colour channels decode completely, so the pattern stays; the
+        // alpha test (position below P + L - 119 in 32 bits) wraps and
+        // finds no alpha plane.
+        {"array length", patched(0x53, 0xFFFFFFFF), 1},
         // A length of 0 puts the next record back at the array's start:
         // the record still reads, its alpha taken from what follows.
         {"array length short", patched(0x53, 0), 1},
@@ -435,6 +440,120 @@ TEST(PatReader, AbsurdSizesAndCountsInTheFixture)
             ASSERT_TRUE(pat->alpha.empty() || pat->alpha.size() * 3 == pat->rgb.size()) << at;
         }
     }
+}
+
+// --- array lengths that point past the end ---------------------------------------
+
+TEST(PatReader, OverstatedArrayLengthKeepsACompletePattern)
+{
+    const Bytes bytes = ReadFile(kFixture);
+    const PatFile original = Load(bytes);
+    ASSERT_EQ(original.items.size(), 1u);
+    const Pat& want = *original.items[0];
+    // The array length is the u32 at byte 83; raised a little, and far.
+    for (uint32_t extra : {1u, 8u, 1000000u}) {
+        SCOPED_TRACE(extra);
+        Bytes raised = bytes;
+        const uint32_t length = Be32(bytes, 83) + extra;
+        for (int i = 0; i < 4; ++i) raised[83 + size_t(i)] = uint8_t(length >> (24 - 8 * i));
+        const PatFile f = Load(raised);
+        EXPECT_TRUE(f.loaded);
+        EXPECT_EQ(f.message, "");
+        ASSERT_EQ(f.items.size(), 1u);
+        EXPECT_EQ(f.items[0]->width, want.width);
+        EXPECT_EQ(f.items[0]->height, want.height);
+        EXPECT_EQ(f.items[0]->rgb, want.rgb);
+        EXPECT_EQ(f.items[0]->alpha, want.alpha);
+        EXPECT_EQ(f.items[0]->array_length, length);
+    }
+}
+
+TEST(PatReader, FirstLengthPastTheEndKeepsTheFirstRecordOnly)
+{
+    // The first record's length reaches over the second and past the end:
+    // the second record would begin beyond the file, so its first read is
+    // short and the list ends there.
+    Bytes first = Record(Rgb2x1(10, true));
+    const Bytes second = Record(Rgb2x1(50, false));
+    const size_t length_at = first.size() - (20 + 3 * 33 + 88 + 33) - 4;
+    const uint32_t length = Be32(first, length_at);
+    ASSERT_EQ(length, first.size() - length_at - 4);   // the record as the builder wrote it
+    const uint32_t raised = length + uint32_t(second.size()) + 1;
+    for (int i = 0; i < 4; ++i) first[length_at + size_t(i)] = uint8_t(raised >> (24 - 8 * i));
+
+    const PatFile f = Load(File({first, second}));
+    EXPECT_FALSE(f.loaded);
+    EXPECT_EQ(f.message, "Unable to decode pattern: 2");
+    ASSERT_EQ(f.items.size(), 1u);
+    EXPECT_EQ(f.items[0]->rgb, (Bytes{10, 11, 12, 20, 21, 22}));
+    EXPECT_EQ(f.items[0]->alpha, (Bytes{7, 9}));
+
+    // Pointing exactly at the end is no damage for the last record.
+    Bytes only = Record(Rgb2x1(10, true));
+    const PatFile whole = Load(File({only}));
+    EXPECT_TRUE(whole.loaded);
+    EXPECT_EQ(whole.items.size(), 1u);
+}
+
+// --- files of every kind from the pattern writer --------------------------------
+
+// What the reader must make of a written pattern, worked out from the
+// writer's planes alone: gray repeated, palette looked up, RGB interleaved;
+// the planes are already the high bytes of 16-bit samples.
+Bytes ExpectedRgb(const PatWriter::Pattern& p)
+{
+    Bytes rgb;
+    const size_t n = size_t(p.width) * p.height;
+    for (size_t i = 0; i < n; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            switch (p.mode) {
+            case PatWriter::kGray: rgb.push_back(p.planes[0][i]); break;
+            case PatWriter::kIndexed: rgb.push_back(p.palette[3 * size_t(p.planes[0][i]) + size_t(k)]); break;
+            default: rgb.push_back(p.planes[size_t(k)][i]); break;
+            }
+        }
+    }
+    return rgb;
+}
+
+TEST(PatReader, WrittenPatternsOfEveryKindReadBack)
+{
+    for (uint32_t mode : {PatWriter::kGray, PatWriter::kIndexed, PatWriter::kRgb})
+        for (uint16_t depth : {uint16_t(8), uint16_t(16)})
+            for (bool packbits : {false, true})
+                for (bool alpha : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << mode << " " << depth << " " << packbits << " " << alpha);
+                    const PatWriter::Pattern p =
+                        PatWriter::TestPattern(mode, 37, 13, depth, packbits, alpha, mode * 4 + depth);
+                    const PatWriter::Pattern second = PatWriter::TestPattern(
+                        PatWriter::kRgb, 5, 3, 8, !packbits, !alpha, 99);
+                    const PatFile f = Load(PatWriter::PatFileBytes({p, second}));
+                    EXPECT_TRUE(f.loaded) << f.message;
+                    ASSERT_EQ(f.items.size(), 2u) << f.message;
+                    EXPECT_EQ(f.items[0]->image_mode, mode);
+                    EXPECT_EQ(f.items[0]->width, 37);
+                    EXPECT_EQ(f.items[0]->height, 13);
+                    EXPECT_EQ(f.items[0]->rgb, ExpectedRgb(p));
+                    EXPECT_EQ(f.items[0]->alpha, p.alpha);
+                    EXPECT_EQ(f.items[1]->rgb, ExpectedRgb(second));
+                    EXPECT_EQ(f.items[1]->alpha, second.alpha);
+                }
+}
+
+TEST(PatReader, FuzzSeedFilesLoadCompletely)
+{
+    const auto seeds = PatWriter::SeedFiles();
+    EXPECT_GE(seeds.size(), 24u);
+    size_t largest = 0;
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        const PatFile f = Load(bytes);
+        EXPECT_TRUE(f.loaded) << f.message;
+        EXPECT_EQ(f.items.size(), size_t(Be32(bytes, 6)));
+        largest = std::max(largest, bytes.size());
+    }
+    // The fuzzer takes inputs of up to 64 KB (fuzz/run.sh).
+    EXPECT_LT(largest, 65536u);
 }
 
 }  // namespace
