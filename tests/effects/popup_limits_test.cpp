@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct PluginCase {
     std::vector<const char*> layers;           // layer parameters given a picture throughout
     std::map<std::string, PopupRule> popups;   // every popup of the plug-in
 };
+
+void PrintTo(const PluginCase& plugin, std::ostream* os) { *os << plugin.name; }
 
 // Opaque in the middle, a soft half-transparent ring around it, clear at
 // the border: the effects all have edges and translucent pixels to work on.
