@@ -14,7 +14,7 @@ fixtures=${OMBRIX_FIXTURES_DIR:-$root/../shared/fixtures}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
   -DOMBRIX_FUZZ=ON -DOMBRIX_TESTS=OFF -DOMBRIX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ninja -C "$build_dir" grd_reader_fuzzer pat_reader_fuzzer pat_seed_corpus
+ninja -C "$build_dir" -j "${OMBRIX_JOBS:-$(nproc)}" grd_reader_fuzzer pat_reader_fuzzer pat_seed_corpus
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT INT TERM
