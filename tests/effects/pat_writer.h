@@ -84,7 +84,8 @@ inline Bytes ChannelRecord(const Pattern& p, const Bytes& plane)
         // depth / 8 x height rows of width bytes each.
         const size_t rows = bytes_per_sample * p.height;
         std::vector<Bytes> packed;
-        for (size_t r = 0; r < rows; ++r) packed.push_back(PackBitsRow(data.data() + r * p.width, p.width));
+        for (size_t r = 0; r < rows; ++r)
+            packed.push_back(PackBitsRow(data.data() + r * p.width, p.width));
         for (const Bytes& row : packed) Put16(body, uint16_t(row.size()));
         for (const Bytes& row : packed) body.insert(body.end(), row.begin(), row.end());
     }
@@ -182,7 +183,8 @@ inline Pattern TestPattern(uint32_t mode, uint16_t w, uint16_t h, uint16_t depth
     p.name += char16_t(u'0' + seed % 10);
     if (mode == kIndexed)
         for (int i = 0; i < 768; ++i) p.palette.push_back(uint8_t(i * 13 + seed));
-    for (uint32_t k = 0; k < (mode == kRgb ? 3u : 1u); ++k) p.planes.push_back(TestPlane(w, h, seed + k));
+    for (uint32_t k = 0; k < (mode == kRgb ? 3u : 1u); ++k)
+        p.planes.push_back(TestPlane(w, h, seed + k));
     if (alpha) p.alpha = TestPlane(w, h, seed + 7);
     return p;
 }
@@ -199,11 +201,12 @@ inline std::vector<std::pair<std::string, Bytes>> SeedFiles()
         for (uint16_t depth : {uint16_t(8), uint16_t(16)})
             for (bool packbits : {false, true})
                 for (bool alpha : {false, true}) {
-                    const std::string name = std::string(mode == kGray ? "gray" : mode == kIndexed ? "indexed" : "rgb") +
-                                             "-" + std::to_string(depth) + (packbits ? "-packbits" : "-raw") +
+                    const char* kind = mode == kGray ? "gray" : mode == kIndexed ? "indexed" : "rgb";
+                    const std::string name = std::string(kind) + "-" + std::to_string(depth) +
+                                             (packbits ? "-packbits" : "-raw") +
                                              (alpha ? "-alpha" : "") + ".pat";
-                    const Pattern p = TestPattern(mode, uint16_t(9 + seed), uint16_t(5 + seed % 7), depth,
-                                                  packbits, alpha, seed);
+                    const Pattern p = TestPattern(mode, uint16_t(9 + seed), uint16_t(5 + seed % 7),
+                                                  depth, packbits, alpha, seed);
                     files.emplace_back(name, PatFileBytes({p}));
                     all.push_back(p);
                     ++seed;

@@ -508,7 +508,9 @@ Bytes ExpectedRgb(const PatWriter::Pattern& p)
         for (int k = 0; k < 3; ++k) {
             switch (p.mode) {
             case PatWriter::kGray: rgb.push_back(p.planes[0][i]); break;
-            case PatWriter::kIndexed: rgb.push_back(p.palette[3 * size_t(p.planes[0][i]) + size_t(k)]); break;
+            case PatWriter::kIndexed:
+                rgb.push_back(p.palette[3 * size_t(p.planes[0][i]) + size_t(k)]);
+                break;
             default: rgb.push_back(p.planes[size_t(k)][i]); break;
             }
         }
@@ -522,9 +524,10 @@ TEST(PatReader, WrittenPatternsOfEveryKindReadBack)
         for (uint16_t depth : {uint16_t(8), uint16_t(16)})
             for (bool packbits : {false, true})
                 for (bool alpha : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << mode << " " << depth << " " << packbits << " " << alpha);
-                    const PatWriter::Pattern p =
-                        PatWriter::TestPattern(mode, 37, 13, depth, packbits, alpha, mode * 4 + depth);
+                    SCOPED_TRACE(testing::Message()
+                                 << mode << " " << depth << " " << packbits << " " << alpha);
+                    const PatWriter::Pattern p = PatWriter::TestPattern(
+                        mode, 37, 13, depth, packbits, alpha, mode * 4 + depth);
                     const PatWriter::Pattern second = PatWriter::TestPattern(
                         PatWriter::kRgb, 5, 3, 8, !packbits, !alpha, 99);
                     const PatFile f = Load(PatWriter::PatFileBytes({p, second}));

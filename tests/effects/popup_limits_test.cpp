@@ -126,7 +126,8 @@ protected:
     {
         const int index = host.FindParam(name);
         ASSERT_GT(index, 0) << name;
-        host.effect().SetValue(index, on ? Value::Layer(Picture().ConvertTo(depth)) : Value::NoLayer());
+        host.effect().SetValue(index,
+                               on ? Value::Layer(Picture().ConvertTo(depth)) : Value::NoLayer());
     }
 
     Host host;
@@ -162,7 +163,8 @@ TEST_P(PopupLimits, ValuesNoItemHasRenderAsTheRuleSays)
                 fx.SetValue(info.index, Value::Number(rule->second.item));
                 expected = Render(depth, "item " + std::to_string(rule->second.item));
             }
-            for (const double value : {double(INT_MIN), -1.0, 0.0, double(last) + 1, double(INT_MAX)}) {
+            for (const double value :
+                 {double(INT_MIN), -1.0, 0.0, double(last) + 1, double(INT_MAX)}) {
                 SCOPED_TRACE(value);
                 fx.SetValue(info.index, Value::Number(value));
                 EXPECT_TRUE(Render(depth, "render") == expected);
