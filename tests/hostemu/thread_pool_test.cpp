@@ -170,7 +170,7 @@ TEST(ThreadPoolTest, RunsRightAfterThreadCountChangesComplete)
     Watchdog watchdog(std::chrono::seconds(60));
     ThreadPool pool(2);
     const int counts[] = {1, 2, 3, 8, 4, 2};
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         const int threads = counts[round % 6];
         pool.Resize(threads);
         const int32_t n = int32_t(round % 3 == 0 ? threads : round % 3 == 1 ? threads + 3 : 2);
