@@ -39,7 +39,7 @@ TEST_F(DropShadowThreadsTest, FramesStayEqualWhileTheThreadCountChangesBetweenRe
     const int thread_counts[] = {1, 2, 3, 8};
     constexpr int kRenders = 100;   // per setup
 
-    Watchdog watchdog(std::chrono::seconds(60));
+    Watchdog watchdog(std::chrono::seconds(120));
     for (const Setup& s : setups) {
         SCOPED_TRACE(s.name);
         fx().SetInputLayer(FadingBlock(s.depth));

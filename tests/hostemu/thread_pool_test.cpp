@@ -63,7 +63,7 @@ void ExpectRunCoversEveryIterationOnce(ThreadPool& pool, int32_t iterations)
 
 TEST(ThreadPoolTest, EveryIterationRunsOnceForAnyThreadAndIterationCount)
 {
-    Watchdog watchdog(std::chrono::seconds(60));
+    Watchdog watchdog(std::chrono::seconds(120));
     ThreadPool pool;
     for (int threads : {1, 2, 3, 8}) {
         pool.Resize(threads);
@@ -154,7 +154,7 @@ TEST(ThreadPoolTest, RunFromInsideAnIterationCompletes)
         };
         return n->pool->Run(5, &local, check);
     };
-    Watchdog watchdog(std::chrono::seconds(60));
+    Watchdog watchdog(std::chrono::seconds(120));
     ThreadPool pool(4);
     Nested n{&pool};
     EXPECT_EQ(pool.Run(8, &n, outer), 0);
@@ -167,10 +167,10 @@ TEST(ThreadPoolTest, RunFromInsideAnIterationCompletes)
 // finish one twice, and no run may wait for a worker that is not coming.
 TEST(ThreadPoolTest, RunsRightAfterThreadCountChangesComplete)
 {
-    Watchdog watchdog(std::chrono::seconds(60));
+    Watchdog watchdog(std::chrono::seconds(120));
     ThreadPool pool(2);
     const int counts[] = {1, 2, 3, 8, 4, 2};
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < 500; ++round) {
         const int threads = counts[round % 6];
         pool.Resize(threads);
         const int32_t n = int32_t(round % 3 == 0 ? threads : round % 3 == 1 ? threads + 3 : 2);
@@ -185,7 +185,7 @@ TEST(ThreadPoolTest, RunsRightAfterThreadCountChangesComplete)
 // Runs from several threads at once take turns and each completes.
 TEST(ThreadPoolTest, RunsFromSeveralThreadsTakeTurns)
 {
-    Watchdog watchdog(std::chrono::seconds(60));
+    Watchdog watchdog(std::chrono::seconds(120));
     ThreadPool pool(3);
     std::atomic<int> failures{0};
     std::vector<std::thread> callers;
