@@ -43,8 +43,8 @@ void ThreadPool::StartWorkers(int threads)
     uint64_t generation;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        assert(busy_ == 0);
         quit_ = false;
-        busy_ = 0;
         generation = generation_;
     }
     threads_ = threads;
