@@ -1,22 +1,59 @@
 #include "thread_pool.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace hostemu::detail {
 
 namespace {
+// Set while this thread runs iterations: a run started from inside one
+// stays on this thread instead of waiting for the run it is part of.
 thread_local bool t_inside_run = false;
-}
 
-ThreadPool::ThreadPool(int threads) { Start(threads); }
+class InsideRun {
+public:
+    InsideRun() { t_inside_run = true; }
+    ~InsideRun() { t_inside_run = false; }
+};
+}  // namespace
 
-ThreadPool::~ThreadPool() { StopWorkers(); }
-
-void ThreadPool::Start(int threads)
+ThreadPool::ThreadPool(int threads)
 {
-    threads_ = threads < 1 ? 1 : threads;
-    quit_ = false;
-    for (int i = 1; i < threads_; ++i) workers_.emplace_back([this, i] { Worker(i); });
+    std::lock_guard<std::mutex> run(run_mutex_);
+    StartWorkers(threads);
 }
 
+ThreadPool::~ThreadPool()
+{
+    std::lock_guard<std::mutex> run(run_mutex_);
+    StopWorkers();
+}
+
+void ThreadPool::Resize(int threads)
+{
+    std::lock_guard<std::mutex> run(run_mutex_);
+    StopWorkers();
+    StartWorkers(threads);
+}
+
+// Caller holds run_mutex_ and no workers exist.
+void ThreadPool::StartWorkers(int threads)
+{
+    threads = std::max(threads, 1);
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        assert(busy_ == 0);
+        quit_ = false;
+        generation = generation_;
+    }
+    threads_ = threads;
+    // A new worker waits for the first run after this one: it has already
+    // seen every run before it.
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i, generation] { Worker(i, generation); });
+}
+
+// Caller holds run_mutex_, so no run is in progress.
 void ThreadPool::StopWorkers()
 {
     {
@@ -28,44 +65,35 @@ void ThreadPool::StopWorkers()
     workers_.clear();
 }
 
-void ThreadPool::Resize(int threads)
+void ThreadPool::Worker(int index, uint64_t seen)
 {
-    std::lock_guard<std::mutex> run(run_mutex_);
-    StopWorkers();
-    Start(threads);
-}
-
-void ThreadPool::Work(int index)
-{
-    t_inside_run = true;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        if (result_.load(std::memory_order_relaxed) != 0) break;
-        int32_t i = next_.fetch_add(1, std::memory_order_relaxed);
-        if (i >= iterations_) break;
-        int32_t r = body_(context_, index, i);
-        if (r != 0) {
-            int32_t expected = 0;
-            result_.compare_exchange_strong(expected, r);
-        }
+        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        if (quit_) return;
+        // A run cannot end before each of its workers has reported back, so
+        // a worker that takes part never misses its run; one that does not
+        // may sleep through runs and only needs the latest.
+        seen = generation_;
+        if (index > job_.helpers) continue;
+        const Job job = job_;
+        lock.unlock();
+        Work(job, index);
+        lock.lock();
+        assert(busy_ > 0);
+        if (--busy_ == 0) done_.notify_all();
     }
-    t_inside_run = false;
 }
 
-void ThreadPool::Worker(int index)
+void ThreadPool::Work(const Job& job, int index)
 {
-    uint64_t seen = 0;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-            if (quit_) return;
-            seen = generation_;
-            if (index >= active_workers_ + 1) continue;   // not needed for this run
-        }
-        Work(index);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (--busy_ == 0) done_.notify_one();
+    InsideRun inside;
+    while (result_.load() == 0) {
+        const int32_t i = next_.fetch_add(1);
+        if (i >= job.iterations) break;
+        if (const int32_t r = job.body(job.context, index, i); r != 0) {
+            int32_t none = 0;
+            result_.compare_exchange_strong(none, r);
         }
     }
 }
@@ -74,36 +102,58 @@ int32_t ThreadPool::Run(int32_t iterations, void* context, Body body)
 {
     if (iterations <= 0) return 0;
     if (t_inside_run) {
-        // A nested run (from inside an iteration) stays on this thread.
-        for (int32_t i = 0; i < iterations; ++i) {
-            int32_t r = body(context, 0, i);
-            if (r != 0) return r;
-        }
+        for (int32_t i = 0; i < iterations; ++i)
+            if (const int32_t r = body(context, 0, i); r != 0) return r;
         return 0;
     }
+
     std::lock_guard<std::mutex> run(run_mutex_);
-    iterations_ = iterations;
-    context_ = context;
-    body_ = body;
-    // Iteration 0 always runs on the calling thread, the host's first thread,
-    // so that a run of any length polls the abort callback at least once.
+    const Job job{iterations, context, body, std::min(threads_.load() - 1, iterations - 1)};
+    // No worker touches these between runs.
     next_ = 1;
     result_ = 0;
-    int helpers = std::min(threads_ - 1, iterations - 1);
-    if (helpers > 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        active_workers_ = helpers;
-        busy_ = helpers;
-        ++generation_;
+    if (job.helpers > 0) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            assert(busy_ == 0);
+            job_ = job;
+            busy_ = job.helpers;
+            ++generation_;
+        }
+        wake_.notify_all();
     }
-    if (helpers > 0) wake_.notify_all();
-    t_inside_run = true;
-    if (int32_t r = body(context, 0, 0); r != 0) result_ = r;
-    Work(0);
-    if (helpers > 0) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return busy_ == 0; });
+
+    // Waits for the helpers before the result is read, and also when the
+    // calling thread's part ends by an exception, so that no worker is left
+    // with this run's context.
+    class Helpers {
+    public:
+        Helpers(ThreadPool& pool, bool any) : pool_(pool), waiting_(any) {}
+        ~Helpers() { Wait(); }
+        void Wait()
+        {
+            if (!waiting_) return;
+            std::unique_lock<std::mutex> lock(pool_.mutex_);
+            pool_.done_.wait(lock, [&] { return pool_.busy_ == 0; });
+            waiting_ = false;
+        }
+
+    private:
+        ThreadPool& pool_;
+        bool waiting_;
+    } helpers(*this, job.helpers > 0);
+
+    {
+        // Iteration 0 always runs on the calling thread, the host's first
+        // thread, so that a run of any length polls the abort callback.
+        InsideRun inside;
+        if (const int32_t r = body(context, 0, 0); r != 0) {
+            int32_t none = 0;
+            result_.compare_exchange_strong(none, r);
+        }
     }
+    Work(job, 0);
+    helpers.Wait();
     return result_.load();
 }
 

@@ -1,11 +1,17 @@
 // The host's iteration threads: the calling thread is thread 0, workers are
 // 1..n-1. One run at a time; iterations are handed out through one counter.
+//
+// Sharing rule: everything the workers and the calling thread share is
+// guarded by mutex_, except the run's iteration counter and result, which
+// are atomics. Those two are reset before a run is published under mutex_
+// and read for the last time after every worker of the run has reported
+// back under mutex_, so the mutex orders them against the runs before and
+// after.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,8 +20,8 @@ namespace hostemu::detail {
 
 class ThreadPool {
 public:
-    // body(thread_index, iteration) returns non-zero to stop handing out
-    // further iterations; Run returns the first such value.
+    // body(context, thread_index, iteration) returns non-zero to stop
+    // handing out further iterations; Run returns the first such value.
     using Body = int32_t (*)(void* context, int32_t thread_index, int32_t i);
 
     explicit ThreadPool(int threads = 1);
@@ -23,31 +29,44 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
+    // Waits for a run in progress on another thread, then replaces the
+    // workers. Not to be called from inside an iteration.
     void Resize(int threads);
-    int size() const { return threads_; }
+    int size() const { return threads_.load(); }
+    // Runs body for iterations 0..iterations-1, iteration 0 on the calling
+    // thread; nothing for a count below one. A run started from inside an
+    // iteration runs on that iteration's thread alone.
     int32_t Run(int32_t iterations, void* context, Body body);
 
 private:
-    void Worker(int index);
-    void Work(int index);
-    void Start(int threads);
+    // One run as the workers see it.
+    struct Job {
+        int32_t iterations = 0;
+        void* context = nullptr;
+        Body body = nullptr;
+        int helpers = 0;   // workers 1..helpers take part
+    };
+
+    void Worker(int index, uint64_t seen);
+    void Work(const Job& job, int index);
+    void StartWorkers(int threads);
     void StopWorkers();
 
-    int threads_ = 1;
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    uint64_t generation_ = 0;
-    int active_workers_ = 0;      // workers taking part in the current run
-    int busy_ = 0;                // workers not yet finished with it
-    bool quit_ = false;
-    // The current run.
-    int32_t iterations_ = 0;
-    void* context_ = nullptr;
-    Body body_ = nullptr;
-    std::atomic<int32_t> next_{0};
-    std::atomic<int32_t> result_{0};
+    // Held for a whole run and for a resize: one at a time.
     std::mutex run_mutex_;
+    std::vector<std::thread> workers_;   // under run_mutex_
+    std::atomic<int> threads_{1};        // written under run_mutex_
+
+    std::mutex mutex_;
+    std::condition_variable wake_;       // a new run, or quit
+    std::condition_variable done_;       // busy_ reached zero
+    uint64_t generation_ = 0;            // counts runs that need workers
+    Job job_;                            // the run of generation_
+    int busy_ = 0;                       // workers of the run not yet done
+    bool quit_ = false;
+
+    std::atomic<int32_t> next_{0};       // next iteration to hand out
+    std::atomic<int32_t> result_{0};     // first non-zero result
 };
 
 }  // namespace hostemu::detail
