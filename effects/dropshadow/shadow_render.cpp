@@ -54,6 +54,12 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& layer, Sh
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
                                       layer.world(), settings.target, true);
     if (err != PF_Err_NONE) return err;
+    // The kernels read the neighbourhood maxima per pixel of the target
+    // rectangle and the labels per pixel of the layer.
+    const PF_EffectWorld* layer_world = layer.world();
+    if (!CriteriaCover(criteria, std::size_t(settings.target.Width() * settings.target.Height()),
+                       std::size_t(int64_t(layer_world->width) * layer_world->height)))
+        return PF_Err_NONE;
 
     TranslucentShadowJob job(context.in_data, &context.suites, context.depth, layer.world(),
                              context.output.world(), &settings);
@@ -99,7 +105,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     // A softness beyond the parameter's range (only damaged data holds one)
     // would size the blur beyond any frame: refused before anything is made.
     if (s > kDropShadowParamTable[kRecSoftness].max.d) return PF_Err_OUT_OF_MEMORY;
-    if (s > 0.001 && box.right > box.left && box.bottom > box.top) {
+    if (s > 0.001 && !box.Empty()) {
         SoftnessBlurResult blurred;
         err = SoftnessBlur(context.in_data, context.out_data, &context.suites, context.depth,
                            src.world.world(), box, s, blurred);

@@ -261,7 +261,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first
     const auto& s = *static_cast<const BlurPassSettings*>(settings);
     BlurSample* samples = s.samples;
     const int64_t n = output->width;
-    if (n <= 0 || stripe.bottom <= stripe.top) return PF_Err_NONE;
+    if (n <= 0 || stripe.Height() == 0) return PF_Err_NONE;
     std::vector<BlurSample> prefix(static_cast<std::size_t>(n));
 
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {

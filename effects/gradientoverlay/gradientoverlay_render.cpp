@@ -141,8 +141,8 @@ void PlaceGradient(const EffectRenderContext& context, GradientSource& source)
     }
     // The points as fractions of the layer, laid over the opaque box.
     const PixelRect box = AlphaBoundsForDepth(context.depth, context.input.world());
-    const double w = box.right > box.left ? double(box.right) - box.left : 0.0;
-    const double h = box.bottom > box.top ? double(box.bottom) - box.top : 0.0;
+    const double w = double(box.Width());
+    const double h = double(box.Height());
     const double layer_w = double(context.in_data->width) * context.downsample_x;
     const double layer_h = double(context.in_data->height) * context.downsample_y;
     source.start_x = float(box.left + w * from[0] / layer_w);

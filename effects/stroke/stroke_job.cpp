@@ -1,5 +1,6 @@
 #include "stroke_job.h"
 
+#include "pixelops/composite.h"
 #include "stroke_paint.h"
 
 namespace Ombrix {
@@ -32,7 +33,7 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
             if (!paint.Colour(index, d, coverage, stroke)) continue;
             if (texture != nullptr && err == PF_Err_NONE)
                 err = texture->Apply<Traits>(x, y, stroke);
-            StrokeComposite<Traits>::Behind(row[x], stroke);
+            EffectComposite<Traits>::Behind(row[x], stroke);
         }
         if (err != PF_Err_NONE) return err;
     }

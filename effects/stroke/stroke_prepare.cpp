@@ -5,9 +5,9 @@
 #include "distance_field.h"
 #include "framework/render_checks.h"
 #include "gradients/grd_from_path.h"
+#include "pixelops/texture_prepare.h"
 #include "stroke_params.h"
 #include "stroke_render.h"
-#include "stroke_texture.h"
 
 namespace Ombrix::Stroke {
 
@@ -167,9 +167,20 @@ PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, Sh
         return deferred;
     }
 
-    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top || deferred != PF_Err_NONE)
+    if (bounds.Empty() || deferred != PF_Err_NONE)
         return deferred;
-    return PrepareStrokeTexture(context, bounds, texture, settings);
+    // Aligned, the texture is placed in the opaque box widened by the stroke.
+    const double S = settings.size;
+    const DoubleBox widened{bounds.left - S, bounds.top - S, bounds.right + S, bounds.bottom + S};
+    const TextureParams params{int32_t(p[kRecTexture].host_index),
+                               p[kRecTextureScale].value.d,
+                               p[kRecTexturePosition].value.xy,
+                               p[kRecAlignWithBoundingBox].value.b != 0,
+                               p[kRecTextureRotation].value.d,
+                               p[kRecTextureOpacity].value.d,
+                               p[kRecTextureBlendingMode].value.i,
+                               p[kRecTextureWrap].value.i};
+    return PrepareTexture(context, params, widened, true, texture, settings.sampler);
 }
 
 }  // namespace Ombrix::Stroke

@@ -44,9 +44,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& source,
     if (err != PF_Err_NONE) return err;
     // The kernels read the criteria per pixel of the stroke rectangle.
     const std::size_t count = settings.RectPixelCount();
-    if ((criteria.mode == kTranslucentNeighbor && criteria.criterion_values.size() != count) ||
-        (criteria.mode == kTranslucentParts && criteria.part_labels.size() != count))
-        return PF_Err_NONE;
+    if (!CriteriaCover(criteria, count, count)) return PF_Err_NONE;
 
     TranslucentStrokeJob job(context.in_data, &context.suites, context.depth, source.world(),
                              context.output.world(), &settings);

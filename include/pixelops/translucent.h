@@ -44,14 +44,19 @@ PF_Err ComputeTranslucentCriterion(TranslucentCriteria& criteria, PF_InData* in_
                                    AEGP_SuiteHandler* suites, uint32_t depth,
                                    PF_EffectWorld* source, const PixelRect& rect, bool whole_world);
 
-// Kernel helpers --------------------------------------------------------------
-
-// Index of pixel (x, y) in a per-rectangle array of rect.
-inline int64_t RectIndex(const PixelRect& rect, int32_t x, int32_t y)
+// Whether the criteria hold what the kernels index: in Neighbor mode one
+// value per pixel of the effect's rectangle (rect_pixels), in Parts mode one
+// label per pixel of what was labelled (label_pixels). A job over criteria
+// that do not is not run, and the output stays as prepared.
+inline bool CriteriaCover(const TranslucentCriteria& criteria, std::size_t rect_pixels,
+                          std::size_t label_pixels)
 {
-    const int64_t width = int64_t(rect.right) - rect.left;
-    return (int64_t(y) - rect.top) * (width > 0 ? width : 0) + (int64_t(x) - rect.left);
+    if (criteria.mode == kTranslucentNeighbor) return criteria.criterion_values.size() == rect_pixels;
+    if (criteria.mode == kTranslucentParts) return criteria.part_labels.size() == label_pixels;
+    return true;
 }
+
+// Kernel helpers --------------------------------------------------------------
 
 // A reference that a present pixel's alpha may be divided by. Where it is
 // not usable (0, negative or NaN) the weakened alpha is 0.

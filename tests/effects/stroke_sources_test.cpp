@@ -10,7 +10,6 @@
 #include "gradients/grd.h"
 #include "stroke_job.h"
 #include "stroke_kernel_support.h"
-#include "stroke_texture.h"
 
 namespace Ombrix {
 namespace {

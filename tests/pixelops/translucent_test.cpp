@@ -101,7 +101,7 @@ TEST(TranslucentCriteria, PartsCoverTheRectangleOrTheWholeWorld)
               PF_Err_NONE);
     EXPECT_EQ(c.part_labels.size(), 6u);
     float ref = 0.0f;
-    ASSERT_TRUE(PartReference(c, size_t(RectIndex(PixelRect{3, 2, 6, 4}, 4, 3)), ref));
+    ASSERT_TRUE(PartReference(c, size_t(PixelRect{3, 2, 6, 4}.IndexOf(4, 3)), ref));
     EXPECT_EQ(ref, 250.0f / 255.0f);
     EXPECT_FALSE(PartReference(c, 0, ref));   // transparent label
     ComputeTranslucentCriterion(c, nullptr, nullptr, kDepth8, &w.world, PixelRect{3, 2, 6, 4}, true);
@@ -124,8 +124,6 @@ TEST(TranslucentCriteria, KernelHelpersNeverDivideByNothing)
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(NAN), 0.0f);
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(1.5f), 1.0f);
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(-0.5f), 0.0f);
-    EXPECT_EQ(RectIndex(PixelRect{2, 3, 7, 9}, 4, 5), 2 * 5 + 2);
-    EXPECT_EQ(RectIndex(PixelRect{7, 3, 2, 9}, 7, 3), 0);
 }
 
 }  // namespace
