@@ -86,7 +86,7 @@ inline void InnerWindows(float* __restrict dst, const Cell* __restrict suffix,
 
 NeighborMaxJob::NeighborMaxJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                                PF_EffectWorld* source, const NeighborMaxSettings* settings)
-    : StripeJob(in_data, suites, depth, source, nullptr, settings), settings_(settings)
+    : StripeJob(in_data, suites, depth, source, nullptr), settings_(settings)
 {
 }
 

@@ -22,7 +22,7 @@ void ShadowOffset(PF_InData* in_data, const ShadowSettings& s, double* offset_x,
 ShadowJob::ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                      PF_EffectWorld* input, PF_EffectWorld* output,
                      const ShadowSettings* settings)
-    : DepthStripeJob<ShadowJob>(in_data, suites, depth, input, output, settings),
+    : DepthStripeJob(in_data, suites, depth, input, output, settings),
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
@@ -62,7 +62,7 @@ TranslucentShadowJob::TranslucentShadowJob(PF_InData* in_data, AEGP_SuiteHandler
                                            uint32_t depth, PF_EffectWorld* input,
                                            PF_EffectWorld* output,
                                            const TranslucentShadowSettings* settings)
-    : TranslucentJob<TranslucentShadowJob>(in_data, suites, depth, input, output, settings),
+    : TranslucentJob(in_data, suites, depth, input, output, settings),
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
@@ -143,33 +143,14 @@ PF_Err TranslucentShadowJob::DrawConstant(const PixelRect& stripe) const
     return DrawTranslucent<Traits, kTranslucentConstant>(*this, stripe);
 }
 
-#define OMBRIX_SHADOW_KERNELS(Suffix, Traits)                                                  \
+#define OMBRIX_SHADOW_KERNELS(Traits)                                                          \
     template PF_Err TranslucentShadowJob::DrawNeighbor<Traits>(const PixelRect&) const;        \
     template PF_Err TranslucentShadowJob::DrawParts<Traits>(const PixelRect&) const;           \
-    template PF_Err TranslucentShadowJob::DrawConstant<Traits>(const PixelRect&) const;        \
-    PF_Err DrawShadow##Suffix(ShadowJob& job, const PixelRect& stripe, bool first)             \
-    {                                                                                           \
-        return job.Body<Traits>(stripe, first);                                                 \
-    }                                                                                           \
-    PF_Err DrawTranslucentShadowNeighbor##Suffix(const TranslucentShadowJob& job,              \
-                                                 const PixelRect& stripe)                      \
-    {                                                                                           \
-        return job.DrawNeighbor<Traits>(stripe);                                                \
-    }                                                                                           \
-    PF_Err DrawTranslucentShadowParts##Suffix(const TranslucentShadowJob& job,                 \
-                                              const PixelRect& stripe)                         \
-    {                                                                                           \
-        return job.DrawParts<Traits>(stripe);                                                   \
-    }                                                                                           \
-    PF_Err DrawTranslucentShadowConstant##Suffix(const TranslucentShadowJob& job,              \
-                                                 const PixelRect& stripe)                      \
-    {                                                                                           \
-        return job.DrawConstant<Traits>(stripe);                                                \
-    }
+    template PF_Err TranslucentShadowJob::DrawConstant<Traits>(const PixelRect&) const;
 
-OMBRIX_SHADOW_KERNELS(8, Depth8)
-OMBRIX_SHADOW_KERNELS(16, Depth16)
-OMBRIX_SHADOW_KERNELS(Float, DepthFloat)
+OMBRIX_SHADOW_KERNELS(Depth8)
+OMBRIX_SHADOW_KERNELS(Depth16)
+OMBRIX_SHADOW_KERNELS(DepthFloat)
 
 #undef OMBRIX_SHADOW_KERNELS
 

@@ -72,28 +72,17 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& layer, Sh
 PF_Err RenderDropShadow(EffectRenderContext& context)
 {
     const ParamValue* p = context.records;
-    if (!HasPixels(context.input.world()) || !HasPixels(context.output.world()))
-        return PF_Err_BAD_CALLBACK_PARAM;
-
     // Released in reverse order when the render returns: the texture, the
     // shadow source, the Alt Source layer, then the aligned layer.
-    SharedWorld layer = context.input;
+    SharedWorld layer;
     SharedWorld alt;
     ShadowSource src;
     SharedWorld texture;
 
-    PF_Err err = AlignInputToOutput(context, layer);
-    if (err != PF_Err_NONE) return err;
-    src.world = layer;
-
-    if (p[kRecShadowOnly].value.b != 0)
-        err = FillSharedWorld(context.in_data, context.output, ArgbColor{0, 0, 0, 0});
-    else
-        err = CopySharedWorld(context.in_data, layer, context.output);
-    if (err != PF_Err_NONE) return err;
-
-    // "Alt Source": another layer casts the shadow.
-    err = TakeAltSource(context, int32_t(p[kRecAltSource].host_index), alt, src.world);
+    // The shadow is cast by src.world: the layer, or "Alt Source".
+    PF_Err err = OpenLayerEffectRender(context, p[kRecShadowOnly].value.b != 0,
+                                       int32_t(p[kRecAltSource].host_index), layer, alt,
+                                       src.world);
     if (err != PF_Err_NONE) return err;
 
     const PixelRect box = AlphaBoundsForDepth(context.depth, src.world.world());

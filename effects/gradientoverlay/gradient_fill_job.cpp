@@ -36,7 +36,7 @@ void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style&
 GradientFillJob::GradientFillJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                                  PF_EffectWorld* input, PF_EffectWorld* output,
                                  const GradientSource* source)
-    : DepthStripeJob<GradientFillJob>(in_data, suites, depth, input, output, source),
+    : DepthStripeJob(in_data, suites, depth, input, output, source),
       style(MakeStyleFunction(source->start_x, source->start_y, source->end_x, source->end_y,
                               source->style,
                               in_data != nullptr && in_data->utils != nullptr

@@ -8,7 +8,7 @@
 #include "pattern_params.h"
 #include "pattern_source.h"
 #include "pattern_transform.h"
-#include "patternoverlay/transfer_compositing.h"
+#include "pixelops/transfer_compositing.h"
 #include "patternoverlay_handlers.h"
 
 namespace Ombrix::PatternOverlay {
@@ -52,7 +52,7 @@ template <class Traits>
 PF_Err MaskOpacityKernel::Body(const PixelRect& stripe, bool first)
 {
     using Pixel = typename Traits::Pixel;
-    const auto& s = *static_cast<const MaskOpacitySettings*>(settings);
+    const MaskOpacitySettings& s = *settings;
     // Every world read here is at least as large as the stripe.
     const PixelRect r = stripe.Intersect(WorldRect(input->width, input->height))
                             .Intersect(WorldRect(s.source->width, s.source->height));
@@ -149,15 +149,15 @@ PF_Err RenderOnLayer(EffectRenderContext& context, int32_t m, const SharedWorld&
                      double sx, double sy, const SharedWorld& work, const SharedWorld& mask)
 {
     const ParamValue* p = context.records;
-    const PF_Err first_err = m == kBlendNone
+    const PF_Err deferred = m == kBlendNone
                                  ? FillSharedWorld(context.in_data, context.output, kTransparent)
                                  : CopySharedWorld(context.in_data, context.input, context.output);
-    if (!pattern) return first_err;
+    if (!pattern) return deferred;
 
     const PixelRect box = HolderAlphaBounds(context.input.holder(), context.depth);
     const PatternTransformSettings settings =
         TransformSettings(context, box, pattern.world(), sx, sy, mask);
-    if (first_err != PF_Err_NONE) return first_err;
+    if (deferred != PF_Err_NONE) return deferred;
     if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
 
     const double opacity = Fraction(p[kRecOpacity].value.d);

@@ -5,6 +5,7 @@
 #include "distance_field.h"
 #include "framework/render_checks.h"
 #include "gradients/grd_from_path.h"
+#include "gradients/render_ramp.h"
 #include "pixelops/texture_prepare.h"
 #include "stroke_params.h"
 #include "stroke_render.h"
@@ -12,12 +13,6 @@
 namespace Ombrix::Stroke {
 
 namespace {
-
-ColorRampPtr NewRamp(EffectRenderContext& context, bool reverse)
-{
-    return ColorRampPtr(new ColorRamp(context.plugin_id, context.in_data, &context.suites,
-                                      context.effect.Get(), reverse));
-}
 
 // The gradient of Color Type Grd File into an evaluator; a missing,
 // unreadable or undrawable gradient makes the stroke not drawable. A read
@@ -62,7 +57,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
         settings.color[2] = rgb[1];
         settings.color[3] = rgb[2];
         if (gradient) {
-            settings.ramp = NewRamp(context, reverse);
+            settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildColorRampFromStreams(
                 *settings.ramp, int32_t(p[kRecColor].host_index),
                 int32_t(p[kRecOpacity].host_index), p[kRecColorInPoint].value.d,
@@ -76,7 +71,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
         settings.color[2] = float(p[kRecLightness].value.d * 0.01);
         settings.color[3] = float(p[kRecSaturation].value.d * 0.01);
         if (gradient) {
-            settings.ramp = NewRamp(context, reverse);
+            settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildHlsRampFromStreams(
                 *settings.ramp, int32_t(p[kRecHue].host_index),
                 int32_t(p[kRecLightness].host_index), int32_t(p[kRecSaturation].host_index),
@@ -93,7 +88,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
                                         int32_t(p[kRecGradientLayer].host_index), now, layer);
         if (err == PF_Err_NONE) err = PollAbort(context.in_data);
         if (err != PF_Err_NONE) return err;
-        settings.ramp = NewRamp(context, reverse);
+        settings.ramp = NewColorRamp(context, reverse);
         deferred = BuildColorRampFromLayer(*settings.ramp, int32_t(context.depth), layer.world(),
                                            count);
         return PF_Err_NONE;   // the layer is given back here

@@ -10,7 +10,7 @@ TranslucentStrokeJob::TranslucentStrokeJob(PF_InData* in_data, AEGP_SuiteHandler
                                            uint32_t depth, PF_EffectWorld* input,
                                            PF_EffectWorld* output,
                                            const TranslucentStrokeSettings* settings)
-    : TranslucentJob<TranslucentStrokeJob>(in_data, suites, depth, input, output, settings)
+    : TranslucentJob(in_data, suites, depth, input, output, settings)
 {
     column_stripes = 0;
 }
@@ -85,29 +85,14 @@ PF_Err TranslucentStrokeJob::DrawConstant(const PixelRect& stripe) const
     return DrawTranslucent<Traits, kTranslucentConstant>(*this, stripe);
 }
 
-#define OMBRIX_TRANSLUCENT_STROKE_KERNELS(Suffix, Traits)                                   \
+#define OMBRIX_TRANSLUCENT_STROKE_KERNELS(Traits)                                           \
     template PF_Err TranslucentStrokeJob::DrawNeighbor<Traits>(const PixelRect&) const;      \
     template PF_Err TranslucentStrokeJob::DrawParts<Traits>(const PixelRect&) const;         \
-    template PF_Err TranslucentStrokeJob::DrawConstant<Traits>(const PixelRect&) const;      \
-    PF_Err DrawTranslucentStrokeNeighbor##Suffix(const TranslucentStrokeJob& job,           \
-                                                 const PixelRect& stripe)                   \
-    {                                                                                        \
-        return job.DrawNeighbor<Traits>(stripe);                                             \
-    }                                                                                        \
-    PF_Err DrawTranslucentStrokeParts##Suffix(const TranslucentStrokeJob& job,              \
-                                              const PixelRect& stripe)                      \
-    {                                                                                        \
-        return job.DrawParts<Traits>(stripe);                                                \
-    }                                                                                        \
-    PF_Err DrawTranslucentStrokeConstant##Suffix(const TranslucentStrokeJob& job,           \
-                                                 const PixelRect& stripe)                   \
-    {                                                                                        \
-        return job.DrawConstant<Traits>(stripe);                                             \
-    }
+    template PF_Err TranslucentStrokeJob::DrawConstant<Traits>(const PixelRect&) const;
 
-OMBRIX_TRANSLUCENT_STROKE_KERNELS(8, Depth8)
-OMBRIX_TRANSLUCENT_STROKE_KERNELS(16, Depth16)
-OMBRIX_TRANSLUCENT_STROKE_KERNELS(Float, DepthFloat)
+OMBRIX_TRANSLUCENT_STROKE_KERNELS(Depth8)
+OMBRIX_TRANSLUCENT_STROKE_KERNELS(Depth16)
+OMBRIX_TRANSLUCENT_STROKE_KERNELS(DepthFloat)
 
 #undef OMBRIX_TRANSLUCENT_STROKE_KERNELS
 

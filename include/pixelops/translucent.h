@@ -85,23 +85,24 @@ inline typename Traits::Channel ClampWeakenedAlpha(float alpha)
 
 // Job template -------------------------------------------------------------
 
-// Derived supplies const TranslucentCriteria& Criteria() const and the
-// kernels template <class Traits> PF_Err DrawNeighbor / DrawParts /
+// Settings is the effect's translucent settings record, whose criteria
+// member is the TranslucentCriteria; Derived supplies the kernels
+// template <class Traits> PF_Err DrawNeighbor / DrawParts /
 // DrawConstant(const PixelRect& stripe). The stripe of iteration i of n is
 // cut as for every job; the depth and the mode pick the kernel once per
 // stripe, and an unknown depth or mode draws nothing and succeeds.
-template <class Derived>
-class TranslucentJob : public StripeJob {
+template <class Derived, class Settings>
+class TranslucentJob : public SettingsStripeJob<Settings> {
 public:
-    using StripeJob::StripeJob;
+    using SettingsStripeJob<Settings>::SettingsStripeJob;
 
     PF_Err RunStripe(int32_t i, int32_t n) override { return RunTranslucentStripe(i, n); }
 
     PF_Err RunTranslucentStripe(int32_t i, int32_t n)
     {
         PixelRect stripe;
-        if (!StripeOf(i, n, &stripe)) return PF_Err_NONE;
-        return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
+        if (!this->StripeOf(i, n, &stripe)) return PF_Err_NONE;
+        return DispatchDepth(this->depth, PF_Err(PF_Err_NONE), [&](auto traits) {
             return RunTranslucent<decltype(traits)>(stripe);
         });
     }
@@ -117,7 +118,7 @@ public:
     PF_Err RunTranslucent(const PixelRect& stripe)
     {
         Derived& job = static_cast<Derived&>(*this);
-        switch (job.Criteria().mode) {
+        switch (this->settings->criteria.mode) {
         case kTranslucentNeighbor: return job.template DrawNeighbor<Traits>(stripe);
         case kTranslucentParts: return job.template DrawParts<Traits>(stripe);
         case kTranslucentConstant: return job.template DrawConstant<Traits>(stripe);

@@ -13,11 +13,15 @@ namespace {
 
 using Test::TestWorld;
 
+// A translucent settings record holding nothing but the criteria.
+struct CriteriaOnly {
+    TranslucentCriteria criteria;
+};
+
 // Records which kernel ran on which stripe.
-class RecordingJob : public TranslucentJob<RecordingJob> {
+class RecordingJob : public TranslucentJob<RecordingJob, CriteriaOnly> {
 public:
     using TranslucentJob::TranslucentJob;
-    const TranslucentCriteria& Criteria() const { return *static_cast<const TranslucentCriteria*>(settings); }
     template <class Traits> PF_Err DrawNeighbor(const PixelRect& s) { return Record(Traits::kDepth, 1, s); }
     template <class Traits> PF_Err DrawParts(const PixelRect& s) { return Record(Traits::kDepth, 2, s); }
     template <class Traits> PF_Err DrawConstant(const PixelRect& s) { return Record(Traits::kDepth, 3, s); }
@@ -35,11 +39,12 @@ private:
 TEST(TranslucentJob, StripesOfRowsPickTheKernelByDepthAndMode)
 {
     TestWorld<Depth8> in(10, 10), out(10, 10);
-    TranslucentCriteria criteria;
+    CriteriaOnly settings;
+    TranslucentCriteria& criteria = settings.criteria;
     for (uint32_t depth : {kDepth8, kDepth16, kDepthFloat}) {
         for (uint32_t mode : {1u, 2u, 3u}) {
             criteria.mode = mode;
-            RecordingJob job(nullptr, nullptr, depth, &in.world, &out.world, &criteria);
+            RecordingJob job(nullptr, nullptr, depth, &in.world, &out.world, &settings);
             job.SetRect(PixelRect{2, 1, 6, 8});
             for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(job.RunStripe(i, 3), PF_Err_NONE);
             using Call = std::tuple<uint32_t, int, int32_t, int32_t, int32_t, int32_t>;
@@ -53,19 +58,20 @@ TEST(TranslucentJob, StripesOfRowsPickTheKernelByDepthAndMode)
 TEST(TranslucentJob, UnknownModeOrDepthDrawsNothing)
 {
     TestWorld<Depth8> in(4, 4), out(4, 4);
-    TranslucentCriteria criteria;
+    CriteriaOnly settings;
+    TranslucentCriteria& criteria = settings.criteria;
     for (uint32_t mode : {0u, 4u}) {
         criteria.mode = mode;
-        RecordingJob job(nullptr, nullptr, kDepth8, &in.world, &out.world, &criteria);
+        RecordingJob job(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);
         EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
         EXPECT_TRUE(job.calls.empty());
     }
     criteria.mode = 1;
-    RecordingJob job(nullptr, nullptr, 3, &in.world, &out.world, &criteria);
+    RecordingJob job(nullptr, nullptr, 3, &in.world, &out.world, &settings);
     EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
     EXPECT_TRUE(job.calls.empty());
     // The body slots run the same kernels for their own depth.
-    RecordingJob slots(nullptr, nullptr, kDepth8, &in.world, &out.world, &criteria);
+    RecordingJob slots(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);
     slots.Process16(PixelRect{0, 0, 1, 1}, true);
     EXPECT_EQ(std::get<0>(slots.calls.at(0)), kDepth16);
 }
