@@ -114,17 +114,4 @@ template PF_Err GradientFillJob::Body<Depth8>(const PixelRect&, bool);
 template PF_Err GradientFillJob::Body<Depth16>(const PixelRect&, bool);
 template PF_Err GradientFillJob::Body<DepthFloat>(const PixelRect&, bool);
 
-PF_Err FillGradient8(GradientFillJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<Depth8>(stripe, first);
-}
-PF_Err FillGradient16(GradientFillJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<Depth16>(stripe, first);
-}
-PF_Err FillGradientFloat(GradientFillJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<DepthFloat>(stripe, first);
-}
-
 }  // namespace Ombrix::GradientOverlay

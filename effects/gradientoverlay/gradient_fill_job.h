@@ -24,8 +24,4 @@ public:
     GradientStyleFunction style;
 };
 
-PF_Err FillGradient8(GradientFillJob& job, const PixelRect& stripe, bool first);
-PF_Err FillGradient16(GradientFillJob& job, const PixelRect& stripe, bool first);
-PF_Err FillGradientFloat(GradientFillJob& job, const PixelRect& stripe, bool first);
-
 }  // namespace Ombrix::GradientOverlay

@@ -17,9 +17,6 @@ struct WeakeningRules {
     // Neighbor gate: the stroke looks at the eight neighbours of a layer
     // pixel; the drop shadow at the 3 x 3 block, the pixel itself included.
     bool gate_includes_pixel;
-    // Neighbor limit: the stroke clamps threshold + softness and scales it to
-    // the channel range in double precision; the drop shadow in single.
-    bool limit_in_double;
     // Constant mode: the stroke takes the layer alpha in channel units (a
     // present pixel from alpha 1, 64 or half an 8-bit level; k = 1 - a /
     // (c x full scale)); the drop shadow takes it scaled to 0..1 (present
@@ -27,8 +24,8 @@ struct WeakeningRules {
     bool constant_on_unit_alpha;
 };
 
-inline constexpr WeakeningRules kStrokeWeakening{false, true, false};
-inline constexpr WeakeningRules kShadowWeakening{true, false, true};
+inline constexpr WeakeningRules kStrokeWeakening{false, false};
+inline constexpr WeakeningRules kShadowWeakening{true, true};
 
 // Reads one TranslucentCriteria for one stripe; the softness floor and the
 // Neighbor limit are worked out once, at construction.
@@ -113,26 +110,19 @@ public:
 
 private:
     // A layer alpha below this limit marks a pixel outside, or nearly
-    // outside, the layer. q = threshold + softness, held to 0..1; never
+    // outside, the layer. q = threshold + softness, held to 0..1 and scaled
+    // to the channel range in double precision (for every float q in 0..1
+    // the truncated product is the same as in single precision); never
     // below the present level.
     static Channel NeighborLimit(float q)
     {
-        if constexpr (Rules.limit_in_double) {
-            double wide = q;
-            wide = wide > 1.0 ? 1.0 : (wide >= 0.0 ? wide : 0.0);   // NaN gives 0
-            if constexpr (Traits::kDepth == kDepthFloat)
-                return std::max(float(wide), Traits::kPresentAlpha);
-            else
-                return Channel(std::max(int32_t(Traits::kPresentAlpha),
-                                        int32_t(wide * double(Traits::kFullScale))));
-        } else {
-            q = q > 0.0f ? (q < 1.0f ? q : 1.0f) : 0.0f;   // NaN gives 0
-            if constexpr (Traits::kDepth == kDepthFloat)
-                return std::max(q, Traits::kPresentAlpha);
-            else
-                return Channel(std::max(int32_t(Traits::kPresentAlpha),
-                                        int32_t(q * Traits::kFullScale)));
-        }
+        double wide = q;
+        wide = wide > 1.0 ? 1.0 : (wide >= 0.0 ? wide : 0.0);   // NaN gives 0
+        if constexpr (Traits::kDepth == kDepthFloat)
+            return std::max(float(wide), Traits::kPresentAlpha);
+        else
+            return Channel(std::max(int32_t(Traits::kPresentAlpha),
+                                    int32_t(wide * double(Traits::kFullScale))));
     }
 
     const TranslucentCriteria& criteria_;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <tuple>
 
 #include "pixelops/translucent.h"
+#include "pixelops/translucent_weakening.h"
 #include "test_world.h"
 
 namespace Ombrix {
@@ -130,6 +132,67 @@ TEST(TranslucentCriteria, KernelHelpersNeverDivideByNothing)
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(NAN), 0.0f);
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(1.5f), 1.0f);
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(-0.5f), 0.0f);
+}
+
+// Where the stroke's and the drop shadow's weakening differ, each by the
+// rule the effect names, with hand-computed values.
+TEST(TranslucentWeakening, TheTwoEffectsDifferOnlyByTheirRules)
+{
+    TranslucentCriteria c;
+    c.constant = 1.0f;
+    // Constant, 16 bits: 64 is present in channel units but not on the
+    // alpha scaled to 0..1 (64 / 32768 is below half an 8-bit level).
+    const TranslucentWeakening<Depth16, kStrokeWeakening> stroke16(c);
+    const TranslucentWeakening<Depth16, kShadowWeakening> shadow16(c);
+    EXPECT_EQ(stroke16.Constant(32768, 64), uint16_t(float(32768) * (1.0f - 64.0f / 32768.0f)));
+    EXPECT_EQ(shadow16.Constant(32768, 64), 32768);
+    EXPECT_EQ(shadow16.Constant(32768, 65), stroke16.Constant(32768, 65));
+    // Constant, 8 bits, "Criterial Opacity" 100: alpha 51 keeps 80 %.
+    const TranslucentWeakening<Depth8, kStrokeWeakening> stroke8(c);
+    const TranslucentWeakening<Depth8, kShadowWeakening> shadow8(c);
+    EXPECT_EQ(stroke8.Constant(255, 51), 204);
+    EXPECT_EQ(shadow8.Constant(255, 51), 204);
+    EXPECT_EQ(stroke8.Constant(255, 0), 255);
+    EXPECT_EQ(shadow8.Constant(255, 255), 0);
+
+    // Neighbor gate: threshold 0 and softness 0.2 give the limit 51. A
+    // layer pixel of alpha 10 among opaque neighbours is open only where
+    // the window holds the pixel itself (the drop shadow).
+    c.threshold = 0.0f;
+    c.softness = 0.2f;
+    TestWorld<Depth8> w(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) w.At(x, y).alpha = 255;
+    w.At(1, 1).alpha = 10;
+    const TranslucentWeakening<Depth8, kStrokeWeakening> stroke(c);
+    const TranslucentWeakening<Depth8, kShadowWeakening> shadow(c);
+    uint8_t lowest = 0;
+    EXPECT_FALSE(stroke.LowestOpen(&w.world, 1, 1, lowest));
+    ASSERT_TRUE(shadow.LowestOpen(&w.world, 1, 1, lowest));
+    EXPECT_EQ(lowest, 10);
+    // Beside it, both see the pixel of alpha 10 as the lowest open one.
+    ASSERT_TRUE(stroke.LowestOpen(&w.world, 0, 0, lowest));
+    EXPECT_EQ(lowest, 10);
+
+    // Neighbor weight, the same for both: neighbour alpha 0 and a layer
+    // alpha of 51 under a maximum of 1.0 keep 80 % of the alpha.
+    c.criterion_values.assign(1, 1.0f);
+    EXPECT_EQ(stroke.Neighbor(255, 51, 0, 0), 204);
+    EXPECT_EQ(shadow.Neighbor(255, 51, 0, 0), 204);
+
+    // Neighbor limit: threshold 0.1 and softness 0.2 give 76 (0.3 x 255
+    // truncated) for both; a neighbour of 75 is open, one of 76 is not.
+    c.threshold = 0.1f;
+    c.softness = 0.2f;
+    TestWorld<Depth8> edge(2, 1);
+    edge.At(0, 0).alpha = 255;
+    for (const auto& [alpha, open] : {std::pair<uint8_t, bool>{76, false}, {75, true}}) {
+        edge.At(1, 0).alpha = alpha;
+        const TranslucentWeakening<Depth8, kStrokeWeakening> s8(c);
+        const TranslucentWeakening<Depth8, kShadowWeakening> d8(c);
+        EXPECT_EQ(s8.LowestOpen(&edge.world, 0, 0, lowest), open) << int(alpha);
+        EXPECT_EQ(d8.LowestOpen(&edge.world, 0, 0, lowest), open) << int(alpha);
+    }
 }
 
 }  // namespace
