@@ -18,9 +18,9 @@ bool StripeJob::StripeOf(int32_t i, int32_t n, PixelRect* stripe) const
     const PF_EffectWorld* bound = output != nullptr ? output : input;
     PixelRect extent;
     if (rect_valid) {
-        extent = bound != nullptr ? ClipToWorld(rect, bound->width, bound->height) : rect;
+        extent = bound != nullptr ? rect.Intersect(WorldRect(bound->width, bound->height)) : rect;
     } else if (bound != nullptr) {
-        extent = PixelRect{0, 0, bound->width, bound->height};
+        extent = WorldRect(bound->width, bound->height);
     } else {
         return false;
     }

@@ -71,4 +71,27 @@ PF_Err TakeAltSource(EffectRenderContext& context, int32_t host_index, SharedWor
     return PF_Err_NONE;
 }
 
+PF_Err OpenLayerEffectRender(EffectRenderContext& context, bool effect_only,
+                             int32_t alt_host_index, SharedWorld& layer, SharedWorld& alt,
+                             SharedWorld& source)
+{
+    if (!HasPixels(context.input.world()) || !HasPixels(context.output.world()))
+        return PF_Err_BAD_CALLBACK_PARAM;
+
+    layer = context.input;
+    PF_Err err = AlignInputToOutput(context, layer);
+    if (err != PF_Err_NONE) return err;
+    source = layer;
+
+    if (effect_only)
+        err = FillSharedWorld(context.in_data, context.output, ArgbColor{0, 0, 0, 0});
+    else
+        err = CopySharedWorld(context.in_data, layer, context.output);
+    if (err != PF_Err_NONE) return err;
+
+    // The Alt Source layer changes only what the effect is computed from;
+    // the output keeps what it holds.
+    return TakeAltSource(context, alt_host_index, alt, source);
+}
+
 }  // namespace Ombrix

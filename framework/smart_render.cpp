@@ -16,8 +16,6 @@ namespace Ombrix {
 
 namespace {
 
-bool IsEmpty(const PF_LRect& r) { return r.left >= r.right || r.top >= r.bottom; }
-
 // A handle locked for the length of the smart render.
 class HandleLock {
 public:
@@ -50,11 +48,11 @@ void DeletePreRenderData(PF_InData* in_data, void* pre_render_data) noexcept
 
 void UniteRect(PF_LRect& target, const PF_LRect& rect)
 {
-    if (IsEmpty(target)) {
+    if (FromHostRect(target).Empty()) {
         target = rect;
         return;
     }
-    if (IsEmpty(rect)) return;
+    if (FromHostRect(rect).Empty()) return;
     target.left = std::min(target.left, rect.left);
     target.top = std::min(target.top, rect.top);
     target.right = std::max(target.right, rect.right);
@@ -105,7 +103,7 @@ PF_Err SmartPreRender(const PluginDescription& plugin, PF_InData* in_data, PF_Ou
     if (err != PF_Err_NONE) return err;
 
     // Text and shape layers report tight bounds: render the whole layer box.
-    if ((type == AEGP_ObjectType_TEXT || type == AEGP_ObjectType_VECTOR) && !IsEmpty(result)) {
+    if ((type == AEGP_ObjectType_TEXT || type == AEGP_ObjectType_VECTOR) && !FromHostRect(result).Empty()) {
         WidenToLayer(result, *in_data);
         max_result.left = std::min(max_result.left, result.left);
         max_result.top = std::min(max_result.top, result.top);

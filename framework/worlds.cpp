@@ -7,18 +7,6 @@
 
 namespace Ombrix {
 
-namespace {
-
-PixelRect Intersect(const PixelRect& r, int32_t width, int32_t height)
-{
-    return PixelRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
-                     std::min(r.bottom, height)};
-}
-
-bool IsEmpty(const PixelRect& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Holders.
 
@@ -158,9 +146,9 @@ bool ClipCopyRects(const PF_EffectWorld& src, const PF_EffectWorld& dst, PixelRe
         return true;
     }
     // A scaling copy: each side is kept inside its own world.
-    s = Intersect(s, src.width, src.height);
-    d = Intersect(d, dst.width, dst.height);
-    return !IsEmpty(s) && !IsEmpty(d);
+    s = s.Intersect(WorldRect(src.width, src.height));
+    d = d.Intersect(WorldRect(dst.width, dst.height));
+    return !s.Empty() && !d.Empty();
 }
 
 PF_Err CopyWorld(PF_InData* in_data, PF_EffectWorld* src, PF_EffectWorld* dst)

@@ -136,22 +136,18 @@ PF_Err BuildColorRampFromStreams(ColorRamp& ramp, int32_t color_index, int32_t o
     }
 
     const int64_t n = SampleCount(count);
-    try {
-        ramp.samples.clear();
-        ramp.samples.reserve(size_t(n));
-        for (int64_t i = 0; i < n; ++i) {
-            if (err == PF_Err_NONE && !color_stream.constant()) {
-                err = ReadColorAt(ramp, color_stream.stream(),
-                                  RampSampleTime(i, n, color_in_point, color_duration), color);
-            }
-            if (err == PF_Err_NONE && !opacity_stream.constant()) {
-                err = ReadDoubleAt(ramp, opacity_stream.stream(),
-                                   RampSampleTime(i, n, opacity_in_point, opacity_duration), opacity);
-            }
-            ramp.samples.push_back(ArgbColor{float(opacity * 0.01), color.red, color.green, color.blue});
+    ramp.samples.clear();
+    ramp.samples.reserve(size_t(n));
+    for (int64_t i = 0; i < n; ++i) {
+        if (err == PF_Err_NONE && !color_stream.constant()) {
+            err = ReadColorAt(ramp, color_stream.stream(),
+                              RampSampleTime(i, n, color_in_point, color_duration), color);
         }
-    } catch (const std::bad_alloc&) {
-        if (err == PF_Err_NONE) err = PF_Err_OUT_OF_MEMORY;
+        if (err == PF_Err_NONE && !opacity_stream.constant()) {
+            err = ReadDoubleAt(ramp, opacity_stream.stream(),
+                               RampSampleTime(i, n, opacity_in_point, opacity_duration), opacity);
+        }
+        ramp.samples.push_back(ArgbColor{float(opacity * 0.01), color.red, color.green, color.blue});
     }
     return CloseAll(err, {&color_stream, &opacity_stream});
 }
@@ -183,25 +179,21 @@ PF_Err BuildHlsRampFromStreams(ColorRamp& ramp, int32_t hue_index, int32_t light
     }
 
     const int64_t n = SampleCount(count);
-    try {
-        ramp.samples.clear();
-        ramp.samples.reserve(size_t(n));
-        for (int64_t i = 0; i < n; ++i) {
-            const A_Time hls_time = RampSampleTime(i, n, hls_in_point, hls_duration);
-            for (auto [stream, value] : {std::pair{&hue_stream, &hue},
-                                         std::pair{&lightness_stream, &lightness},
-                                         std::pair{&saturation_stream, &saturation}}) {
-                if (err == PF_Err_NONE && !stream->constant())
-                    err = ReadDoubleAt(ramp, stream->stream(), hls_time, *value);
-            }
-            if (err == PF_Err_NONE && !opacity_stream.constant()) {
-                err = ReadDoubleAt(ramp, opacity_stream.stream(),
-                                   RampSampleTime(i, n, opacity_in_point, opacity_duration), opacity);
-            }
-            ramp.samples.push_back(entry());
+    ramp.samples.clear();
+    ramp.samples.reserve(size_t(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const A_Time hls_time = RampSampleTime(i, n, hls_in_point, hls_duration);
+        for (auto [stream, value] : {std::pair{&hue_stream, &hue},
+                                     std::pair{&lightness_stream, &lightness},
+                                     std::pair{&saturation_stream, &saturation}}) {
+            if (err == PF_Err_NONE && !stream->constant())
+                err = ReadDoubleAt(ramp, stream->stream(), hls_time, *value);
         }
-    } catch (const std::bad_alloc&) {
-        if (err == PF_Err_NONE) err = PF_Err_OUT_OF_MEMORY;
+        if (err == PF_Err_NONE && !opacity_stream.constant()) {
+            err = ReadDoubleAt(ramp, opacity_stream.stream(),
+                               RampSampleTime(i, n, opacity_in_point, opacity_duration), opacity);
+        }
+        ramp.samples.push_back(entry());
     }
     return CloseAll(err, {&hue_stream, &lightness_stream, &saturation_stream, &opacity_stream});
 }
@@ -218,24 +210,20 @@ PF_Err BuildColorRampFromLayer(ColorRamp& ramp, int32_t depth, const PF_EffectWo
     const int64_t n = SampleCount(count);
     const double y = double(world->height / 2);
     PF_Err err = PF_Err_NONE;
-    try {
-        ramp.samples.clear();
-        ramp.samples.reserve(size_t(n));
-        for (int64_t i = 0; i < n && err == PF_Err_NONE; ++i) {
-            const double x = double(i) * double(world->width - 1) / double(n - 1);
-            ArgbColor color{0, 0, 0, 0};
-            err = DispatchDepth(uint32_t(depth), PF_Err(PF_Err_NONE), [&](auto traits) {
-                using Traits = decltype(traits);
-                typename Traits::Pixel pixel{};
-                const PF_Err sample_err = sampler.Sample<Traits>(x, y, &pixel);
-                color = ArgbColor{Traits::ToUnit(pixel.alpha), Traits::ToUnit(pixel.red),
-                                  Traits::ToUnit(pixel.green), Traits::ToUnit(pixel.blue)};
-                return sample_err;
-            });
-            if (err == PF_Err_NONE) ramp.samples.push_back(color);
-        }
-    } catch (const std::bad_alloc&) {
-        if (err == PF_Err_NONE) err = PF_Err_OUT_OF_MEMORY;
+    ramp.samples.clear();
+    ramp.samples.reserve(size_t(n));
+    for (int64_t i = 0; i < n && err == PF_Err_NONE; ++i) {
+        const double x = double(i) * double(world->width - 1) / double(n - 1);
+        ArgbColor color{0, 0, 0, 0};
+        err = DispatchDepth(uint32_t(depth), PF_Err(PF_Err_NONE), [&](auto traits) {
+            using Traits = decltype(traits);
+            typename Traits::Pixel pixel{};
+            const PF_Err sample_err = sampler.Sample<Traits>(x, y, &pixel);
+            color = ArgbColor{Traits::ToUnit(pixel.alpha), Traits::ToUnit(pixel.red),
+                              Traits::ToUnit(pixel.green), Traits::ToUnit(pixel.blue)};
+            return sample_err;
+        });
+        if (err == PF_Err_NONE) ramp.samples.push_back(color);
     }
     return err;
 }

@@ -66,9 +66,4 @@ void LoadGrdFile(GrdFile& file)
     }
 }
 
-std::shared_ptr<const Grd> GrdAtIndex(const GrdFile& file, int32_t index)
-{
-    return file.ItemAt(index);
-}
-
 }  // namespace Ombrix

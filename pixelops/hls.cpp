@@ -77,4 +77,17 @@ ArgbColor& HlsToRgb(ArgbColor& out, const HlsColor& color)
     return out;
 }
 
+ArgbColor ShiftHls(const ArgbColor& color, float hue_shift, float lightness_factor,
+                   float saturation_factor)
+{
+    HlsColor hls;
+    RgbToHls(hls, color);
+    hls.hue = hls.hue + hue_shift;
+    hls.lightness = hls.lightness * lightness_factor;
+    hls.saturation = hls.saturation * saturation_factor;
+    ArgbColor out;
+    HlsToRgb(out, hls);
+    return out;
+}
+
 }  // namespace Ombrix

@@ -86,7 +86,7 @@ inline void InnerWindows(float* __restrict dst, const Cell* __restrict suffix,
 
 NeighborMaxJob::NeighborMaxJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                                PF_EffectWorld* source, const NeighborMaxSettings* settings)
-    : StripeJob(in_data, suites, depth, source, nullptr, settings), settings_(settings)
+    : StripeJob(in_data, suites, depth, source, nullptr), settings_(settings)
 {
 }
 
@@ -97,8 +97,8 @@ void NeighborMaxJob::BeginVertical()
 {
     const PixelRect& r = settings_->rect;
     radius_ = int64_t(settings_->radius);
-    const int64_t width = std::max<int64_t>(int64_t(r.right) - r.left, 0);
-    const int64_t height = std::max<int64_t>(int64_t(r.bottom) - r.top, 0);
+    const int64_t width = r.Width();
+    const int64_t height = r.Height();
     settings_->out->assign(size_t(width * height), 0.0f);
 
     const bool has_world = input && input->data && input->width > 0 && input->height > 0;

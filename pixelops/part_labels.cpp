@@ -33,8 +33,8 @@ void LabelParts(const PF_EffectWorld* world, const PixelRect& region, std::vecto
                 std::vector<typename Traits::Channel>& maxima)
 {
     using Channel = typename Traits::Channel;
-    const int64_t width = std::max<int64_t>(int64_t(region.right) - region.left, 0);
-    const int64_t height = std::max<int64_t>(int64_t(region.bottom) - region.top, 0);
+    const int64_t width = region.Width();
+    const int64_t height = region.Height();
     labels.assign(size_t(width * height), kNoPartLabel);
     maxima.assign(1, Channel(0));
     std::vector<int32_t> parents(1, -1);
@@ -53,7 +53,7 @@ void LabelParts(const PF_EffectWorld* world, const PixelRect& region, std::vecto
         const int64_t last = std::min<int64_t>(width, world_w - region.left);
         for (int64_t col = first; col < last; ++col) {
             const Channel a = pixels[region.left + col].alpha;
-            if (!PartPresent(a)) continue;
+            if (!Traits::Present(a)) continue;
             // Labels as signed values: the transparent label reads as -1.
             const int32_t l = col > 0 ? int32_t(line[col - 1]) : 0;
             const int32_t u = above ? int32_t(above[col]) : 0;

@@ -1,5 +1,8 @@
 #include "pixelops/texture_prepare.h"
 
+#include <algorithm>
+
+#include "framework/render_checks.h"
 #include "framework/render_sources.h"
 #include "pixelops/blend.h"
 
@@ -47,6 +50,49 @@ std::unique_ptr<TextureSampler> MakeTextureSampler(EffectRenderContext& context,
                                             output_to_texture, float(opacity * 0.01),
                                             BlendModeFromPopup(blend_item),
                                             WrapModeFromPopup(wrap_item));
+}
+
+PF_Err PrepareTexture(EffectRenderContext& context, const TextureParams& params,
+                      const DoubleBox& align_box, bool poll_after_resample, SharedWorld& texture,
+                      std::unique_ptr<TextureSampler>& sampler)
+{
+    const A_Time now{context.current_time, context.time_scale};
+    PF_Err err = CheckoutLayerParam(context.in_data, &context.suites, params.host_index, now,
+                                    texture);
+    if (err == PF_Err_NONE) err = PollAbort(context.in_data);
+    if (err != PF_Err_NONE || !HasPixels(texture.world())) return err;
+
+    // A texture scaled to nothing has no inverse placement: no texture.
+    const double s = params.scale_percent * 0.01;
+    if (s == 0.0) return PF_Err_NONE;
+    double sx = s, sy = s;
+    if (s < 1.0) {
+        if ((err = ShrinkTexture(context, s, texture, sx, sy)) != PF_Err_NONE) return err;
+        if (poll_after_resample && (err = PollAbort(context.in_data)) != PF_Err_NONE) return err;
+    }
+
+    TexturePlacement placement;
+    placement.width = texture.world()->width;
+    placement.height = texture.world()->height;
+    placement.scale_x = sx;
+    placement.scale_y = sy;
+    placement.rotation_degrees = params.rotation_degrees;
+    if (!params.align_with_box) {
+        const PF_EffectWorld* output = context.output.world();
+        placement.x = params.position[0] - output->origin_x;
+        placement.y = params.position[1] - output->origin_y;
+    } else {
+        // The position as a fraction of the layer, inside the box.
+        const DoubleBox& box = align_box;
+        placement.x = box.left + std::max(box.right - box.left, 0.0) * params.position[0] /
+                                     (context.in_data->width * context.downsample_x);
+        placement.y = box.top + std::max(box.bottom - box.top, 0.0) * params.position[1] /
+                                    (context.in_data->height * context.downsample_y);
+    }
+
+    sampler = MakeTextureSampler(context, texture, placement, params.opacity_percent,
+                                 params.blend_item, params.wrap_item);
+    return PF_Err_NONE;
 }
 
 }  // namespace Ombrix

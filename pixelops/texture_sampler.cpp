@@ -101,17 +101,4 @@ template PF_Err TextureSampler::Apply<Depth8>(int32_t, int32_t, PF_Pixel8&) cons
 template PF_Err TextureSampler::Apply<Depth16>(int32_t, int32_t, PF_Pixel16&) const;
 template PF_Err TextureSampler::Apply<DepthFloat>(int32_t, int32_t, PF_PixelFloat&) const;
 
-PF_Err TextureSampler::Apply8(int32_t x, int32_t y, PF_Pixel8& pixel) const
-{
-    return Apply<Depth8>(x, y, pixel);
-}
-PF_Err TextureSampler::Apply16(int32_t x, int32_t y, PF_Pixel16& pixel) const
-{
-    return Apply<Depth16>(x, y, pixel);
-}
-PF_Err TextureSampler::ApplyFloat(int32_t x, int32_t y, PF_PixelFloat& pixel) const
-{
-    return Apply<DepthFloat>(x, y, pixel);
-}
-
 }  // namespace Ombrix

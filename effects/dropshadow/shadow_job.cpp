@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pixelops/composite.h"
+#include "pixelops/translucent_weakening.h"
 #include "shadow_paint.h"
 
 namespace Ombrix::DropShadow {
@@ -20,7 +22,7 @@ void ShadowOffset(PF_InData* in_data, const ShadowSettings& s, double* offset_x,
 ShadowJob::ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                      PF_EffectWorld* input, PF_EffectWorld* output,
                      const ShadowSettings* settings)
-    : DepthStripeJob<ShadowJob>(in_data, suites, depth, input, output, settings),
+    : DepthStripeJob(in_data, suites, depth, input, output, settings),
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
@@ -46,7 +48,7 @@ PF_Err ShadowJob::Body(const PixelRect& stripe, bool)
             if (texture != nullptr)
                 if (PF_Err err = texture->Apply<Traits>(x, y, shadow)) return err;
             // The layer over its shadow.
-            ShadowComposite<Traits>::Behind(row[x], shadow);
+            EffectComposite<Traits>::Behind(row[x], shadow);
         }
     }
     return PF_Err_NONE;
@@ -60,7 +62,7 @@ TranslucentShadowJob::TranslucentShadowJob(PF_InData* in_data, AEGP_SuiteHandler
                                            uint32_t depth, PF_EffectWorld* input,
                                            PF_EffectWorld* output,
                                            const TranslucentShadowSettings* settings)
-    : TranslucentJob<TranslucentShadowJob>(in_data, suites, depth, input, output, settings),
+    : TranslucentJob(in_data, suites, depth, input, output, settings),
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
@@ -69,71 +71,16 @@ TranslucentShadowJob::TranslucentShadowJob(PF_InData* in_data, AEGP_SuiteHandler
 
 namespace {
 
-// Neighbor mode: a layer alpha below this limit in the 3 x 3 block marks a
-// pixel at (or near) the layer's translucent edge. q = threshold + softness.
-template <class Traits>
-typename Traits::Channel NeighborLimit(float q)
-{
-    q = ClampUnit(q);
-    if constexpr (Traits::kDepth == kDepth8) {
-        return uint8_t(std::max(1, int32_t(q * 255.0f)));
-    } else if constexpr (Traits::kDepth == kDepth16) {
-        return uint16_t(std::max(64, int32_t(q * 32768.0f)));
-    } else {
-        return std::max(q, 0.0019607844f);
-    }
-}
-
-// The lowest alpha below the limit in the 3 x 3 block around (x, y), the
-// pixel included; false when the block holds none.
-template <class Traits>
-bool LowestInBlock(const PF_EffectWorld* world, int32_t x, int32_t y,
-                   typename Traits::Channel limit, typename Traits::Channel& lowest)
-{
-    bool marked = false;
-    lowest = typename Traits::Channel(Traits::kFullScale);
-    for (int32_t ny = y - 1; ny <= y + 1; ++ny) {
-        if (ny < 0 || ny >= world->height) continue;
-        const typename Traits::Pixel* row = RowOf<Traits>(world, ny);
-        for (int32_t nx = x - 1; nx <= x + 1; ++nx) {
-            if (nx < 0 || nx >= world->width) continue;
-            const typename Traits::Channel a = row[nx].alpha;
-            if (a < limit) {
-                marked = true;
-                if (a < lowest) lowest = a;
-            }
-        }
-    }
-    return marked;
-}
-
 template <class Traits, uint32_t Mode>
 PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
 {
     using Pixel = typename Traits::Pixel;
     using Channel = typename Traits::Channel;
     const TranslucentShadowSettings& s = job.Settings();
-    const TranslucentCriteria& criteria = s.criteria;
     const ShadowPaint<Traits> paint(s);
+    const TranslucentWeakening<Traits, kShadowWeakening> weakening(s.criteria);
     const TextureSampler* texture = s.texture.get();
     const PF_EffectWorld* layer_world = job.input;
-    constexpr Channel kE = kEpsilon<Traits>;
-
-    // The criteria must cover what the kernel indexes; otherwise nothing is
-    // weakened safely and nothing is drawn.
-    if constexpr (Mode == kTranslucentNeighbor) {
-        const int64_t w = std::max<int64_t>(int64_t(s.target.right) - s.target.left, 0);
-        const int64_t h = std::max<int64_t>(int64_t(s.target.bottom) - s.target.top, 0);
-        if (criteria.criterion_values.size() != std::size_t(w * h)) return PF_Err_NONE;
-    } else if constexpr (Mode == kTranslucentParts) {
-        if (criteria.part_labels.size() !=
-            std::size_t(int64_t(layer_world->width) * layer_world->height))
-            return PF_Err_NONE;
-    }
-
-    const float threshold = criteria.threshold;
-    const float softness = criteria.softness >= 1e-8f ? criteria.softness : 1e-8f;
-    const Channel limit = NeighborLimit<Traits>(threshold + softness);
 
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         const Pixel* layer = RowOf<Traits>(layer_world, y);
@@ -146,46 +93,33 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
                 return err;
             Pixel shadow = paint.Paint(sampled);
             if constexpr (Mode == kTranslucentNeighbor) {
-                if ((paint.flat() ? shadow.alpha : sampled.alpha) < kE) continue;
+                // Nothing to weaken where the shadow (flat colour) or its
+                // source (HLS) is below the present level; a NaN float alpha
+                // is not below it.
+                if ((paint.flat() ? shadow.alpha : sampled.alpha) < Traits::kPresentAlpha) continue;
             }
 
-            // Weaken by the layer's own alpha against the mode's reference;
-            // a reference that cannot be divided by leaves no shadow.
+            // Weakened by the layer's own alpha against the mode's reference;
+            // the label image covers the whole layer world.
             const Channel la = layer[x].alpha;
-            const float unit_la = Traits::ToUnit(la);
-            bool weaken = false;
-            float factor = 0.0f;
-            float reference = 0.0f;
             if constexpr (Mode == kTranslucentNeighbor) {
-                if (la >= kE) {
-                    Channel lowest;
-                    if (!LowestInBlock<Traits>(layer_world, x, y, limit, lowest)) continue;
-                    weaken = true;
-                    const float t = (Traits::ToUnit(lowest) - threshold) / softness;
-                    const float f1 = 1.0f - ClampUnit(t);
-                    reference = criteria.criterion_values[std::size_t(RectIndex(s.target, x, y))];
-                    if (UsableReference(reference))
-                        factor = f1 * (1.0f - float(la) / (reference * Traits::kFullScale));
+                if (Traits::Present(la)) {
+                    Channel lowest{};
+                    if (!weakening.LowestOpen(layer_world, x, y, lowest)) continue;
+                    shadow.alpha = weakening.Neighbor(shadow.alpha, la, lowest,
+                                                      std::size_t(s.target.IndexOf(x, y)));
                 }
             } else if constexpr (Mode == kTranslucentParts) {
-                const std::size_t index = std::size_t(y) * std::size_t(layer_world->width) + x;
-                if (PartReference(criteria, index, reference)) {
-                    weaken = true;
-                    if (UsableReference(reference)) factor = 1.0f - unit_la / reference;
-                }
+                shadow.alpha = weakening.Parts(
+                    shadow.alpha, la, std::size_t(y) * std::size_t(layer_world->width) + x);
             } else {
-                if (unit_la >= 0.0019607844f) {
-                    weaken = true;
-                    reference = criteria.constant;
-                    if (UsableReference(reference)) factor = 1.0f - unit_la / reference;
-                }
+                shadow.alpha = weakening.Constant(shadow.alpha, la);
             }
-            if (weaken) shadow.alpha = ClampWeakenedAlpha<Traits>(factor * float(shadow.alpha));
 
             if (texture != nullptr)
                 if (PF_Err err = texture->Apply<Traits>(x, y, shadow)) return err;
             if (!Traits::Visible(shadow.alpha)) continue;
-            ShadowComposite<Traits>::Add(row[x], shadow);
+            EffectComposite<Traits>::AlphaAdd(row[x], shadow);
         }
     }
     return PF_Err_NONE;
@@ -209,33 +143,14 @@ PF_Err TranslucentShadowJob::DrawConstant(const PixelRect& stripe) const
     return DrawTranslucent<Traits, kTranslucentConstant>(*this, stripe);
 }
 
-#define OMBRIX_SHADOW_KERNELS(Suffix, Traits)                                                  \
+#define OMBRIX_SHADOW_KERNELS(Traits)                                                          \
     template PF_Err TranslucentShadowJob::DrawNeighbor<Traits>(const PixelRect&) const;        \
     template PF_Err TranslucentShadowJob::DrawParts<Traits>(const PixelRect&) const;           \
-    template PF_Err TranslucentShadowJob::DrawConstant<Traits>(const PixelRect&) const;        \
-    PF_Err DrawShadow##Suffix(ShadowJob& job, const PixelRect& stripe, bool first)             \
-    {                                                                                           \
-        return job.Body<Traits>(stripe, first);                                                 \
-    }                                                                                           \
-    PF_Err DrawTranslucentShadowNeighbor##Suffix(const TranslucentShadowJob& job,              \
-                                                 const PixelRect& stripe)                      \
-    {                                                                                           \
-        return job.DrawNeighbor<Traits>(stripe);                                                \
-    }                                                                                           \
-    PF_Err DrawTranslucentShadowParts##Suffix(const TranslucentShadowJob& job,                 \
-                                              const PixelRect& stripe)                         \
-    {                                                                                           \
-        return job.DrawParts<Traits>(stripe);                                                   \
-    }                                                                                           \
-    PF_Err DrawTranslucentShadowConstant##Suffix(const TranslucentShadowJob& job,              \
-                                                 const PixelRect& stripe)                      \
-    {                                                                                           \
-        return job.DrawConstant<Traits>(stripe);                                                \
-    }
+    template PF_Err TranslucentShadowJob::DrawConstant<Traits>(const PixelRect&) const;
 
-OMBRIX_SHADOW_KERNELS(8, Depth8)
-OMBRIX_SHADOW_KERNELS(16, Depth16)
-OMBRIX_SHADOW_KERNELS(Float, DepthFloat)
+OMBRIX_SHADOW_KERNELS(Depth8)
+OMBRIX_SHADOW_KERNELS(Depth16)
+OMBRIX_SHADOW_KERNELS(DepthFloat)
 
 #undef OMBRIX_SHADOW_KERNELS
 

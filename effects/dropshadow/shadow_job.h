@@ -18,13 +18,13 @@ namespace Ombrix::DropShadow {
 void ShadowOffset(PF_InData* in_data, const ShadowSettings& settings, double* offset_x,
                   double* offset_y);
 
-class ShadowJob : public DepthStripeJob<ShadowJob> {
+class ShadowJob : public DepthStripeJob<ShadowJob, ShadowSettings> {
 public:
     // Row stripes; the rectangle is left for the caller to set.
     ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
               PF_EffectWorld* input, PF_EffectWorld* output, const ShadowSettings* settings);
 
-    const ShadowSettings& Settings() const { return *static_cast<const ShadowSettings*>(settings); }
+    const ShadowSettings& Settings() const { return *settings; }
 
     // One stripe of the target rectangle: 0, or the first sampling error,
     // returned at the end of the row in which it arose.
@@ -36,17 +36,14 @@ public:
     double offset_y = 0.0;
 };
 
-class TranslucentShadowJob : public TranslucentJob<TranslucentShadowJob> {
+class TranslucentShadowJob
+    : public TranslucentJob<TranslucentShadowJob, TranslucentShadowSettings> {
 public:
     TranslucentShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                          PF_EffectWorld* input, PF_EffectWorld* output,
                          const TranslucentShadowSettings* settings);
 
-    const TranslucentShadowSettings& Settings() const
-    {
-        return *static_cast<const TranslucentShadowSettings*>(settings);
-    }
-    const TranslucentCriteria& Criteria() const { return Settings().criteria; }
+    const TranslucentShadowSettings& Settings() const { return *settings; }
 
     template <class Traits> PF_Err DrawNeighbor(const PixelRect& stripe) const;
     template <class Traits> PF_Err DrawParts(const PixelRect& stripe) const;
@@ -56,21 +53,5 @@ public:
     double offset_x = 0.0;
     double offset_y = 0.0;
 };
-
-// The kernels by name, one per depth (and per criterion).
-PF_Err DrawShadow8(ShadowJob& job, const PixelRect& stripe, bool first);
-PF_Err DrawShadow16(ShadowJob& job, const PixelRect& stripe, bool first);
-PF_Err DrawShadowFloat(ShadowJob& job, const PixelRect& stripe, bool first);
-PF_Err DrawTranslucentShadowNeighbor8(const TranslucentShadowJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentShadowParts8(const TranslucentShadowJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentShadowConstant8(const TranslucentShadowJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentShadowNeighbor16(const TranslucentShadowJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentShadowParts16(const TranslucentShadowJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentShadowConstant16(const TranslucentShadowJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentShadowNeighborFloat(const TranslucentShadowJob& job,
-                                          const PixelRect& stripe);
-PF_Err DrawTranslucentShadowPartsFloat(const TranslucentShadowJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentShadowConstantFloat(const TranslucentShadowJob& job,
-                                          const PixelRect& stripe);
 
 }  // namespace Ombrix::DropShadow

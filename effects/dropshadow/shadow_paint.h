@@ -3,7 +3,6 @@
 #pragma once
 
 #include "framework/pixel.h"
-#include "pixelops/blend.h"
 #include "pixelops/hls.h"
 #include "shadow_settings.h"
 
@@ -35,15 +34,10 @@ public:
             out.alpha = ClampWeakenedAlpha<Traits>(float(sampled.alpha) * opacity_);
             return out;
         }
-        const ArgbColor rgb{Traits::ToUnit(sampled.alpha), Traits::ToUnit(sampled.red),
-                            Traits::ToUnit(sampled.green), Traits::ToUnit(sampled.blue)};
-        HlsColor hls;
-        RgbToHls(hls, rgb);
-        hls.hue = hls.hue + shift_.red;
-        hls.lightness = hls.lightness * shift_.green;
-        hls.saturation = hls.saturation * shift_.blue;
-        ArgbColor shifted;
-        HlsToRgb(shifted, hls);
+        ArgbColor shifted = ShiftHls(
+            ArgbColor{Traits::ToUnit(sampled.alpha), Traits::ToUnit(sampled.red),
+                      Traits::ToUnit(sampled.green), Traits::ToUnit(sampled.blue)},
+            shift_.red, shift_.green, shift_.blue);
         shifted.alpha = ClampUnit(Traits::ToUnit(sampled.alpha) * opacity_);
         Traits::FromColor(shifted, out);
         return out;
@@ -55,27 +49,5 @@ private:
     ArgbColor shift_;
     Pixel colour_{};
 };
-
-// The two ways a shadow pixel meets the output pixel.
-template <class Traits> struct ShadowComposite;
-template <> struct ShadowComposite<Depth8> {
-    static void Behind(PF_Pixel8& out, const PF_Pixel8& s) { out = BlendNormal8(s, out); }
-    static void Add(PF_Pixel8& out, const PF_Pixel8& s) { out = BlendAlphaAdd8(s, out); }
-};
-template <> struct ShadowComposite<Depth16> {
-    static void Behind(PF_Pixel16& out, const PF_Pixel16& s) { out = BlendNormal16(s, out); }
-    static void Add(PF_Pixel16& out, const PF_Pixel16& s) { out = BlendAlphaAdd16(s, out); }
-};
-template <> struct ShadowComposite<DepthFloat> {
-    static void Behind(PF_PixelFloat& out, const PF_PixelFloat& s) { BlendNormalFloat(out, s, out); }
-    static void Add(PF_PixelFloat& out, const PF_PixelFloat& s) { BlendAlphaAddFloat(out, s, out); }
-};
-
-// Alpha below which a pixel counts as transparent: one 8-bit level, 64
-// 16-bit levels, half an 8-bit level in float.
-template <class Traits> constexpr typename Traits::Channel kEpsilon{};
-template <> inline constexpr uint8_t kEpsilon<Depth8> = 1;
-template <> inline constexpr uint16_t kEpsilon<Depth16> = 64;
-template <> inline constexpr float kEpsilon<DepthFloat> = 0.0019607844f;
 
 }  // namespace Ombrix::DropShadow

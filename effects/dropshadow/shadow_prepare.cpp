@@ -20,55 +20,6 @@ int32_t TruncToInt32(double v)
     return int32_t(v);
 }
 
-PF_Err PrepareTexture(EffectRenderContext& context, SharedWorld& texture, DoubleBox& box,
-                      ShadowSettings& settings)
-{
-    const ParamValue* p = context.records;
-    const A_Time now{context.current_time, context.time_scale};
-    PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
-                                    int32_t(p[kRecTexture].host_index), now, texture);
-    if (err == PF_Err_NONE) err = PollAbort(context.in_data);
-    if (err != PF_Err_NONE || !HasPixels(texture.world())) return err;
-
-    // A texture scaled to nothing has no inverse placement: no texture.
-    const double s = p[kRecTextureScale].value.d * 0.01;
-    if (s == 0.0) return PF_Err_NONE;
-    double sx = s, sy = s;
-    if (s < 1.0 && (err = ShrinkTexture(context, s, texture, sx, sy)) != PF_Err_NONE) return err;
-
-    const double* position = p[kRecTexturePosition].value.xy;
-    double px, py;
-    if (p[kRecAlignWithBoundingBox].value.b == 0) {
-        const PF_EffectWorld* output = context.output.world();
-        px = position[0] - output->origin_x;
-        py = position[1] - output->origin_y;
-    } else {
-        // The position as a fraction of the layer, inside the shadow's box.
-        double dx, dy;
-        ShadowSettings moved;
-        moved.direction = settings.direction;
-        moved.distance = settings.distance;
-        ShadowOffset(context.in_data, moved, &dx, &dy);
-        box.left += dx;
-        box.right += dx;
-        box.top += dy;
-        box.bottom += dy;
-        px = box.left + std::max(box.right - box.left, 0.0) * position[0] /
-                            (context.in_data->width * context.downsample_x);
-        py = box.top + std::max(box.bottom - box.top, 0.0) * position[1] /
-                           (context.in_data->height * context.downsample_y);
-    }
-
-    const TexturePlacement placement{double(texture.world()->width),
-                                     double(texture.world()->height), sx, sy,
-                                     p[kRecTextureRotation].value.d, px, py};
-    settings.texture = MakeTextureSampler(context, texture, placement,
-                                          p[kRecTextureOpacity].value.d,
-                                          p[kRecTextureBlendingMode].value.i,
-                                          p[kRecTextureWrap].value.i);
-    return PF_Err_NONE;
-}
-
 }  // namespace
 
 PixelRect ShadowTarget(const PixelRect& b, double ox, double oy, int32_t width, int32_t height)
@@ -115,7 +66,29 @@ PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
                                    output ? output->height : 0);
 
     if (!(box.left < box.right) || !(box.top < box.bottom)) return PF_Err_NONE;
-    return PrepareTexture(context, texture, box, settings);
+
+    const TextureParams params{int32_t(p[kRecTexture].host_index),
+                               p[kRecTextureScale].value.d,
+                               p[kRecTexturePosition].value.xy,
+                               p[kRecAlignWithBoundingBox].value.b != 0,
+                               p[kRecTextureRotation].value.d,
+                               p[kRecTextureOpacity].value.d,
+                               p[kRecTextureBlendingMode].value.i,
+                               p[kRecTextureWrap].value.i};
+    if (params.align_with_box) {
+        // Aligned, the texture is placed in the shadow's box: the box moved
+        // by the shadow's displacement (without the source origin).
+        double dx, dy;
+        ShadowSettings moved;
+        moved.direction = settings.direction;
+        moved.distance = settings.distance;
+        ShadowOffset(context.in_data, moved, &dx, &dy);
+        box.left += dx;
+        box.right += dx;
+        box.top += dy;
+        box.bottom += dy;
+    }
+    return PrepareTexture(context, params, box, false, texture, settings.texture);
 }
 
 }  // namespace Ombrix::DropShadow

@@ -54,6 +54,12 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& layer, Sh
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
                                       layer.world(), settings.target, true);
     if (err != PF_Err_NONE) return err;
+    // The kernels read the neighbourhood maxima per pixel of the target
+    // rectangle and the labels per pixel of the layer.
+    const PF_EffectWorld* layer_world = layer.world();
+    if (!CriteriaCover(criteria, std::size_t(settings.target.Width() * settings.target.Height()),
+                       std::size_t(int64_t(layer_world->width) * layer_world->height)))
+        return PF_Err_NONE;
 
     TranslucentShadowJob job(context.in_data, &context.suites, context.depth, layer.world(),
                              context.output.world(), &settings);
@@ -66,28 +72,17 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& layer, Sh
 PF_Err RenderDropShadow(EffectRenderContext& context)
 {
     const ParamValue* p = context.records;
-    if (!HasPixels(context.input.world()) || !HasPixels(context.output.world()))
-        return PF_Err_BAD_CALLBACK_PARAM;
-
     // Released in reverse order when the render returns: the texture, the
     // shadow source, the Alt Source layer, then the aligned layer.
-    SharedWorld layer = context.input;
+    SharedWorld layer;
     SharedWorld alt;
     ShadowSource src;
     SharedWorld texture;
 
-    PF_Err err = AlignInputToOutput(context, layer);
-    if (err != PF_Err_NONE) return err;
-    src.world = layer;
-
-    if (p[kRecShadowOnly].value.b != 0)
-        err = FillSharedWorld(context.in_data, context.output, ArgbColor{0, 0, 0, 0});
-    else
-        err = CopySharedWorld(context.in_data, layer, context.output);
-    if (err != PF_Err_NONE) return err;
-
-    // "Alt Source": another layer casts the shadow.
-    err = TakeAltSource(context, int32_t(p[kRecAltSource].host_index), alt, src.world);
+    // The shadow is cast by src.world: the layer, or "Alt Source".
+    PF_Err err = OpenLayerEffectRender(context, p[kRecShadowOnly].value.b != 0,
+                                       int32_t(p[kRecAltSource].host_index), layer, alt,
+                                       src.world);
     if (err != PF_Err_NONE) return err;
 
     // A Color Type that is neither Color nor HLS (only damaged data holds
@@ -104,7 +99,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     // A softness beyond the parameter's range (only damaged data holds one)
     // would size the blur beyond any frame: refused before anything is made.
     if (s > kDropShadowParamTable[kRecSoftness].max.d) return PF_Err_OUT_OF_MEMORY;
-    if (s > 0.001 && box.right > box.left && box.bottom > box.top) {
+    if (s > 0.001 && !box.Empty()) {
         SoftnessBlurResult blurred;
         err = SoftnessBlur(context.in_data, context.out_data, &context.suites, context.depth,
                            src.world.world(), box, s, blurred);

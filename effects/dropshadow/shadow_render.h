@@ -7,14 +7,10 @@
 #include "framework/layer_sampler.h"
 #include "framework/render_context.h"
 #include "framework/worlds.h"
+#include "pixelops/texture_placement.h"
 #include "shadow_settings.h"
 
 namespace Ombrix::DropShadow {
-
-// A box in output pixels with fractional sides (the softness grows it).
-struct DoubleBox {
-    double left, top, right, bottom;
-};
 
 PF_Err RenderDropShadow(EffectRenderContext& context);
 

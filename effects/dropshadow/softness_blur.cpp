@@ -16,13 +16,6 @@ namespace {
 // buffer row by row while each column keeps its own running sums.
 constexpr int32_t kColumnBlock = 16;
 
-PF_Err PollAbort(PF_InData* in_data)
-{
-    return in_data != nullptr && in_data->inter.abort != nullptr
-               ? in_data->inter.abort(in_data->effect_ref)
-               : PF_Err_NONE;
-}
-
 inline void Accumulate(BlurSample& sum, const BlurSample& previous, const BlurSample& v)
 {
     sum.a = previous.a + v.a;
@@ -119,7 +112,7 @@ void BoxFilterLine(BlurSample* line, std::ptrdiff_t stride, int64_t n, double d,
 BlurExtractJob::BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                                PF_EffectWorld* source, PF_EffectWorld* blur,
                                const BlurExtractSettings* s)
-    : DepthStripeJob<BlurExtractJob>(in_data, suites, depth, source, blur, s)
+    : DepthStripeJob(in_data, suites, depth, source, blur, s)
 {
     column_stripes = 0;
 }
@@ -127,7 +120,7 @@ BlurExtractJob::BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, ui
 template <class Traits>
 PF_Err BlurExtractJob::Body(const PixelRect& stripe, bool first)
 {
-    const auto& s = *static_cast<const BlurExtractSettings*>(settings);
+    const BlurExtractSettings& s = *settings;
     BlurSample* samples = s.samples;
     const int64_t width = output->width;
     constexpr BlurSample kZero{0.0, 0.0, 0.0, 0.0};
@@ -165,7 +158,7 @@ template PF_Err BlurExtractJob::Body<DepthFloat>(const PixelRect&, bool);
 
 BlurVerticalJob::BlurVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                                  PF_EffectWorld* blur, const BlurPassSettings* s)
-    : StripeJob(in_data, suites, depth, blur, blur, s)
+    : SettingsStripeJob(in_data, suites, depth, blur, blur, s)
 {
     column_stripes = 1;
 }
@@ -176,16 +169,12 @@ PF_Err BlurVerticalJob::RunBlurStripe(int32_t i, int32_t n)
     if (!SplitStripe(PixelRect{0, 0, output->width, output->height}, i, n, true, &stripe))
         return PF_Err_NONE;
     if (depth > kDepthFloat) return PF_Err_NONE;
-    try {
-        return BlurVerticalPass(stripe, i == 0);
-    } catch (const std::bad_alloc&) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    return BlurVerticalPass(stripe, i == 0);
 }
 
 PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool first)
 {
-    const auto& s = *static_cast<const BlurPassSettings*>(settings);
+    const BlurPassSettings& s = *settings;
     BlurSample* samples = s.samples;
     const int64_t width = output->width;
     const int64_t n = output->height;
@@ -223,7 +212,7 @@ PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool first)
 BlurHorizontalJob::BlurHorizontalJob(PF_InData* in_data, AEGP_SuiteHandler* suites,
                                      uint32_t depth, PF_EffectWorld* blur,
                                      const BlurPassSettings* s)
-    : StripeJob(in_data, suites, depth, blur, blur, s)
+    : SettingsStripeJob(in_data, suites, depth, blur, blur, s)
 {
     column_stripes = 0;
 }
@@ -233,13 +222,9 @@ PF_Err BlurHorizontalJob::RunBlurStripe(int32_t i, int32_t n)
     PixelRect stripe;
     if (!SplitStripe(PixelRect{0, 0, output->width, output->height}, i, n, false, &stripe))
         return PF_Err_NONE;
-    try {
-        return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
-            return BlurHorizontalPass<decltype(traits)>(stripe, i == 0);
-        });
-    } catch (const std::bad_alloc&) {
-        return PF_Err_OUT_OF_MEMORY;
-    }
+    return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
+        return BlurHorizontalPass<decltype(traits)>(stripe, i == 0);
+    });
 }
 
 PF_Err BlurHorizontalJob::Process8(const PixelRect& s, bool f)
@@ -258,10 +243,10 @@ PF_Err BlurHorizontalJob::ProcessFloat(const PixelRect& s, bool f)
 template <class Traits>
 PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first)
 {
-    const auto& s = *static_cast<const BlurPassSettings*>(settings);
+    const BlurPassSettings& s = *settings;
     BlurSample* samples = s.samples;
     const int64_t n = output->width;
-    if (n <= 0 || stripe.bottom <= stripe.top) return PF_Err_NONE;
+    if (n <= 0 || stripe.Height() == 0) return PF_Err_NONE;
     std::vector<BlurSample> prefix(static_cast<std::size_t>(n));
 
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {

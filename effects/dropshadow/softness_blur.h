@@ -38,7 +38,7 @@ struct BlurPassSettings {
 void BoxFilterLine(BlurSample* line, std::ptrdiff_t stride, int64_t n, double d,
                    BlurSample* prefix);
 
-class BlurExtractJob : public DepthStripeJob<BlurExtractJob> {
+class BlurExtractJob : public DepthStripeJob<BlurExtractJob, BlurExtractSettings> {
 public:
     BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                    PF_EffectWorld* source, PF_EffectWorld* blur, const BlurExtractSettings* s);
@@ -47,7 +47,7 @@ public:
 };
 
 // Columns of the sample buffer; the same for every depth.
-class BlurVerticalJob : public StripeJob {
+class BlurVerticalJob : public SettingsStripeJob<BlurPassSettings> {
 public:
     BlurVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                     PF_EffectWorld* blur, const BlurPassSettings* s);
@@ -60,7 +60,7 @@ public:
 };
 
 // Rows of the sample buffer; the final pass writes the blur world.
-class BlurHorizontalJob : public StripeJob {
+class BlurHorizontalJob : public SettingsStripeJob<BlurPassSettings> {
 public:
     BlurHorizontalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                       PF_EffectWorld* blur, const BlurPassSettings* s);

@@ -36,7 +36,7 @@ void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style&
 GradientFillJob::GradientFillJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                                  PF_EffectWorld* input, PF_EffectWorld* output,
                                  const GradientSource* source)
-    : DepthStripeJob<GradientFillJob>(in_data, suites, depth, input, output, source),
+    : DepthStripeJob(in_data, suites, depth, input, output, source),
       style(MakeStyleFunction(source->start_x, source->start_y, source->end_x, source->end_y,
                               source->style,
                               in_data != nullptr && in_data->utils != nullptr
@@ -113,18 +113,5 @@ PF_Err GradientFillJob::Body(const PixelRect& stripe, bool)
 template PF_Err GradientFillJob::Body<Depth8>(const PixelRect&, bool);
 template PF_Err GradientFillJob::Body<Depth16>(const PixelRect&, bool);
 template PF_Err GradientFillJob::Body<DepthFloat>(const PixelRect&, bool);
-
-PF_Err FillGradient8(GradientFillJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<Depth8>(stripe, first);
-}
-PF_Err FillGradient16(GradientFillJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<Depth16>(stripe, first);
-}
-PF_Err FillGradientFloat(GradientFillJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<DepthFloat>(stripe, first);
-}
 
 }  // namespace Ombrix::GradientOverlay

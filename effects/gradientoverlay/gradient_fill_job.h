@@ -8,7 +8,7 @@
 
 namespace Ombrix::GradientOverlay {
 
-class GradientFillJob : public DepthStripeJob<GradientFillJob> {
+class GradientFillJob : public DepthStripeJob<GradientFillJob, GradientSource> {
 public:
     // Row stripes over the rectangle set with SetRect (else the whole
     // output world). The style function is made here from the source's
@@ -16,16 +16,12 @@ public:
     GradientFillJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                     PF_EffectWorld* input, PF_EffectWorld* output, const GradientSource* source);
 
-    const GradientSource& Source() const { return *static_cast<const GradientSource*>(settings); }
+    const GradientSource& Source() const { return *settings; }
 
     template <class Traits>
     PF_Err Body(const PixelRect& stripe, bool first);
 
     GradientStyleFunction style;
 };
-
-PF_Err FillGradient8(GradientFillJob& job, const PixelRect& stripe, bool first);
-PF_Err FillGradient16(GradientFillJob& job, const PixelRect& stripe, bool first);
-PF_Err FillGradientFloat(GradientFillJob& job, const PixelRect& stripe, bool first);
 
 }  // namespace Ombrix::GradientOverlay

@@ -5,7 +5,7 @@
 
 #include "framework/host_params_setup.h"
 #include "gradientoverlay_handlers.h"
-#include "patternoverlay/transfer_compositing.h"
+#include "pixelops/transfer_compositing.h"
 
 namespace Ombrix::GradientOverlay {
 

@@ -2,12 +2,9 @@
 # shared transfer-mode library.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/gradientoverlay_core.cmake)
-if(NOT TARGET ombrix_patternoverlay_compositing)
-  include(${CMAKE_CURRENT_LIST_DIR}/../patternoverlay/patternoverlay_compositing.cmake)
-endif()
 
 add_library(ombrix_gradientoverlay_render STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gradientoverlay_render.cpp)
 set_target_properties(ombrix_gradientoverlay_render PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(ombrix_gradientoverlay_render PUBLIC
-  ombrix_gradientoverlay_core ombrix_patternoverlay_compositing)
+  ombrix_gradientoverlay_core ombrix_transfer_compositing)

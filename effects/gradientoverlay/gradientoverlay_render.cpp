@@ -10,7 +10,8 @@
 #include "gradient_fill_job.h"
 #include "gradientoverlay_handlers.h"
 #include "gradients/grd_from_path.h"
-#include "patternoverlay/transfer_compositing.h"
+#include "gradients/render_ramp.h"
+#include "pixelops/transfer_compositing.h"
 
 namespace Ombrix::GradientOverlay {
 
@@ -23,12 +24,6 @@ ArgbColor ColorOf(const ParamValue& color, const ParamValue& opacity)
     return ArgbColor{float(opacity.value.d * 0.01), rgb[0], rgb[1], rgb[2]};
 }
 
-ColorRampPtr NewRamp(EffectRenderContext& context, bool reverse)
-{
-    return ColorRampPtr(new ColorRamp(context.plugin_id, context.in_data, &context.suites,
-                                      context.effect.Get(), reverse));
-}
-
 int32_t RampCountOf(const GradientSource& source)
 {
     const float dx = source.end_x - source.start_x;
@@ -38,13 +33,13 @@ int32_t RampCountOf(const GradientSource& source)
 
 // Mode Grd File: the gradient at Grd Index of the chosen file into an
 // evaluator. No gradient leaves the source without one; an empty path
-// leaves the path read's result in pending. Other errors are returned.
+// leaves the path read's result in deferred. Other errors are returned.
 PF_Err PrepareGrd(EffectRenderContext& context, GradientSource& source, bool reverse,
-                  PF_Err& pending)
+                  PF_Err& deferred)
 {
     const int32_t index = context.records[kRecGrdIndex].value.i;
     std::shared_ptr<const Grd> grd;
-    if (const PF_Err err = LoadGrdFromPathParam(context, kHostGrdFile, index, grd, pending);
+    if (const PF_Err err = LoadGrdFromPathParam(context, kHostGrdFile, index, grd, deferred);
         err != PF_Err_NONE)
         return err;
     if (!grd) return PF_Err_NONE;
@@ -54,11 +49,11 @@ PF_Err PrepareGrd(EffectRenderContext& context, GradientSource& source, bool rev
     return PF_Err_NONE;
 }
 
-// The colour source by Mode. Ramp errors go to pending (the render ends
+// The colour source by Mode. Ramp errors go to deferred (the render ends
 // with them after the source is freed); check-out, abort, path and project
 // errors are returned. drawing tells whether the fill has anything to draw.
 PF_Err PrepareSource(EffectRenderContext& context, GradientSource& source, bool& drawing,
-                     PF_Err& pending)
+                     PF_Err& deferred)
 {
     const ParamValue* p = context.records;
     const bool reverse = p[kRecReverse].value.b != 0;
@@ -76,8 +71,8 @@ PF_Err PrepareSource(EffectRenderContext& context, GradientSource& source, bool&
         drawing = true;
         return PF_Err_NONE;
     case kModeInPointDuration:
-        source.ramp = NewRamp(context, reverse);
-        pending = BuildColorRampFromStreams(
+        source.ramp = NewColorRamp(context, reverse);
+        deferred = BuildColorRampFromStreams(
             *source.ramp, int32_t(p[kRecColor].host_index), int32_t(p[kRecOpacity].host_index),
             p[kRecColorInPoint].value.d, p[kRecColorDuration].value.d,
             p[kRecOpacityInPoint].value.d, p[kRecOpacityDuration].value.d, RampCountOf(source));
@@ -91,15 +86,15 @@ PF_Err PrepareSource(EffectRenderContext& context, GradientSource& source, bool&
                                         int32_t(p[kRecLayer].host_index), now, layer);
         if (err == PF_Err_NONE) err = PollAbort(context.in_data);
         if (err != PF_Err_NONE) return err;
-        source.ramp = NewRamp(context, reverse);
-        pending = BuildColorRampFromLayer(*source.ramp, int32_t(context.depth), layer.world(),
+        source.ramp = NewColorRamp(context, reverse);
+        deferred = BuildColorRampFromLayer(*source.ramp, int32_t(context.depth), layer.world(),
                                           RampCountOf(source));
         drawing = true;
         return PF_Err_NONE;
     }
     case kModeGrdFile: {
         source.kind = kKindGradientPreset;
-        const PF_Err err = PrepareGrd(context, source, reverse, pending);
+        const PF_Err err = PrepareGrd(context, source, reverse, deferred);
         drawing = source.evaluator != nullptr && source.evaluator->ready;
         return err;
     }
@@ -141,8 +136,8 @@ void PlaceGradient(const EffectRenderContext& context, GradientSource& source)
     }
     // The points as fractions of the layer, laid over the opaque box.
     const PixelRect box = AlphaBoundsForDepth(context.depth, context.input.world());
-    const double w = box.right > box.left ? double(box.right) - box.left : 0.0;
-    const double h = box.bottom > box.top ? double(box.bottom) - box.top : 0.0;
+    const double w = double(box.Width());
+    const double h = double(box.Height());
     const double layer_w = double(context.in_data->width) * context.downsample_x;
     const double layer_h = double(context.in_data->height) * context.downsample_y;
     source.start_x = float(box.left + w * from[0] / layer_w);
@@ -166,24 +161,24 @@ PF_Err RenderGradientOverlay(EffectRenderContext& context)
     if (err != PF_Err_NONE) return err;
     if (!HasPixels(gradient.world())) return PF_Err_BAD_CALLBACK_PARAM;
 
-    PF_Err pending = PF_Err_NONE;
+    PF_Err deferred = PF_Err_NONE;
     {
         GradientSource source;
         PlaceGradient(context, source);
         source.style = p[kRecStyle].value.i;
         source.smoothness = p[kRecSmoothness].value.d * 0.01;
         bool drawing = false;
-        if ((err = PrepareSource(context, source, drawing, pending)) != PF_Err_NONE) return err;
+        if ((err = PrepareSource(context, source, drawing, deferred)) != PF_Err_NONE) return err;
 
-        if (drawing && pending == PF_Err_NONE) {
+        if (drawing && deferred == PF_Err_NONE) {
             GradientFillJob job(in_data, &context.suites, context.depth, nullptr,
                                 gradient.world(), &source);
             // Outside the layer's opaque box the gradient stays transparent.
             job.SetRect(HolderAlphaBounds(context.input.holder(), context.depth));
-            pending = job.Run(-1);
+            deferred = job.Run(-1);
         }
     }   // the evaluator, then the ramp, go here
-    if (pending != PF_Err_NONE) return pending;
+    if (deferred != PF_Err_NONE) return deferred;
 
     int32_t mode = GradientBlendMode(p[kRecBlendingMode].value.i);
     const double opacity = p[kRecGlobalOpacity].value.d * 0.01;

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "framework/host_params_setup.h"
-#include "patternoverlay/transfer_compositing.h"
+#include "pixelops/transfer_compositing.h"
 #include "patternoverlay_handlers.h"
 
 namespace Ombrix::PatternOverlay {

@@ -8,7 +8,7 @@
 #include "pattern_params.h"
 #include "pattern_source.h"
 #include "pattern_transform.h"
-#include "patternoverlay/transfer_compositing.h"
+#include "pixelops/transfer_compositing.h"
 #include "patternoverlay_handlers.h"
 
 namespace Ombrix::PatternOverlay {
@@ -25,12 +25,6 @@ double Fraction(double percent)
     const double f = percent * 0.01;
     if (!(f > 0.0)) return 0.0;
     return f < 1.0 ? f : 1.0;
-}
-
-PixelRect Intersect(const PixelRect& r, const PF_EffectWorld* world)
-{
-    return PixelRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, world->width),
-                     std::min(r.bottom, world->height)};
 }
 
 template <class Traits>
@@ -58,9 +52,10 @@ template <class Traits>
 PF_Err MaskOpacityKernel::Body(const PixelRect& stripe, bool first)
 {
     using Pixel = typename Traits::Pixel;
-    const auto& s = *static_cast<const MaskOpacitySettings*>(settings);
+    const MaskOpacitySettings& s = *settings;
     // Every world read here is at least as large as the stripe.
-    const PixelRect r = Intersect(Intersect(stripe, input), s.source);
+    const PixelRect r = stripe.Intersect(WorldRect(input->width, input->height))
+                            .Intersect(WorldRect(s.source->width, s.source->height));
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const Pixel* mask = RowOf<Traits>(input, y);
         const Pixel* src = RowOf<Traits>(s.source, y);
@@ -97,8 +92,8 @@ void PatternPosition(const EffectRenderContext& context, const PixelRect& box, d
     // "Position" as a fraction of the layer's size at the current downsample.
     const double layer_w = double(context.in_data->width) * context.downsample_x;
     const double layer_h = double(context.in_data->height) * context.downsample_y;
-    const double box_w = std::max(int64_t(box.right) - box.left, int64_t(0));
-    const double box_h = std::max(int64_t(box.bottom) - box.top, int64_t(0));
+    const double box_w = double(box.Width());
+    const double box_h = double(box.Height());
     x = box.left + (layer_w > 0.0 ? box_w * px / layer_w : 0.0);
     y = box.top + (layer_h > 0.0 ? box_h * py / layer_h : 0.0);
 }
@@ -154,15 +149,15 @@ PF_Err RenderOnLayer(EffectRenderContext& context, int32_t m, const SharedWorld&
                      double sx, double sy, const SharedWorld& work, const SharedWorld& mask)
 {
     const ParamValue* p = context.records;
-    const PF_Err first_err = m == kBlendNone
+    const PF_Err deferred = m == kBlendNone
                                  ? FillSharedWorld(context.in_data, context.output, kTransparent)
                                  : CopySharedWorld(context.in_data, context.input, context.output);
-    if (!pattern) return first_err;
+    if (!pattern) return deferred;
 
     const PixelRect box = HolderAlphaBounds(context.input.holder(), context.depth);
     const PatternTransformSettings settings =
         TransformSettings(context, box, pattern.world(), sx, sy, mask);
-    if (first_err != PF_Err_NONE) return first_err;
+    if (deferred != PF_Err_NONE) return deferred;
     if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
 
     const double opacity = Fraction(p[kRecOpacity].value.d);

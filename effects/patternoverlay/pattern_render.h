@@ -18,7 +18,7 @@ struct MaskOpacitySettings {
 // Inside the mask's (the layer's) visible pixels the output becomes the
 // source pixel with its alpha scaled by the mask's alpha and the opacity;
 // elsewhere the output is left as it is. Input: the mask.
-class MaskOpacityKernel : public DepthStripeJob<MaskOpacityKernel> {
+class MaskOpacityKernel : public DepthStripeJob<MaskOpacityKernel, MaskOpacitySettings> {
 public:
     MaskOpacityKernel(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                       PF_EffectWorld* mask, PF_EffectWorld* output,

@@ -42,7 +42,7 @@ template <class Traits>
 PF_Err PatternUploadKernel::Body(const PixelRect& stripe, bool first)
 {
     using Pixel = typename Traits::Pixel;
-    const Pat& pat = *static_cast<const Pat*>(settings);
+    const Pat& pat = *settings;
     const size_t width = pat.width;
     const bool has_alpha = !pat.alpha.empty();
     const auto full = FromByte<Traits>(255);
@@ -67,7 +67,7 @@ template <class Traits>
 PF_Err ColorCorrectionKernel::Body(const PixelRect& stripe, bool first)
 {
     using Pixel = typename Traits::Pixel;
-    const auto& s = *static_cast<const ColorCorrectionSettings*>(settings);
+    const ColorCorrectionSettings& s = *settings;
     if (s.mode != 2 && s.mode != 3 && s.mode != 4) return PF_Err_NONE;
     Pixel fill;
     Traits::FromColor(s.color, fill);

@@ -16,7 +16,7 @@ namespace Ombrix::PatternOverlay {
 using PatCache = PresetFileCache<PatFile>;
 
 // Writes a Pat's pixels into a world of its size; settings is the Pat.
-class PatternUploadKernel : public DepthStripeJob<PatternUploadKernel> {
+class PatternUploadKernel : public DepthStripeJob<PatternUploadKernel, Pat> {
 public:
     PatternUploadKernel(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                         PF_EffectWorld* output, const Pat* pat)
@@ -34,7 +34,8 @@ struct ColorCorrectionSettings {
 
 // Copies the pattern world into a world of its size, recolouring every
 // pixel that is not fully transparent.
-class ColorCorrectionKernel : public DepthStripeJob<ColorCorrectionKernel> {
+class ColorCorrectionKernel
+    : public DepthStripeJob<ColorCorrectionKernel, ColorCorrectionSettings> {
 public:
     ColorCorrectionKernel(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                           PF_EffectWorld* input, PF_EffectWorld* output,

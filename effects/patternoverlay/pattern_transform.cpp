@@ -238,7 +238,7 @@ PatternTransformKernel::PatternTransformKernel(PF_InData* in_data, AEGP_SuiteHan
 template <class Traits>
 PF_Err PatternTransformKernel::Body(const PixelRect& stripe, bool first)
 {
-    const auto& s = *static_cast<const PatternTransformSettings*>(settings);
+    const PatternTransformSettings& s = *settings;
     if (s.nearest) return Transform<Traits, true>(stripe, first, nearest_pattern, nearest_mask);
     return Transform<Traits, false>(stripe, first, subpixel_pattern, subpixel_mask);
 }
@@ -250,7 +250,7 @@ PF_Err PatternTransformKernel::Transform(const PixelRect& stripe, bool first,
     using Pixel = typename Traits::Pixel;
     // A placement that cannot be inverted draws nothing.
     if (!drawable) return PF_Err_NONE;
-    const auto& s = *static_cast<const PatternTransformSettings*>(settings);
+    const PatternTransformSettings& s = *settings;
     PF_Err err = PF_Err_NONE;
     auto sample = [&](double u, double v, Pixel* out) {
         if (err != PF_Err_NONE) return;   // after a failure no further samples are taken

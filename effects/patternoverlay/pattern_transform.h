@@ -36,7 +36,8 @@ template <class Traits>
 PF_Err SampleWrapped(const LayerSampler& sampler, double x, double y,
                      typename Traits::Pixel* out);
 
-class PatternTransformKernel : public DepthStripeJob<PatternTransformKernel> {
+class PatternTransformKernel
+    : public DepthStripeJob<PatternTransformKernel, PatternTransformSettings> {
 public:
     // Acquires the sampling suites through the suite cache (a missing suite
     // throws its host error); the caller sets the rectangle.

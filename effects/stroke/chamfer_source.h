@@ -13,10 +13,6 @@
 
 namespace Ombrix {
 
-// 0.5 / 255 in single precision: a neighbour whose normalised alpha is below
-// it counts as transparent.
-inline constexpr float kChamferTransparentLevel = 0.0019607844f;
-
 template <class Traits>
 inline constexpr bool kIsFloatDepth = std::is_same_v<typename Traits::Channel, float>;
 
@@ -39,7 +35,7 @@ AlphaLevel<Traits> InsideLevel(double t)
         return level > 64 ? level : 64;
     } else {
         const float level = float(t);
-        return level > kChamferTransparentLevel ? level : kChamferTransparentLevel;
+        return level > kPresentAlphaFloat ? level : kPresentAlphaFloat;
     }
 }
 
@@ -138,7 +134,7 @@ public:
         // Normalising is monotone, so the largest normalised alpha is the
         // normalised largest channel value.
         const float m = Traits::ToUnit(most);
-        if (!(m >= kChamferTransparentLevel)) return 0.0f;
+        if (!(m >= kPresentAlphaFloat)) return 0.0f;
         const float seed = 1.0f - Traits::ToUnit(Row(y)[x].alpha) / m;
         // An infinite float alpha over an infinite neighbour gives NaN: 0.
         return seed > 0.0f ? (seed < 1.0f ? seed : 1.0f) : 0.0f;
@@ -150,10 +146,10 @@ private:
     static Channel TransparentBelow()
     {
         if constexpr (kIsFloatDepth<Traits>) {
-            return kChamferTransparentLevel;
+            return kPresentAlphaFloat;
         } else {
             uint32_t v = 0;
-            while (Traits::ToUnit(Channel(v)) < kChamferTransparentLevel) ++v;
+            while (Traits::ToUnit(Channel(v)) < kPresentAlphaFloat) ++v;
             return Channel(v);
         }
     }

@@ -40,13 +40,4 @@ void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double thr
 // mask (a NaN size takes the wider one).
 inline bool UsesLargeChamferMask(double size) { return !(size < 5.0); }
 
-// Sets `rect` to the world's alpha bounding box for the pixel depth (0 8-bit,
-// 1 16-bit, 2 float) and runs the member for that depth and size. Any other
-// depth sets `rect` to all zero and touches nothing else.
-void ComputeDistanceField(uint32_t depth, const PF_EffectWorld* world, double size,
-                          double threshold, PixelRect& rect, std::vector<float>& distances);
-void ComputeDistanceFieldNearest(uint32_t depth, const PF_EffectWorld* world, double size,
-                                 double threshold, PixelRect& rect, std::vector<float>& distances,
-                                 std::vector<uint32_t>& nearest);
-
 }  // namespace Ombrix

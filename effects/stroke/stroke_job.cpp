@@ -1,5 +1,6 @@
 #include "stroke_job.h"
 
+#include "pixelops/composite.h"
 #include "stroke_paint.h"
 
 namespace Ombrix {
@@ -7,7 +8,7 @@ namespace Ombrix {
 StrokeJob::StrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                      PF_EffectWorld* input, PF_EffectWorld* output,
                      const StrokeSettings* settings)
-    : DepthStripeJob<StrokeJob>(in_data, suites, depth, input, output, settings)
+    : DepthStripeJob(in_data, suites, depth, input, output, settings)
 {
     column_stripes = 0;
     SetRect(settings->rect);
@@ -32,7 +33,7 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
             if (!paint.Colour(index, d, coverage, stroke)) continue;
             if (texture != nullptr && err == PF_Err_NONE)
                 err = texture->Apply<Traits>(x, y, stroke);
-            StrokeComposite<Traits>::Behind(row[x], stroke);
+            EffectComposite<Traits>::Behind(row[x], stroke);
         }
         if (err != PF_Err_NONE) return err;
     }
@@ -42,18 +43,5 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
 template PF_Err StrokeJob::Body<Depth8>(const PixelRect&, bool);
 template PF_Err StrokeJob::Body<Depth16>(const PixelRect&, bool);
 template PF_Err StrokeJob::Body<DepthFloat>(const PixelRect&, bool);
-
-PF_Err DrawStroke8(StrokeJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<Depth8>(stripe, first);
-}
-PF_Err DrawStroke16(StrokeJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<Depth16>(stripe, first);
-}
-PF_Err DrawStrokeFloat(StrokeJob& job, const PixelRect& stripe, bool first)
-{
-    return job.Body<DepthFloat>(stripe, first);
-}
 
 }  // namespace Ombrix

@@ -7,7 +7,7 @@
 
 namespace Ombrix {
 
-class StrokeJob : public DepthStripeJob<StrokeJob> {
+class StrokeJob : public DepthStripeJob<StrokeJob, StrokeSettings> {
 public:
     // Row stripes over the settings' rectangle. The input is the world the
     // stroke is computed from (same size as the output), the output the
@@ -15,16 +15,12 @@ public:
     StrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
               PF_EffectWorld* input, PF_EffectWorld* output, const StrokeSettings* settings);
 
-    const StrokeSettings& Settings() const { return *static_cast<const StrokeSettings*>(settings); }
+    const StrokeSettings& Settings() const { return *settings; }
 
     // The body of one depth for one stripe: 0, or the first texture error,
     // returned at the end of the row in which it arose.
     template <class Traits>
     PF_Err Body(const PixelRect& stripe, bool first);
 };
-
-PF_Err DrawStroke8(StrokeJob& job, const PixelRect& stripe, bool first);
-PF_Err DrawStroke16(StrokeJob& job, const PixelRect& stripe, bool first);
-PF_Err DrawStrokeFloat(StrokeJob& job, const PixelRect& stripe, bool first);
 
 }  // namespace Ombrix

@@ -1,6 +1,6 @@
 // The per-pixel steps that the Normal and the Translucent stroke kernels
-// share: how much of a pixel the stroke covers, the stroke's colour there,
-// and how the finished stroke pixel meets the output pixel. Written once
+// share: how much of a pixel the stroke covers and the stroke's colour
+// there. Written once
 // over the depth traits; the per-depth arithmetic (truncation at 8 and 16
 // bits, exact products in float) lives in the small helpers below.
 #pragma once
@@ -13,7 +13,6 @@
 #include "framework/pixel.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"
-#include "pixelops/blend.h"
 #include "pixelops/hls.h"
 #include "stroke_settings.h"
 
@@ -29,28 +28,6 @@ inline typename Traits::Channel ScaleStrokeAlpha(typename Traits::Channel alpha,
     else
         return typename Traits::Channel(float(alpha) * factor);
 }
-
-// The composites of the two modes, with the stroke pixel as backdrop and the
-// output pixel as source.
-template <class Traits> struct StrokeComposite;
-template <> struct StrokeComposite<Depth8> {
-    static void Behind(PF_Pixel8& out, const PF_Pixel8& stroke) { out = BlendNormal8(stroke, out); }
-    static void Add(PF_Pixel8& out, const PF_Pixel8& stroke) { out = BlendAlphaAdd8(stroke, out); }
-};
-template <> struct StrokeComposite<Depth16> {
-    static void Behind(PF_Pixel16& out, const PF_Pixel16& stroke) { out = BlendNormal16(stroke, out); }
-    static void Add(PF_Pixel16& out, const PF_Pixel16& stroke) { out = BlendAlphaAdd16(stroke, out); }
-};
-template <> struct StrokeComposite<DepthFloat> {
-    static void Behind(PF_PixelFloat& out, const PF_PixelFloat& stroke)
-    {
-        BlendNormalFloat(out, stroke, out);
-    }
-    static void Add(PF_PixelFloat& out, const PF_PixelFloat& stroke)
-    {
-        BlendAlphaAddFloat(out, stroke, out);
-    }
-};
 
 // Reads one prepared StrokeSettings for one stripe. The constant colour and
 // its size-weighted alpha are converted once, at construction.
@@ -120,21 +97,17 @@ private:
         const std::size_t n = index < settings_.nearest.size() ? settings_.nearest[index]
                                                                : std::size_t(kNoNearestSource);
         if (n >= pixel_count_) return false;
-        const int64_t width = settings_.RectWidth();
+        const int64_t width = settings_.rect.Width();
         const int32_t x = int32_t(settings_.rect.left + int64_t(n) % width);
         const int32_t y = int32_t(settings_.rect.top + int64_t(n) / width);
         const Pixel& src = RowOf<Traits>(source_, y)[x];
 
-        HlsColor hls;
-        RgbToHls(hls, ArgbColor{1.0f, Traits::ToUnit(src.red), Traits::ToUnit(src.green),
-                                Traits::ToUnit(src.blue)});
         ArgbColor shift{settings_.color[0], settings_.color[1], settings_.color[2],
                         settings_.color[3]};
         if (settings_.ramp) shift = SampleColorRamp(*settings_.ramp, double(t));
-        const HlsColor shifted{shift.alpha, ReduceHue(hls.hue + shift.red),
-                               hls.lightness * shift.green, hls.saturation * shift.blue};
-        ArgbColor rgb;
-        HlsToRgb(rgb, shifted);
+        ArgbColor rgb = ShiftHls(ArgbColor{1.0f, Traits::ToUnit(src.red),
+                                           Traits::ToUnit(src.green), Traits::ToUnit(src.blue)},
+                                 shift.red, shift.green, shift.blue);
         rgb.alpha = shift.alpha;
         Traits::FromColor(rgb, out);
         out.alpha = ScaleStrokeAlpha<Traits>(settings_.ramp ? out.alpha : base_alpha_, c);

@@ -5,19 +5,14 @@
 #include "distance_field.h"
 #include "framework/render_checks.h"
 #include "gradients/grd_from_path.h"
+#include "gradients/render_ramp.h"
+#include "pixelops/texture_prepare.h"
 #include "stroke_params.h"
 #include "stroke_render.h"
-#include "stroke_texture.h"
 
 namespace Ombrix::Stroke {
 
 namespace {
-
-ColorRampPtr NewRamp(EffectRenderContext& context, bool reverse)
-{
-    return ColorRampPtr(new ColorRamp(context.plugin_id, context.in_data, &context.suites,
-                                      context.effect.Get(), reverse));
-}
 
 // The gradient of Color Type Grd File into an evaluator; a missing,
 // unreadable or undrawable gradient makes the stroke not drawable. A read
@@ -62,7 +57,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
         settings.color[2] = rgb[1];
         settings.color[3] = rgb[2];
         if (gradient) {
-            settings.ramp = NewRamp(context, reverse);
+            settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildColorRampFromStreams(
                 *settings.ramp, int32_t(p[kRecColor].host_index),
                 int32_t(p[kRecOpacity].host_index), p[kRecColorInPoint].value.d,
@@ -76,7 +71,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
         settings.color[2] = float(p[kRecLightness].value.d * 0.01);
         settings.color[3] = float(p[kRecSaturation].value.d * 0.01);
         if (gradient) {
-            settings.ramp = NewRamp(context, reverse);
+            settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildHlsRampFromStreams(
                 *settings.ramp, int32_t(p[kRecHue].host_index),
                 int32_t(p[kRecLightness].host_index), int32_t(p[kRecSaturation].host_index),
@@ -93,7 +88,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
                                         int32_t(p[kRecGradientLayer].host_index), now, layer);
         if (err == PF_Err_NONE) err = PollAbort(context.in_data);
         if (err != PF_Err_NONE) return err;
-        settings.ramp = NewRamp(context, reverse);
+        settings.ramp = NewColorRamp(context, reverse);
         deferred = BuildColorRampFromLayer(*settings.ramp, int32_t(context.depth), layer.world(),
                                            count);
         return PF_Err_NONE;   // the layer is given back here
@@ -167,9 +162,20 @@ PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, Sh
         return deferred;
     }
 
-    if (bounds.right <= bounds.left || bounds.bottom <= bounds.top || deferred != PF_Err_NONE)
+    if (bounds.Empty() || deferred != PF_Err_NONE)
         return deferred;
-    return PrepareStrokeTexture(context, bounds, texture, settings);
+    // Aligned, the texture is placed in the opaque box widened by the stroke.
+    const double S = settings.size;
+    const DoubleBox widened{bounds.left - S, bounds.top - S, bounds.right + S, bounds.bottom + S};
+    const TextureParams params{int32_t(p[kRecTexture].host_index),
+                               p[kRecTextureScale].value.d,
+                               p[kRecTexturePosition].value.xy,
+                               p[kRecAlignWithBoundingBox].value.b != 0,
+                               p[kRecTextureRotation].value.d,
+                               p[kRecTextureOpacity].value.d,
+                               p[kRecTextureBlendingMode].value.i,
+                               p[kRecTextureWrap].value.i};
+    return PrepareTexture(context, params, widened, true, texture, settings.sampler);
 }
 
 }  // namespace Ombrix::Stroke

@@ -10,7 +10,6 @@ add_library(ombrix_stroke_render STATIC
   ${_ombrix_stroke_render_dir}/stroke_settings.cpp
   ${_ombrix_stroke_render_dir}/stroke_job.cpp
   ${_ombrix_stroke_render_dir}/translucent_stroke_job.cpp
-  ${_ombrix_stroke_render_dir}/stroke_texture.cpp
   ${_ombrix_stroke_render_dir}/stroke_prepare.cpp
   ${_ombrix_stroke_render_dir}/stroke_render.cpp)
 set_target_properties(ombrix_stroke_render PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -44,9 +44,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& source,
     if (err != PF_Err_NONE) return err;
     // The kernels read the criteria per pixel of the stroke rectangle.
     const std::size_t count = settings.RectPixelCount();
-    if ((criteria.mode == kTranslucentNeighbor && criteria.criterion_values.size() != count) ||
-        (criteria.mode == kTranslucentParts && criteria.part_labels.size() != count))
-        return PF_Err_NONE;
+    if (!CriteriaCover(criteria, count, count)) return PF_Err_NONE;
 
     TranslucentStrokeJob job(context.in_data, &context.suites, context.depth, source.world(),
                              context.output.world(), &settings);
@@ -59,27 +57,17 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& source,
 PF_Err RenderStroke(EffectRenderContext& context)
 {
     const ParamValue* p = context.records;
-    if (!HasPixels(context.input.world()) || !HasPixels(context.output.world()))
-        return PF_Err_BAD_CALLBACK_PARAM;
-
     // Released in reverse order when the render returns: the texture, the
-    // Alt Source layer, then the source.
-    SharedWorld source = context.input;
+    // Alt Source layer, then the source and the aligned layer.
+    SharedWorld layer;
+    SharedWorld source;
     SharedWorld alt;
     SharedWorld texture;
 
-    PF_Err err = AlignInputToOutput(context, source);
-    if (err != PF_Err_NONE) return err;
-
-    if (p[kRecStrokeOnly].value.b != 0)
-        err = FillSharedWorld(context.in_data, context.output, ArgbColor{0, 0, 0, 0});
-    else
-        err = CopySharedWorld(context.in_data, source, context.output);
-    if (err != PF_Err_NONE) return err;
-
-    // "Alt Source": another layer to compute the stroke from; the output
-    // keeps what it holds.
-    err = TakeAltSource(context, int32_t(p[kRecAltSource].host_index), alt, source);
+    // The stroke is computed from source: the layer, or "Alt Source".
+    const PF_Err err =
+        OpenLayerEffectRender(context, p[kRecStrokeOnly].value.b != 0,
+                              int32_t(p[kRecAltSource].host_index), layer, alt, source);
     if (err != PF_Err_NONE) return err;
 
     switch (p[kRecMode].value.i) {

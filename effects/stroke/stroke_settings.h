@@ -51,11 +51,9 @@ struct StrokeSettings {
     std::vector<float> distances;           // one per pixel of B, row-major
     std::vector<uint32_t> nearest;          // HLS only: nearest inside pixel, one per pixel of B
 
-    // Width of B (0 when B is empty) and its pixel count.
-    int64_t RectWidth() const;
-    std::size_t RectPixelCount() const;
-    // Index of pixel (x, y) of B in the per-rectangle vectors.
-    std::size_t IndexOf(int32_t x, int32_t y) const;
+    // Pixels of B, each with its place in the per-rectangle vectors.
+    std::size_t RectPixelCount() const { return std::size_t(rect.Width() * rect.Height()); }
+    std::size_t IndexOf(int32_t x, int32_t y) const { return std::size_t(rect.IndexOf(x, y)); }
     // The vectors hold one value per pixel of B (and the HLS kind its nearest
     // indices), so that no job reads past them.
     bool FieldsMatchRect() const;

@@ -9,18 +9,15 @@
 
 namespace Ombrix {
 
-class TranslucentStrokeJob : public TranslucentJob<TranslucentStrokeJob> {
+class TranslucentStrokeJob
+    : public TranslucentJob<TranslucentStrokeJob, TranslucentStrokeSettings> {
 public:
     // Row stripes; the rectangle is left for the caller to set.
     TranslucentStrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                          PF_EffectWorld* input, PF_EffectWorld* output,
                          const TranslucentStrokeSettings* settings);
 
-    const TranslucentStrokeSettings& Settings() const
-    {
-        return *static_cast<const TranslucentStrokeSettings*>(settings);
-    }
-    const TranslucentCriteria& Criteria() const { return Settings().criteria; }
+    const TranslucentStrokeSettings& Settings() const { return *settings; }
 
     // The kernels of one mode, one per depth: 0, or the first texture error,
     // returned at the end of the row in which it arose.
@@ -28,17 +25,5 @@ public:
     template <class Traits> PF_Err DrawParts(const PixelRect& stripe) const;
     template <class Traits> PF_Err DrawConstant(const PixelRect& stripe) const;
 };
-
-PF_Err DrawTranslucentStrokeNeighbor8(const TranslucentStrokeJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentStrokeParts8(const TranslucentStrokeJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentStrokeConstant8(const TranslucentStrokeJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentStrokeNeighbor16(const TranslucentStrokeJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentStrokeParts16(const TranslucentStrokeJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentStrokeConstant16(const TranslucentStrokeJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentStrokeNeighborFloat(const TranslucentStrokeJob& job,
-                                          const PixelRect& stripe);
-PF_Err DrawTranslucentStrokePartsFloat(const TranslucentStrokeJob& job, const PixelRect& stripe);
-PF_Err DrawTranslucentStrokeConstantFloat(const TranslucentStrokeJob& job,
-                                          const PixelRect& stripe);
 
 }  // namespace Ombrix

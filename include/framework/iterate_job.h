@@ -33,8 +33,8 @@ public:
 class StripeJob : public IterateJob {
 public:
     StripeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-              PF_EffectWorld* input, PF_EffectWorld* output, const void* settings)
-        : IterateJob(in_data, suites, depth, input, output), settings(settings) {}
+              PF_EffectWorld* input, PF_EffectWorld* output)
+        : IterateJob(in_data, suites, depth, input, output) {}
 
     // Virtual dispatch to Process8/16/Float for stripe i of n.
     PF_Err RunStripe(int32_t i, int32_t n) override;
@@ -48,11 +48,25 @@ public:
     // world, else the input world). False when the job has neither.
     bool StripeOf(int32_t i, int32_t n, PixelRect* stripe) const;
 
-    const void* settings;
     uint32_t column_stripes = 0;
     bool rect_valid = false;
     PixelRect rect{0, 0, 0, 0};
 };
+
+// A stripe job reading one settings record of a known type: made by the
+// job's caller before the job runs, only read while it runs.
+template <class Settings>
+class SettingsStripeJob : public StripeJob {
+public:
+    SettingsStripeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                      PF_EffectWorld* input, PF_EffectWorld* output, const Settings* settings)
+        : StripeJob(in_data, suites, depth, input, output), settings(settings) {}
+
+    const Settings* settings;
+};
+
+// The settings of a job that needs none.
+struct NoSettings {};
 
 // Stripe operation for jobs whose three bodies are known at compile time:
 // Job::Body<Traits>(stripe, first) is called without virtual dispatch.
@@ -69,10 +83,10 @@ PF_Err RunStripeDirect(Job& job, int32_t i, int32_t n)
 
 // A job written once as a template over the depth traits: Derived supplies
 // template <class Traits> PF_Err Body(const PixelRect& stripe, bool first).
-template <class Derived>
-class DepthStripeJob : public StripeJob {
+template <class Derived, class Settings = NoSettings>
+class DepthStripeJob : public SettingsStripeJob<Settings> {
 public:
-    using StripeJob::StripeJob;
+    using SettingsStripeJob<Settings>::SettingsStripeJob;
     PF_Err RunStripe(int32_t i, int32_t n) override
     {
         return RunStripeDirect(*static_cast<Derived*>(this), i, n);

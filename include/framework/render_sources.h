@@ -30,4 +30,15 @@ PF_Err AlignInputToOutput(EffectRenderContext& context, SharedWorld& source);
 PF_Err TakeAltSource(EffectRenderContext& context, int32_t host_index, SharedWorld& alt,
                      SharedWorld& source);
 
+// The opening of a render that draws an effect beside the layer (the stroke,
+// the drop shadow): input and output must have pixels (516 otherwise);
+// layer becomes the input aligned to the output; the output is filled with
+// transparent black when effect_only (the effect's "... Only" checkbox),
+// else it receives a copy of layer; the "Alt Source" layer parameter at
+// alt_host_index is checked out into alt. source is what the effect is
+// computed from: layer, or the Alt Source layer in the output's size.
+PF_Err OpenLayerEffectRender(EffectRenderContext& context, bool effect_only,
+                             int32_t alt_host_index, SharedWorld& layer, SharedWorld& alt,
+                             SharedWorld& source);
+
 }  // namespace Ombrix

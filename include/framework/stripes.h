@@ -8,13 +8,6 @@
 
 namespace Ombrix {
 
-// The rectangle kept inside a width x height world.
-inline PixelRect ClipToWorld(const PixelRect& r, int32_t width, int32_t height)
-{
-    return PixelRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
-                     std::min(r.bottom, height)};
-}
-
 // Stripe i of n: rows top + H i / n to top + H (i + 1) / n of the extent
 // (columns when columns is set), H = max(bottom - top, 0). The stripes of
 // one run tile the extent without gaps or overlaps; with more stripes than

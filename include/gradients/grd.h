@@ -62,7 +62,4 @@ void LoadGrdFile(GrdFile& file);
 void LoadGrdFromStream(std::istream& in, uint64_t size,
                        std::vector<std::shared_ptr<const Grd>>& gradients);
 
-// Gradient at index modulo the number the file holds; empty when none.
-std::shared_ptr<const Grd> GrdAtIndex(const GrdFile& file, int32_t index);
-
 }  // namespace Ombrix

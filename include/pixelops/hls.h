@@ -18,4 +18,11 @@ ArgbColor& HlsToRgb(ArgbColor& out, const HlsColor& color);
 // Hue brought into [0, 360); a non-finite hue becomes 0.
 float ReduceHue(float hue);
 
+// The colour shift of the stroke's and the drop shadow's HLS colour: the
+// colour's hue moved by hue_shift degrees, its lightness and saturation
+// scaled by the factors, back in RGB. The sum of the hues is not reduced
+// here: HlsToRgb reduces it. Alpha is carried through.
+ArgbColor ShiftHls(const ArgbColor& color, float hue_shift, float lightness_factor,
+                   float saturation_factor);
+
 }  // namespace Ombrix

@@ -30,9 +30,4 @@ void LabelParts16(const PF_EffectWorld* world, const PixelRect& region,
 void LabelPartsFloat(const PF_EffectWorld* world, const PixelRect& region,
                      std::vector<uint32_t>& labels, std::vector<float>& maxima);
 
-// Whether a layer alpha counts as present (opaque enough to be labelled).
-inline bool PartPresent(uint8_t alpha) { return alpha >= 1; }
-inline bool PartPresent(uint16_t alpha) { return alpha >= 64; }
-inline bool PartPresent(float alpha) { return alpha >= 0.0019607844f; }   // NaN is not
-
 }  // namespace Ombrix

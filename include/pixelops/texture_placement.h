@@ -16,6 +16,11 @@ struct TexturePlacement {
     double x = 0, y = 0;              // where the texture's centre lands in the output
 };
 
+// A box in output pixels with fractional sides.
+struct DoubleBox {
+    double left, top, right, bottom;
+};
+
 // F with [x y 1] = [u v 1] F: translate by minus half the size, scale,
 // rotate by [[c, s, 0], [-s, c, 0], [0, 0, 1]], translate to (x, y).
 Matrix3x3 TextureToOutput(const TexturePlacement& placement);

@@ -12,6 +12,33 @@
 
 namespace Ombrix {
 
+// The texture parameters of the stroke and the drop shadow, as one render
+// reads them.
+struct TextureParams {
+    int32_t host_index;         // the "Texture" layer parameter
+    double scale_percent;       // "Texture Scale"
+    const double* position;     // "Texture Position": x, y
+    bool align_with_box;        // "Align with Bounding Box"
+    double rotation_degrees;    // "Texture Rotation"
+    double opacity_percent;     // "Texture Opacity"
+    int32_t blend_item;         // "Texture Blending Mode"
+    int32_t wrap_item;          // "Texture Wrap"
+};
+
+// The texture step's sampler for a render, into sampler: checks the texture
+// layer out into texture (which the sampler reads, so it must outlive the
+// job), resamples it once when it is scaled below 100 %, and places it. No
+// sampler when there is no layer, the scale is 0 or the placement cannot be
+// inverted. The two effects differ in two arguments:
+// - align_box: the box in which "Texture Position" is taken as a fraction
+//   of the layer when aligned: the stroke's opaque box widened by the stroke
+//   size, the drop shadow's box moved by the shadow's displacement;
+// - poll_after_resample: the stroke asks the host's abort callback once more
+//   after the world transform, the drop shadow does not.
+PF_Err PrepareTexture(EffectRenderContext& context, const TextureParams& params,
+                      const DoubleBox& align_box, bool poll_after_resample, SharedWorld& texture,
+                      std::unique_ptr<TextureSampler>& sampler);
+
 // Resamples the texture to scale s (below 1) through the host's world
 // transform into a new world of the render's depth; the holder then holds
 // the smaller world, and sx, sy receive the scale factors that remain.

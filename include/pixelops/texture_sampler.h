@@ -24,13 +24,10 @@ public:
     TextureSampler(const LayerSampler& sampler, const Matrix3x3& transform, float opacity,
                    int32_t blend_mode);
 
-    // The texture step on pixel at output position (x, y). Returns the host's
-    // sampling error; the pixel is completed even then. A position the
-    // transform makes non-finite leaves the pixel as it was.
-    PF_Err Apply8(int32_t x, int32_t y, PF_Pixel8& pixel) const;
-    PF_Err Apply16(int32_t x, int32_t y, PF_Pixel16& pixel) const;
-    PF_Err ApplyFloat(int32_t x, int32_t y, PF_PixelFloat& pixel) const;
-
+    // The texture step on pixel at output position (x, y), for the depth of
+    // Traits. Returns the host's sampling error; the pixel is completed even
+    // then. A position the transform makes non-finite leaves the pixel as it
+    // was.
     template <class Traits>
     PF_Err Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel) const;
 

@@ -44,14 +44,19 @@ PF_Err ComputeTranslucentCriterion(TranslucentCriteria& criteria, PF_InData* in_
                                    AEGP_SuiteHandler* suites, uint32_t depth,
                                    PF_EffectWorld* source, const PixelRect& rect, bool whole_world);
 
-// Kernel helpers --------------------------------------------------------------
-
-// Index of pixel (x, y) in a per-rectangle array of rect.
-inline int64_t RectIndex(const PixelRect& rect, int32_t x, int32_t y)
+// Whether the criteria hold what the kernels index: in Neighbor mode one
+// value per pixel of the effect's rectangle (rect_pixels), in Parts mode one
+// label per pixel of what was labelled (label_pixels). A job over criteria
+// that do not is not run, and the output stays as prepared.
+inline bool CriteriaCover(const TranslucentCriteria& criteria, std::size_t rect_pixels,
+                          std::size_t label_pixels)
 {
-    const int64_t width = int64_t(rect.right) - rect.left;
-    return (int64_t(y) - rect.top) * (width > 0 ? width : 0) + (int64_t(x) - rect.left);
+    if (criteria.mode == kTranslucentNeighbor) return criteria.criterion_values.size() == rect_pixels;
+    if (criteria.mode == kTranslucentParts) return criteria.part_labels.size() == label_pixels;
+    return true;
 }
+
+// Kernel helpers --------------------------------------------------------------
 
 // A reference that a present pixel's alpha may be divided by. Where it is
 // not usable (0, negative or NaN) the weakened alpha is 0.
@@ -80,23 +85,24 @@ inline typename Traits::Channel ClampWeakenedAlpha(float alpha)
 
 // Job template -------------------------------------------------------------
 
-// Derived supplies const TranslucentCriteria& Criteria() const and the
-// kernels template <class Traits> PF_Err DrawNeighbor / DrawParts /
+// Settings is the effect's translucent settings record, whose criteria
+// member is the TranslucentCriteria; Derived supplies the kernels
+// template <class Traits> PF_Err DrawNeighbor / DrawParts /
 // DrawConstant(const PixelRect& stripe). The stripe of iteration i of n is
 // cut as for every job; the depth and the mode pick the kernel once per
 // stripe, and an unknown depth or mode draws nothing and succeeds.
-template <class Derived>
-class TranslucentJob : public StripeJob {
+template <class Derived, class Settings>
+class TranslucentJob : public SettingsStripeJob<Settings> {
 public:
-    using StripeJob::StripeJob;
+    using SettingsStripeJob<Settings>::SettingsStripeJob;
 
     PF_Err RunStripe(int32_t i, int32_t n) override { return RunTranslucentStripe(i, n); }
 
     PF_Err RunTranslucentStripe(int32_t i, int32_t n)
     {
         PixelRect stripe;
-        if (!StripeOf(i, n, &stripe)) return PF_Err_NONE;
-        return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
+        if (!this->StripeOf(i, n, &stripe)) return PF_Err_NONE;
+        return DispatchDepth(this->depth, PF_Err(PF_Err_NONE), [&](auto traits) {
             return RunTranslucent<decltype(traits)>(stripe);
         });
     }
@@ -112,7 +118,7 @@ public:
     PF_Err RunTranslucent(const PixelRect& stripe)
     {
         Derived& job = static_cast<Derived&>(*this);
-        switch (job.Criteria().mode) {
+        switch (this->settings->criteria.mode) {
         case kTranslucentNeighbor: return job.template DrawNeighbor<Traits>(stripe);
         case kTranslucentParts: return job.template DrawParts<Traits>(stripe);
         case kTranslucentConstant: return job.template DrawConstant<Traits>(stripe);

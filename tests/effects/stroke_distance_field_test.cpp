@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "distance_field.h"
+#include "framework/worlds.h"
+#include "stroke_render.h"
 #include "stroke_distance_reference.h"
 #include "stroke_test_world.h"
 
@@ -619,7 +621,8 @@ TEST(StrokeDistanceField, VectorsAreResizedWhateverTheyHeld)
 }
 
 // ---------------------------------------------------------------------------
-// Straight from a world: bounding box, mask by size, member by depth.
+// As the stroke's preparation computes it from a world: the bounding box
+// grown, the mask by size, the member by depth.
 
 TEST(StrokeDistanceField, ComputedFromTheWorldPicksMaskAndDepth)
 {
@@ -636,31 +639,38 @@ TEST(StrokeDistanceField, ComputedFromTheWorldPicksMaskAndDepth)
     for (uint32_t depth = 0; depth < 3; ++depth) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(depth) + " " + std::to_string(c.size));
+            const PixelRect bounds = AlphaBoundsForDepth(depth, worlds[depth]);
+            StrokeSettings hls;
+            hls.size = float(c.size);
+            hls.color_kind = kStrokeColorHls;
+            ASSERT_TRUE(Stroke::ComputeStrokeField(depth, worlds[depth], bounds, hls));
             Field f;
-            f.rect = PixelRect{-1, -1, -1, -1};
-            ComputeDistanceFieldNearest(depth, worlds[depth], c.size, 0.0, f.rect, f.distances, f.nearest);
+            f.rect = hls.rect;
+            f.distances = hls.distances;
+            f.nearest = hls.nearest;
             EXPECT_EQ(Corners(f.rect), Corners(c.rect));
             ASSERT_EQ(f.distances.size(), 13u * 13u);
             EXPECT_EQ(f.At(9, 7), 0.0f);
             EXPECT_EQ(f.At(10, 8), c.diagonal);
             EXPECT_EQ(f.NearestAt(12, 3), f.IndexOf(9, 7));
-            Field plain;
-            ComputeDistanceField(depth, worlds[depth], c.size, 0.0, plain.rect, plain.distances);
+            StrokeSettings plain;
+            plain.size = float(c.size);
+            plain.color_kind = kStrokeColorRgb;
+            ASSERT_TRUE(Stroke::ComputeStrokeField(depth, worlds[depth], bounds, plain));
             EXPECT_EQ(plain.distances, f.distances);
+            EXPECT_TRUE(plain.nearest.empty());
         }
     }
 
-    // Any other depth: an all-zero rectangle and untouched vectors.
-    Field f;
-    f.rect = PixelRect{1, 2, 3, 4};
-    f.distances.assign(5, 7.0f);
-    f.nearest.assign(2, 9u);
-    ComputeDistanceFieldNearest(3, w8.World(), 3.0, 0.0, f.rect, f.distances, f.nearest);
-    EXPECT_EQ(Corners(f.rect), Corners(PixelRect{0, 0, 0, 0}));
-    EXPECT_EQ(f.distances, std::vector<float>(5, 7.0f));
-    EXPECT_EQ(f.nearest, std::vector<uint32_t>(2, 9u));
-    ComputeDistanceField(7, w8.World(), 3.0, 0.0, f.rect, f.distances);
-    EXPECT_EQ(f.distances, std::vector<float>(5, 7.0f));
+    // Any other depth computes nothing.
+    StrokeSettings other;
+    other.size = 3.0f;
+    other.color_kind = kStrokeColorHls;
+    other.distances.assign(5, 7.0f);
+    other.nearest.assign(2, 9u);
+    EXPECT_FALSE(Stroke::ComputeStrokeField(3, w8.World(), PixelRect{1, 2, 3, 4}, other));
+    EXPECT_EQ(other.distances, std::vector<float>(5, 7.0f));
+    EXPECT_EQ(other.nearest, std::vector<uint32_t>(2, 9u));
 }
 
 }  // namespace

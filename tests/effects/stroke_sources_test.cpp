@@ -8,9 +8,9 @@
 
 #include "framework/utf.h"
 #include "gradients/grd.h"
+#include "pixelops/texture_placement.h"
 #include "stroke_job.h"
 #include "stroke_kernel_support.h"
-#include "stroke_texture.h"
 
 namespace Ombrix {
 namespace {
@@ -30,7 +30,7 @@ Image<Depth8> LeftBlock(int width, int edge)
 std::shared_ptr<const Grd> FixtureGradient(const std::string& name)
 {
     const GrdFile file(Utf8ToUtf16(std::string(OMBRIX_FIXTURES_DIR) + "/grd/" + name));
-    return GrdAtIndex(file, 0);
+    return file.ItemAt(0);
 }
 
 // The "My Custom Gradient 3-RGB" preset spread over a stroke of size 40: at

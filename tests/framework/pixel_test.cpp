@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -93,6 +94,62 @@ TEST(PixelConversion, HostRectCopiesFields)
     EXPECT_EQ(out.top, 4);
     EXPECT_EQ(out.right, 5);
     EXPECT_EQ(out.bottom, -6);
+    const PixelRect back = FromHostRect(out);
+    EXPECT_EQ(back.left, -3);
+    EXPECT_EQ(back.bottom, -6);
+}
+
+// Width, height and emptiness against a plain 64-bit count of the covered
+// columns and rows, on rectangles whose sides reach the 32-bit limits.
+TEST(PixelRectOps, SizeAndEmptinessAgainstCountedSpan)
+{
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    const int32_t sides[] = {lo, lo + 1, -7, -1, 0, 1, 3, 100, hi - 1, hi};
+    for (int32_t a : sides) {
+        for (int32_t b : sides) {
+            const PixelRect r{a, b, b, a};
+            const int64_t across = std::max<int64_t>(int64_t(b) - a, 0);
+            const int64_t down = std::max<int64_t>(int64_t(a) - b, 0);
+            EXPECT_EQ(r.Width(), across) << a << " " << b;
+            EXPECT_EQ(r.Height(), down) << a << " " << b;
+            EXPECT_EQ(r.Empty(), across == 0 || down == 0) << a << " " << b;
+        }
+    }
+}
+
+// Intersection against a pixel-by-pixel membership test on small rectangles.
+TEST(PixelRectOps, IntersectHoldsExactlyTheSharedPixels)
+{
+    const PixelRect rects[] = {{0, 0, 5, 4},  {2, -1, 7, 2}, {6, 0, 9, 9},
+                               {3, 3, 3, 8},  {-2, -2, 1, 1}, {4, 5, 1, 2}};
+    auto inside = [](const PixelRect& r, int x, int y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    for (const PixelRect& a : rects) {
+        for (const PixelRect& b : rects) {
+            const PixelRect c = a.Intersect(b);
+            int64_t shared = 0;
+            for (int y = -4; y < 11; ++y)
+                for (int x = -4; x < 11; ++x) {
+                    const bool both = inside(a, x, y) && inside(b, x, y);
+                    EXPECT_EQ(inside(c, x, y), both);
+                    shared += both;
+                }
+            EXPECT_EQ(c.Width() * c.Height(), shared);
+            EXPECT_EQ(c.Empty(), shared == 0);
+        }
+    }
+    EXPECT_EQ(WorldRect(7, 5).Intersect(PixelRect{-3, 2, 9, 4}).left, 0);
+    EXPECT_EQ(WorldRect(7, 5).Intersect(PixelRect{-3, 2, 9, 4}).right, 7);
+}
+
+// Row-major place of a pixel; an inverted rectangle has no width to step.
+TEST(PixelRectOps, IndexOfCountsRowsOfTheWidth)
+{
+    EXPECT_EQ((PixelRect{2, 3, 7, 9}.IndexOf(4, 5)), 2 * 5 + 2);
+    EXPECT_EQ((PixelRect{2, 3, 7, 9}.IndexOf(6, 8)), 5 * 6 - 1);
+    EXPECT_EQ((PixelRect{7, 3, 2, 9}.IndexOf(7, 3)), 0);
 }
 
 }  // namespace

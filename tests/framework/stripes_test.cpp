@@ -112,7 +112,7 @@ TEST(StripeJob, ExtentIsRectClippedToTheWrittenWorld)
 {
     FakeHost host;
     PF_EffectWorld input = WorldOfSize(50, 40), output = WorldOfSize(20, 10);
-    RecordingJob job(&host.in_data, nullptr, kDepth8, &input, &output, nullptr);
+    RecordingJob job(&host.in_data, nullptr, kDepth8, &input, &output);
     PixelRect s;
 
     ASSERT_TRUE(job.StripeOf(0, 1, &s));   // no rectangle: the output world
@@ -126,13 +126,13 @@ TEST(StripeJob, ExtentIsRectClippedToTheWrittenWorld)
     EXPECT_EQ(s.right, 20);
     EXPECT_EQ(s.bottom, 10);
 
-    RecordingJob input_only(&host.in_data, nullptr, kDepth8, &input, nullptr, nullptr);
+    RecordingJob input_only(&host.in_data, nullptr, kDepth8, &input, nullptr);
     ASSERT_TRUE(input_only.StripeOf(1, 2, &s));   // no output: the input world
     EXPECT_EQ(s.top, 20);
     EXPECT_EQ(s.bottom, 40);
     EXPECT_EQ(s.right, 50);
 
-    RecordingJob no_world(&host.in_data, nullptr, kDepth8, nullptr, nullptr, nullptr);
+    RecordingJob no_world(&host.in_data, nullptr, kDepth8, nullptr, nullptr);
     EXPECT_FALSE(no_world.StripeOf(0, 1, &s));
     EXPECT_EQ(no_world.RunStripe(0, 1), PF_Err_NONE);
     EXPECT_TRUE(no_world.calls.empty());
@@ -143,7 +143,7 @@ TEST(StripeJob, DispatchesByDepthWithFirstStripeFlag)
     FakeHost host;
     PF_EffectWorld output = WorldOfSize(8, 8);
     for (uint32_t depth : {0u, 1u, 2u, 3u}) {
-        RecordingJob job(&host.in_data, nullptr, depth, nullptr, &output, nullptr);
+        RecordingJob job(&host.in_data, nullptr, depth, nullptr, &output);
         job.column_stripes = 1;
         EXPECT_EQ(job.RunStripe(0, 2), PF_Err_NONE);
         EXPECT_EQ(job.RunStripe(1, 2), PF_Err_NONE);
@@ -180,7 +180,7 @@ TEST(IterateParallel, ThreadCountChoosesHowTheJobRuns)
         FakeHost host;
         AEGP_SuiteHandler suites(&host.basic);
         PF_EffectWorld output = WorldOfSize(16, 64);
-        RecordingJob job(&host.in_data, &suites, kDepth16, nullptr, &output, nullptr);
+        RecordingJob job(&host.in_data, &suites, kDepth16, nullptr, &output);
         EXPECT_EQ(job.Run(c.thread_count), PF_Err_NONE);
         EXPECT_EQ(host.iterate_counts, c.host_iterations) << c.thread_count;
         EXPECT_EQ(job.calls.size(), c.stripes) << c.thread_count;
@@ -194,7 +194,7 @@ TEST(IterateParallel, HostThreadCountIsCappedAt32)
     host.thread_query_answer = 48;
     AEGP_SuiteHandler suites(&host.basic);
     PF_EffectWorld output = WorldOfSize(16, 64);
-    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     EXPECT_EQ(job.Run(0), PF_Err_NONE);
     EXPECT_EQ(host.iterate_counts, std::vector<int>{32});
     EXPECT_EQ(job.calls.size(), 32u);
@@ -206,7 +206,7 @@ TEST(IterateParallel, ThreadQueryErrorRunsNothing)
     host.thread_query_err = PF_Err_INTERNAL_STRUCT_DAMAGED;
     AEGP_SuiteHandler suites(&host.basic);
     PF_EffectWorld output = WorldOfSize(16, 64);
-    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     EXPECT_EQ(job.Run(0), PF_Err_INTERNAL_STRUCT_DAMAGED);
     EXPECT_TRUE(job.calls.empty());
 }
@@ -217,7 +217,7 @@ TEST(IterateParallel, AbortOnThreadZeroSkipsThatStripe)
     host.abort_answer = PF_Interrupt_CANCEL;
     AEGP_SuiteHandler suites(&host.basic);
     PF_EffectWorld output = WorldOfSize(16, 64);
-    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     EXPECT_EQ(job.Run(-1), PF_Interrupt_CANCEL);
     EXPECT_EQ(host.abort_calls, 1);
     EXPECT_EQ(job.calls.size(), 3u);   // iteration 0 ran on thread 0 and was stopped
@@ -230,7 +230,7 @@ TEST(IterateParallel, MissingSuiteThrows516)
     host.missing_suites = {"PF Iterate8 Suite 1"};
     AEGP_SuiteHandler suites(&host.basic);
     PF_EffectWorld output = WorldOfSize(16, 64);
-    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     try {
         job.Run(-1);
         FAIL() << "no throw";
@@ -244,7 +244,7 @@ TEST(IterateParallel, BodyErrorIsReturned)
     FakeHost host;
     AEGP_SuiteHandler suites(&host.basic);
     PF_EffectWorld output = WorldOfSize(16, 64);
-    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output, nullptr);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     job.answer = PF_Err_OUT_OF_MEMORY;
     EXPECT_EQ(job.Run(3), PF_Err_OUT_OF_MEMORY);
     EXPECT_EQ(job.Run(1), PF_Err_OUT_OF_MEMORY);

@@ -122,7 +122,7 @@ TEST(GrdFixtures, FilesWithoutReadableGradients)
         const GrdFile file = LoadFixture(name);
         EXPECT_TRUE(file.items.empty()) << name;
         EXPECT_TRUE(file.message.empty()) << name;
-        EXPECT_FALSE(GrdAtIndex(file, 0)) << name;
+        EXPECT_FALSE(file.ItemAt(0)) << name;
     }
 }
 
@@ -132,7 +132,7 @@ TEST(GrdFixtures, MissingFileIsNotFound)
     EXPECT_TRUE(file.items.empty());
     EXPECT_EQ(file.message, "not found.");
     EXPECT_FALSE(file.loaded);
-    EXPECT_FALSE(GrdAtIndex(file, 3));
+    EXPECT_FALSE(file.ItemAt(3));
 }
 
 TEST(GrdFixtures, DamagedFilesLoadWithoutHarm)

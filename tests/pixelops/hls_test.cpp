@@ -87,5 +87,42 @@ TEST(Hls, RoundTripReturnsTheColour)
     }
 }
 
+// The shift adds the hue without reducing the sum, since HlsToRgb reduces
+// it: the same colour as reducing the sum first, also where the sum rounds
+// to exactly 360 or lies many turns away.
+TEST(Hls, ShiftEqualsShiftOfTheReducedHue)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_real_distribution<float> turn(-2000.0f, 2000.0f);
+    const float edge_shifts[] = {-1e-6f, -360.0f, 360.0f, -0.0f, 1e-30f, 3.0e12f, -7.2e9f};
+    auto check = [](const ArgbColor& c, float shift, float l, float s) {
+        HlsColor hls;
+        RgbToHls(hls, c);
+        const HlsColor reduced{hls.alpha, ReduceHue(hls.hue + shift), hls.lightness * l,
+                               hls.saturation * s};
+        ArgbColor expected;
+        HlsToRgb(expected, reduced);
+        const ArgbColor got = ShiftHls(c, shift, l, s);
+        ASSERT_EQ(got.alpha, expected.alpha);
+        ASSERT_EQ(got.red, expected.red) << shift;
+        ASSERT_EQ(got.green, expected.green) << shift;
+        ASSERT_EQ(got.blue, expected.blue) << shift;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const ArgbColor c{unit(rng), unit(rng), unit(rng), unit(rng)};
+        check(c, turn(rng), 2.0f * unit(rng), 2.0f * unit(rng));
+        for (float shift : edge_shifts) check(c, shift, 1.0f, 1.0f);
+    }
+    // Pure red shifted by 120 degrees is pure green; saturation 0 is grey.
+    const ArgbColor green = ShiftHls(ArgbColor{1, 1, 0, 0}, 120.0f, 1.0f, 1.0f);
+    EXPECT_EQ(green.red, 0.0f);
+    EXPECT_EQ(green.green, 1.0f);
+    EXPECT_EQ(green.blue, 0.0f);
+    const ArgbColor grey = ShiftHls(ArgbColor{1, 1, 0, 0}, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(grey.red, 0.5f);
+    EXPECT_EQ(grey.blue, 0.5f);
+}
+
 }  // namespace
 }  // namespace Ombrix

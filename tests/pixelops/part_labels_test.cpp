@@ -28,7 +28,7 @@ void FloodFill(const TestWorld<Traits>& w, const PixelRect& r, std::vector<int>&
     auto present = [&](int64_t col, int64_t row) {
         const int64_t x = r.left + col, y = r.top + row;
         if (x < 0 || y < 0 || x >= w.world.width || y >= w.world.height) return false;
-        return PartPresent(w.At(int32_t(x), int32_t(y)).alpha);
+        return Traits::Present(w.At(int32_t(x), int32_t(y)).alpha);
     };
     part.assign(size_t(width * height), -1);
     part_max.clear();
@@ -134,13 +134,19 @@ TEST(PartLabels, CornerContactKeepsPartsApart)
 
 TEST(PartLabels, PresenceThresholds)
 {
-    EXPECT_TRUE(PartPresent(uint8_t(1)));
-    EXPECT_FALSE(PartPresent(uint8_t(0)));
-    EXPECT_FALSE(PartPresent(uint16_t(63)));
-    EXPECT_TRUE(PartPresent(uint16_t(64)));
-    EXPECT_FALSE(PartPresent(0.0019f));
-    EXPECT_TRUE(PartPresent(0.5f / 255.0f));
-    EXPECT_FALSE(PartPresent(NAN));
+    EXPECT_TRUE(Depth8::Present(1));
+    EXPECT_FALSE(Depth8::Present(0));
+    EXPECT_FALSE(Depth16::Present(63));
+    EXPECT_TRUE(Depth16::Present(64));
+    EXPECT_FALSE(DepthFloat::Present(0.0019f));
+    EXPECT_TRUE(DepthFloat::Present(0.5f / 255.0f));
+    EXPECT_FALSE(DepthFloat::Present(NAN));
+    // Taken on the alpha scaled to 0..1 the 16-bit level is 65.
+    EXPECT_FALSE(PresentAsUnit<Depth16>(64));
+    EXPECT_TRUE(PresentAsUnit<Depth16>(65));
+    EXPECT_TRUE(PresentAsUnit<Depth8>(1));
+    EXPECT_FALSE(PresentAsUnit<Depth8>(0));
+    EXPECT_EQ(PresentAsUnit<DepthFloat>(0.0019f), DepthFloat::Present(0.0019f));
 }
 
 TEST(PartLabels, EmptyAndInvertedRegions)

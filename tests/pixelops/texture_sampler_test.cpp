@@ -50,7 +50,7 @@ TEST_F(TextureSamplerTest, NoneReplacesColourAndScalesAlpha)
     TestWorld<Depth8> w8(2, 2);
     w8.At(1, 0) = PF_Pixel8{255, 100, 110, 120};
     PF_Pixel8 p{200, 10, 20, 30};
-    ASSERT_EQ(Make(&w8.world, 0.5f, kBlendNone).Apply8(1, 0, p), PF_Err_NONE);
+    ASSERT_EQ(Make(&w8.world, 0.5f, kBlendNone).Apply<Depth8>(1, 0, p), PF_Err_NONE);
     // Ta = trunc(127.5) = 127; a = trunc(200 / 255 x 127) = 99.
     EXPECT_EQ(p.alpha, 99);
     EXPECT_EQ(p.red, 100);
@@ -59,14 +59,14 @@ TEST_F(TextureSamplerTest, NoneReplacesColourAndScalesAlpha)
     TestWorld<Depth16> w16(1, 1);
     w16.At(0, 0) = PF_Pixel16{32768, 1, 2, 3};
     PF_Pixel16 q{16384, 0, 0, 0};
-    Make(&w16.world, 0.25f, kBlendNone).Apply16(0, 0, q);
+    Make(&w16.world, 0.25f, kBlendNone).Apply<Depth16>(0, 0, q);
     EXPECT_EQ(q.alpha, 4096);   // 0.5 x trunc(32768 x 0.25)
     EXPECT_EQ(q.green, 2);
 
     TestWorld<DepthFloat> wf(1, 1);
     wf.At(0, 0) = PF_PixelFloat{0.5f, 0.1f, 0.2f, 0.3f};
     PF_PixelFloat f{0.5f, 0, 0, 0};
-    Make(&wf.world, 0.5f, kBlendNone).ApplyFloat(0, 0, f);
+    Make(&wf.world, 0.5f, kBlendNone).Apply<DepthFloat>(0, 0, f);
     EXPECT_EQ(f.alpha, 0.125f);
     EXPECT_EQ(f.blue, 0.3f);
 }
@@ -76,20 +76,20 @@ TEST_F(TextureSamplerTest, BlendChangesColourOnlyAndKeepsAlpha)
     TestWorld<Depth8> w(1, 1);
     w.At(0, 0) = PF_Pixel8{255, 128, 128, 128};
     PF_Pixel8 p{128, 200, 200, 200};
-    Make(&w.world, 1.0f, kBlendMultiply).Apply8(0, 0, p);
+    Make(&w.world, 1.0f, kBlendMultiply).Apply<Depth8>(0, 0, p);
     EXPECT_TRUE(p.alpha == 128 && p.red == 99 && p.green == 99 && p.blue == 99);
 
     PF_Pixel8 q{90, 1, 2, 3};
-    Make(&w.world, 1.0f, kBlendNormal).Apply8(0, 0, q);   // opaque texture replaces colour
+    Make(&w.world, 1.0f, kBlendNormal).Apply<Depth8>(0, 0, q);   // opaque texture replaces colour
     EXPECT_TRUE(q.alpha == 90 && q.red == 128 && q.blue == 128);
     PF_Pixel8 r{90, 1, 2, 3};
-    Make(&w.world, 0.0f, kBlendNormal).Apply8(0, 0, r);   // opacity 0 changes nothing
+    Make(&w.world, 0.0f, kBlendNormal).Apply<Depth8>(0, 0, r);   // opacity 0 changes nothing
     EXPECT_TRUE(r.alpha == 90 && r.red == 1 && r.green == 2 && r.blue == 3);
 
     TestWorld<DepthFloat> wf(1, 1);
     wf.At(0, 0) = PF_PixelFloat{1.0f, 0.5f, 0.5f, 0.5f};
     PF_PixelFloat f{0.3f, 0.5f, 1.0f, 0.0f};
-    Make(&wf.world, 1.0f, kBlendMultiply).ApplyFloat(0, 0, f);   // output is the backdrop itself
+    Make(&wf.world, 1.0f, kBlendMultiply).Apply<DepthFloat>(0, 0, f);   // output is the backdrop itself
     EXPECT_EQ(f.alpha, 0.3f);
     EXPECT_FLOAT_EQ(f.red, 0.25f);
     EXPECT_FLOAT_EQ(f.green, 0.5f);
@@ -105,16 +105,16 @@ TEST_F(TextureSamplerTest, TransformPicksThePositionAndNonFiniteSkips)
     m.m[2][0] = 2.0;   // u = x + 2
     m.m[2][1] = 1.0;   // v = y + 1
     PF_Pixel8 p{255, 0, 0, 0};
-    Make(&w.world, 1.0f, kBlendNone, &m).Apply8(1, 0, p);
+    Make(&w.world, 1.0f, kBlendNone, &m).Apply<Depth8>(1, 0, p);
     EXPECT_TRUE(p.red == 50 && p.green == 60 && p.alpha == 255);
 
     m.m[0][0] = NAN;
     PF_Pixel8 q{40, 1, 2, 3};
-    EXPECT_EQ(Make(&w.world, 1.0f, kBlendNone, &m).Apply8(1, 0, q), PF_Err_NONE);
+    EXPECT_EQ(Make(&w.world, 1.0f, kBlendNone, &m).Apply<Depth8>(1, 0, q), PF_Err_NONE);
     EXPECT_TRUE(q.alpha == 40 && q.red == 1 && q.green == 2 && q.blue == 3);
     m.m[0][0] = 1e308;
     m.m[1][0] = 1e308;
-    EXPECT_EQ(Make(&w.world, 1.0f, kBlendNone, &m).Apply8(3, 3, q), PF_Err_NONE);   // overflows to inf
+    EXPECT_EQ(Make(&w.world, 1.0f, kBlendNone, &m).Apply<Depth8>(3, 3, q), PF_Err_NONE);   // overflows to inf
     EXPECT_EQ(q.alpha, 40);
 }
 
@@ -124,7 +124,7 @@ TEST_F(TextureSamplerTest, SamplingErrorIsReturnedWithThePixelCompleted)
     TextureSampler t = Make(&w.world, 1.0f, kBlendNone);
     t.sampler.sample8 = Failing8;
     PF_Pixel8 p{255, 9, 9, 9};
-    EXPECT_EQ(t.Apply8(0, 0, p), 7);
+    EXPECT_EQ(t.Apply<Depth8>(0, 0, p), 7);
     EXPECT_EQ(p.red, 1);
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <tuple>
 
 #include "pixelops/translucent.h"
+#include "pixelops/translucent_weakening.h"
 #include "test_world.h"
 
 namespace Ombrix {
@@ -13,11 +15,15 @@ namespace {
 
 using Test::TestWorld;
 
+// A translucent settings record holding nothing but the criteria.
+struct CriteriaOnly {
+    TranslucentCriteria criteria;
+};
+
 // Records which kernel ran on which stripe.
-class RecordingJob : public TranslucentJob<RecordingJob> {
+class RecordingJob : public TranslucentJob<RecordingJob, CriteriaOnly> {
 public:
     using TranslucentJob::TranslucentJob;
-    const TranslucentCriteria& Criteria() const { return *static_cast<const TranslucentCriteria*>(settings); }
     template <class Traits> PF_Err DrawNeighbor(const PixelRect& s) { return Record(Traits::kDepth, 1, s); }
     template <class Traits> PF_Err DrawParts(const PixelRect& s) { return Record(Traits::kDepth, 2, s); }
     template <class Traits> PF_Err DrawConstant(const PixelRect& s) { return Record(Traits::kDepth, 3, s); }
@@ -35,11 +41,12 @@ private:
 TEST(TranslucentJob, StripesOfRowsPickTheKernelByDepthAndMode)
 {
     TestWorld<Depth8> in(10, 10), out(10, 10);
-    TranslucentCriteria criteria;
+    CriteriaOnly settings;
+    TranslucentCriteria& criteria = settings.criteria;
     for (uint32_t depth : {kDepth8, kDepth16, kDepthFloat}) {
         for (uint32_t mode : {1u, 2u, 3u}) {
             criteria.mode = mode;
-            RecordingJob job(nullptr, nullptr, depth, &in.world, &out.world, &criteria);
+            RecordingJob job(nullptr, nullptr, depth, &in.world, &out.world, &settings);
             job.SetRect(PixelRect{2, 1, 6, 8});
             for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(job.RunStripe(i, 3), PF_Err_NONE);
             using Call = std::tuple<uint32_t, int, int32_t, int32_t, int32_t, int32_t>;
@@ -53,19 +60,20 @@ TEST(TranslucentJob, StripesOfRowsPickTheKernelByDepthAndMode)
 TEST(TranslucentJob, UnknownModeOrDepthDrawsNothing)
 {
     TestWorld<Depth8> in(4, 4), out(4, 4);
-    TranslucentCriteria criteria;
+    CriteriaOnly settings;
+    TranslucentCriteria& criteria = settings.criteria;
     for (uint32_t mode : {0u, 4u}) {
         criteria.mode = mode;
-        RecordingJob job(nullptr, nullptr, kDepth8, &in.world, &out.world, &criteria);
+        RecordingJob job(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);
         EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
         EXPECT_TRUE(job.calls.empty());
     }
     criteria.mode = 1;
-    RecordingJob job(nullptr, nullptr, 3, &in.world, &out.world, &criteria);
+    RecordingJob job(nullptr, nullptr, 3, &in.world, &out.world, &settings);
     EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
     EXPECT_TRUE(job.calls.empty());
     // The body slots run the same kernels for their own depth.
-    RecordingJob slots(nullptr, nullptr, kDepth8, &in.world, &out.world, &criteria);
+    RecordingJob slots(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);
     slots.Process16(PixelRect{0, 0, 1, 1}, true);
     EXPECT_EQ(std::get<0>(slots.calls.at(0)), kDepth16);
 }
@@ -101,7 +109,7 @@ TEST(TranslucentCriteria, PartsCoverTheRectangleOrTheWholeWorld)
               PF_Err_NONE);
     EXPECT_EQ(c.part_labels.size(), 6u);
     float ref = 0.0f;
-    ASSERT_TRUE(PartReference(c, size_t(RectIndex(PixelRect{3, 2, 6, 4}, 4, 3)), ref));
+    ASSERT_TRUE(PartReference(c, size_t(PixelRect{3, 2, 6, 4}.IndexOf(4, 3)), ref));
     EXPECT_EQ(ref, 250.0f / 255.0f);
     EXPECT_FALSE(PartReference(c, 0, ref));   // transparent label
     ComputeTranslucentCriterion(c, nullptr, nullptr, kDepth8, &w.world, PixelRect{3, 2, 6, 4}, true);
@@ -124,8 +132,67 @@ TEST(TranslucentCriteria, KernelHelpersNeverDivideByNothing)
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(NAN), 0.0f);
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(1.5f), 1.0f);
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(-0.5f), 0.0f);
-    EXPECT_EQ(RectIndex(PixelRect{2, 3, 7, 9}, 4, 5), 2 * 5 + 2);
-    EXPECT_EQ(RectIndex(PixelRect{7, 3, 2, 9}, 7, 3), 0);
+}
+
+// Where the stroke's and the drop shadow's weakening differ, each by the
+// rule the effect names, with hand-computed values.
+TEST(TranslucentWeakening, TheTwoEffectsDifferOnlyByTheirRules)
+{
+    TranslucentCriteria c;
+    c.constant = 1.0f;
+    // Constant, 16 bits: 64 is present in channel units but not on the
+    // alpha scaled to 0..1 (64 / 32768 is below half an 8-bit level).
+    const TranslucentWeakening<Depth16, kStrokeWeakening> stroke16(c);
+    const TranslucentWeakening<Depth16, kShadowWeakening> shadow16(c);
+    EXPECT_EQ(stroke16.Constant(32768, 64), uint16_t(float(32768) * (1.0f - 64.0f / 32768.0f)));
+    EXPECT_EQ(shadow16.Constant(32768, 64), 32768);
+    EXPECT_EQ(shadow16.Constant(32768, 65), stroke16.Constant(32768, 65));
+    // Constant, 8 bits, "Criterial Opacity" 100: alpha 51 keeps 80 %.
+    const TranslucentWeakening<Depth8, kStrokeWeakening> stroke8(c);
+    const TranslucentWeakening<Depth8, kShadowWeakening> shadow8(c);
+    EXPECT_EQ(stroke8.Constant(255, 51), 204);
+    EXPECT_EQ(shadow8.Constant(255, 51), 204);
+    EXPECT_EQ(stroke8.Constant(255, 0), 255);
+    EXPECT_EQ(shadow8.Constant(255, 255), 0);
+
+    // Neighbor gate: threshold 0 and softness 0.2 give the limit 51. A
+    // layer pixel of alpha 10 among opaque neighbours is open only where
+    // the window holds the pixel itself (the drop shadow).
+    c.threshold = 0.0f;
+    c.softness = 0.2f;
+    TestWorld<Depth8> w(3, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) w.At(x, y).alpha = 255;
+    w.At(1, 1).alpha = 10;
+    const TranslucentWeakening<Depth8, kStrokeWeakening> stroke(c);
+    const TranslucentWeakening<Depth8, kShadowWeakening> shadow(c);
+    uint8_t lowest = 0;
+    EXPECT_FALSE(stroke.LowestOpen(&w.world, 1, 1, lowest));
+    ASSERT_TRUE(shadow.LowestOpen(&w.world, 1, 1, lowest));
+    EXPECT_EQ(lowest, 10);
+    // Beside it, both see the pixel of alpha 10 as the lowest open one.
+    ASSERT_TRUE(stroke.LowestOpen(&w.world, 0, 0, lowest));
+    EXPECT_EQ(lowest, 10);
+
+    // Neighbor weight, the same for both: neighbour alpha 0 and a layer
+    // alpha of 51 under a maximum of 1.0 keep 80 % of the alpha.
+    c.criterion_values.assign(1, 1.0f);
+    EXPECT_EQ(stroke.Neighbor(255, 51, 0, 0), 204);
+    EXPECT_EQ(shadow.Neighbor(255, 51, 0, 0), 204);
+
+    // Neighbor limit: threshold 0.1 and softness 0.2 give 76 (0.3 x 255
+    // truncated) for both; a neighbour of 75 is open, one of 76 is not.
+    c.threshold = 0.1f;
+    c.softness = 0.2f;
+    TestWorld<Depth8> edge(2, 1);
+    edge.At(0, 0).alpha = 255;
+    for (const auto& [alpha, open] : {std::pair<uint8_t, bool>{76, false}, {75, true}}) {
+        edge.At(1, 0).alpha = alpha;
+        const TranslucentWeakening<Depth8, kStrokeWeakening> s8(c);
+        const TranslucentWeakening<Depth8, kShadowWeakening> d8(c);
+        EXPECT_EQ(s8.LowestOpen(&edge.world, 0, 0, lowest), open) << int(alpha);
+        EXPECT_EQ(d8.LowestOpen(&edge.world, 0, 0, lowest), open) << int(alpha);
+    }
 }
 
 }  // namespace

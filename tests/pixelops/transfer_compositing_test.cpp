@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "patternoverlay/transfer_compositing.h"
+#include "pixelops/transfer_compositing.h"
 
 namespace Ombrix {
 namespace {

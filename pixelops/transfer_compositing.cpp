@@ -1,6 +1,6 @@
 // Blend mode to host transfer mode, the popups' blend modes, and the two
 // composites through the host's transfer_rect.
-#include "patternoverlay/transfer_compositing.h"
+#include "pixelops/transfer_compositing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +81,6 @@ double HeldOpacity(double opacity)
     return opacity < 1.0 ? opacity : 1.0;
 }
 
-bool HasPixels(const PF_EffectWorld* world)
-{
-    return world && world->data;
-}
-
 }  // namespace
 
 const char kCompositeBlendItems[] = OMBRIX_COMPOSITE_ITEMS;
@@ -145,7 +140,7 @@ PF_Err Transfer(PF_InData* in_data, const SharedWorld& source, const SharedWorld
 {
     PF_EffectWorld* src = source.world();
     PF_EffectWorld* dst = destination.world();
-    if (!HasPixels(src) || !HasPixels(dst)) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!HasPixelData(src) || !HasPixelData(dst)) return PF_Err_BAD_CALLBACK_PARAM;
     const PF_Rect host_rect = ClipToWorlds(rect, *src, *dst, dest_x, dest_y);
     return in_data->utils->transfer_rect(in_data->effect_ref, PF_Quality_HI, PF_MF_Alpha_STRAIGHT,
                                          PF_Field_FRAME, &host_rect, src, &mode, nullptr, dest_x,
