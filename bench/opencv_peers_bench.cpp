@@ -57,6 +57,8 @@ template <class Body>
 void Measure(benchmark::State& state, Body&& body)
 {
     cv::setNumThreads(int(state.range(0)));
+    (void)Inside();   // the frame is made before the clock starts
+    body();
     const bench_floor::Stopwatch watch;
     for (auto _ : state) body();
     bench_floor::ReportCopyRatio(state, watch.Ms(), kFrameBytes);
