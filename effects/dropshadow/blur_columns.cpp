@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "framework/stripes.h"
 
@@ -130,6 +135,23 @@ void ColumnBoxFilter::WriteRow(int64_t j, int32_t count, BlurSample* out)
     } else {
         WindowRowPastEnd(Flat(RingRow(w.n - 1)), q1, q0, Flat(out), m, w.f, w.divisor);
     }
+}
+
+// Sample buffer --------------------------------------------------------------
+
+void FreeBlurSamples::operator()(BlurSample* samples) const { std::free(samples); }
+
+BlurSampleBuffer AllocateBlurSamples(std::size_t count)
+{
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (count > (SIZE_MAX - kHugePage) / sizeof(BlurSample)) return nullptr;
+    const std::size_t bytes = count * sizeof(BlurSample);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = rounded > 0 ? std::aligned_alloc(kHugePage, rounded) : nullptr;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (p != nullptr) (void)madvise(p, rounded, MADV_HUGEPAGE);   // a hint; refusal is harmless
+#endif
+    return BlurSampleBuffer(static_cast<BlurSample*>(p));
 }
 
 // Row filter ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "softness_blur.h"
@@ -69,6 +70,15 @@ void ColumnBoxFilter::Run(int32_t count, Load&& load, Out&& out)
         WriteRow(j, count, out(j));
     }
 }
+
+// The blur's sample buffer: uncleared, and on Linux in huge pages where the
+// system grants them, since a fresh buffer of this size otherwise spends
+// much of the blur's time faulting in small pages.
+struct FreeBlurSamples {
+    void operator()(BlurSample* samples) const;
+};
+using BlurSampleBuffer = std::unique_ptr<BlurSample[], FreeBlurSamples>;
+BlurSampleBuffer AllocateBlurSamples(std::size_t count);   // null when refused
 
 // Filters a whole line of n samples (stride 1) from `in` into `out` (which may
 // be `in`), with `prefix` as n samples of scratch: the same values as

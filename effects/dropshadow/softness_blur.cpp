@@ -304,8 +304,7 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
 
     // Left uncleared: the extraction writes every sample, on the iteration
     // threads, before any pass reads one.
-    std::unique_ptr<BlurSample[]> samples(new (std::nothrow)
-                                              BlurSample[std::size_t(w) * std::size_t(h)]);
+    BlurSampleBuffer samples = AllocateBlurSamples(std::size_t(w) * std::size_t(h));
     if (samples == nullptr) return PF_Err_OUT_OF_MEMORY;
 
     // The first vertical pass reads the source itself.
