@@ -134,6 +134,8 @@ void DistanceThreads(benchmark::State& state)
         for (std::thread& t : pool) t.join();
     };
     std::vector<float> distances;
+    PixelRect warm = ShapesBox();
+    ChamferDistance<Traits, ChamferMask7>(&src.world, kSize, kThreshold, warm, distances, threads);
     const bench_floor::Stopwatch watch;
     for (auto _ : state) {
         PixelRect rect = ShapesBox();

@@ -117,7 +117,7 @@ private:
     // Tiles of the parallel schedule: at least the mask's reach tall, and
     // wide enough that a band's lean stays within one tile.
     static constexpr int32_t kTileWidth = 256;
-    static constexpr int32_t kTileHeight = 16;
+    static constexpr int32_t kTileHeight = 32;
     static_assert(kTileHeight >= kR && kTileWidth >= kTileHeight * kR + kR);
 
     std::size_t RowStart(int32_t y) const { return std::size_t(y) * std::size_t(width_); }
