@@ -8,6 +8,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#include <cstdint>
 
 #include "framework/stripes.h"
 
@@ -139,6 +140,8 @@ void ColumnBoxFilter::WriteRow(int64_t j, int32_t count, BlurSample* out)
 
 // Sample buffer --------------------------------------------------------------
 
+#if defined(__linux__)
+
 void FreeBlurSamples::operator()(BlurSample* samples) const { std::free(samples); }
 
 BlurSampleBuffer AllocateBlurSamples(std::size_t count)
@@ -148,11 +151,22 @@ BlurSampleBuffer AllocateBlurSamples(std::size_t count)
     const std::size_t bytes = count * sizeof(BlurSample);
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* p = rounded > 0 ? std::aligned_alloc(kHugePage, rounded) : nullptr;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(MADV_HUGEPAGE)
     if (p != nullptr) (void)madvise(p, rounded, MADV_HUGEPAGE);   // a hint; refusal is harmless
 #endif
     return BlurSampleBuffer(static_cast<BlurSample*>(p));
 }
+
+#else
+
+void FreeBlurSamples::operator()(BlurSample* samples) const { delete[] samples; }
+
+BlurSampleBuffer AllocateBlurSamples(std::size_t count)
+{
+    return BlurSampleBuffer(new (std::nothrow) BlurSample[count]);
+}
+
+#endif
 
 // Row filter ----------------------------------------------------------------
 
