@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_floor.h"
 #include "hostemu/host.h"
 #include "softness_blur.h"
 
@@ -69,7 +70,9 @@ void BM_Shadow(benchmark::State& state, Depth depth, double softness)
     fx.SetValue(h.host.FindParam("Mode"), hostemu::Value::Number(1));
     fx.SetValue(h.host.FindParam("Distance"), hostemu::Value::Number(12));
     fx.SetValue(h.host.FindParam("Softness"), hostemu::Value::Number(softness));
+    h.host.SetThreadCount(int(state.range(0)));
     Image out;
+    const bench_floor::Stopwatch watch;
     for (auto _ : state) {
         if (fx.Render({.depth = depth}, &out) != PF_Err_NONE) {
             state.SkipWithError("render failed");
@@ -77,13 +80,18 @@ void BM_Shadow(benchmark::State& state, Depth depth, double softness)
         }
         benchmark::DoNotOptimize(out.row(0));
     }
+    bench_floor::ReportCopyRatio(state, watch.Ms(), std::size_t(kWidth) * kHeight * 4);
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
-// Softness 15 is the typical shadow; Softness 0 shows what the blur adds.
-BENCHMARK_CAPTURE(BM_Shadow, soft_8bit, Depth::k8, 15.0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Shadow, soft_float, Depth::k32, 15.0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Shadow, hard_8bit, Depth::k8, 0.0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Shadow, hard_float, Depth::k32, 0.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Softness 15 is the typical shadow; Softness 0 shows what the blur adds;
+// 30 and 300 on 2 threads are the cases set beside OpenCV's box filters
+// (opencv_peers_bench). The argument is the host's thread count (0: all).
+BENCHMARK_CAPTURE(BM_Shadow, soft_8bit, Depth::k8, 15.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, soft_float, Depth::k32, 15.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, hard_8bit, Depth::k8, 0.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, hard_float, Depth::k32, 0.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, soft30_8bit, Depth::k8, 30.0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, soft300_8bit, Depth::k8, 300.0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The box filter along every row of the frame's samples, one thread: its
 // cost per sample stays the same whatever the radius.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "framework/iterate_job.h"
+#include "copy_floor.h"
 #include "framework/pixel.h"
+#include "framework/pixel_rows.h"
 #include "framework/worlds.h"
 #include "pf_suites.h"
 #include "suite_handler.h"
@@ -57,10 +59,23 @@ void ConvertBench(benchmark::State& state)
         const float v = float(i % 1000) / 900.0f - 0.05f;
         colors[i] = ArgbColor{v, 1.0f - v, v * 0.5f, 0.25f};
     }
+    const bench_floor::Stopwatch watch;
     for (auto _ : state) {
-        for (size_t i = 0; i < colors.size(); ++i) Traits::FromColor(colors[i], w.pixels[i]);
+        if (state.range(0) == 0) {
+            for (size_t i = 0; i < colors.size(); ++i) Traits::FromColor(colors[i], w.pixels[i]);
+        } else {
+            for (int32_t y = 0; y < kHeight; ++y)
+                ToPixels<Traits>(colors.data() + size_t(y) * kWidth,
+                                 RowOf<Traits>(&w.world, y), size_t(kWidth));
+        }
         benchmark::ClobberMemory();
     }
+    // Scaled by a copy of the pixels written; x_copy_in by a copy of the
+    // float colours read.
+    const double ms = watch.Ms();
+    bench_floor::ReportCopyRatio(state, ms, w.pixels.size() * sizeof(w.pixels[0]));
+    state.counters["x_copy_in"] = ms / double(std::max<int64_t>(state.iterations(), 1)) /
+                                  bench_floor::CopyFloorMs(colors.size() * sizeof(ArgbColor));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(colors.size()));
 }
 
@@ -129,9 +144,10 @@ void IterateOverheadBench(benchmark::State& state)
 BENCHMARK_TEMPLATE(AlphaBoundsBench, Depth8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(AlphaBoundsBench, Depth16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(AlphaBoundsBench, DepthFloat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ConvertBench, Depth8)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ConvertBench, Depth16)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(ConvertBench, DepthFloat)->Unit(benchmark::kMillisecond);
+// Argument 0: pixel by pixel; 1: whole rows.
+BENCHMARK_TEMPLATE(ConvertBench, Depth8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ConvertBench, Depth16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(ConvertBench, DepthFloat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(CopyBench, Depth8)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(CopyBench, Depth16)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(CopyBench, DepthFloat)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "copy_floor.h"
 #include "gradient_fill_job.h"
 
 namespace Ombrix::GradientOverlay {
@@ -55,11 +56,14 @@ void BM_Fill(benchmark::State& state)
 
     Frame<Traits> frame;
     GradientFillJob job(&in_data, nullptr, Traits::kDepth, nullptr, &frame.world, &source);
+    const bench_floor::Stopwatch watch;
     for (auto _ : state) {
         job.RunStripe(0, 1);
         benchmark::DoNotOptimize(frame.pixels.data());
         benchmark::ClobberMemory();
     }
+    bench_floor::ReportCopyRatio(state, watch.Ms(),
+                                 frame.pixels.size() * sizeof(frame.pixels[0]));
     state.SetItemsProcessed(state.iterations() * kPixels);
     state.SetLabel(source.style == 1 ? "linear" : "radial");
 }

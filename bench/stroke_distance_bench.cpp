@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include <thread>
+
+#include "copy_floor.h"
 #include "distance_field.h"
 
 namespace Ombrix {
@@ -117,6 +120,35 @@ void DistanceNearest(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
+// The field shared over `threads` threads of its own (the render lends the
+// host's), scaled by a copy of the frame.
+template <class Traits>
+void DistanceThreads(benchmark::State& state)
+{
+    const auto& src = Frame<Traits>();
+    const int count = int(state.range(0));
+    const FieldThreads threads = [count](const std::function<void()>& worker) {
+        std::vector<std::thread> pool;
+        for (int i = 1; i < count; ++i) pool.emplace_back(worker);
+        worker();
+        for (std::thread& t : pool) t.join();
+    };
+    std::vector<float> distances;
+    PixelRect warm = ShapesBox();
+    ChamferDistance<Traits, ChamferMask7>(&src.world, kSize, kThreshold, warm, distances, threads);
+    const bench_floor::Stopwatch watch;
+    for (auto _ : state) {
+        PixelRect rect = ShapesBox();
+        ChamferDistance<Traits, ChamferMask7>(&src.world, kSize, kThreshold, rect, distances,
+                                              threads);
+        benchmark::DoNotOptimize(distances.data());
+    }
+    bench_floor::ReportCopyRatio(state, watch.Ms(), src.pixels.size() * sizeof(src.pixels[0]));
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+BENCHMARK(DistanceThreads<Depth8>)->Name("StrokeDistanceThreads/8")->Arg(1)->Arg(2)->Arg(4)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Copy<Depth8>)->Name("Copy/8")->Unit(benchmark::kMillisecond);
 BENCHMARK(Distance<Depth8>)->Name("StrokeDistance/8")->Unit(benchmark::kMillisecond);
 BENCHMARK(DistanceNearest<Depth8>)->Name("StrokeDistanceNearest/8")->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_floor.h"
 #include "hostemu/host.h"
 #include "hostemu/sample_layer.h"
 
@@ -61,6 +62,7 @@ void StrokeRender(benchmark::State& state, Depth depth, int mode)
     s.Set("Color Type", 1);         // Color
     s.Set("Size", 10);
 
+    s.host.SetThreadCount(int(state.range(0)));
     hostemu::RenderSettings settings;
     settings.depth = depth;
     hostemu::Image out;
@@ -70,13 +72,17 @@ void StrokeRender(benchmark::State& state, Depth depth, int mode)
         state.SkipWithError("the render failed");
         return;
     }
+    double total_ms = 0.0;
     for (auto _ : state) {
         if (s.host.effect().Render(settings, &out, &info) != PF_Err_NONE) {
             state.SkipWithError("the render failed");
             return;
         }
         state.SetIterationTime(info.smart_render_ms / 1000.0);
+        total_ms += info.smart_render_ms;
     }
+    bench_floor::ReportCopyRatio(state, total_ms,
+                                 std::size_t(kWidth) * kHeight * hostemu::PixelSize(depth));
     if (!s.host.problems().empty()) state.SkipWithError(s.host.ProblemText().c_str());
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
@@ -95,15 +101,22 @@ void Copy(benchmark::State& state, Depth depth)
 }
 
 BENCHMARK_CAPTURE(Copy, 8, Depth::k8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StrokeRender, Normal/8, Depth::k8, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The argument is the host's thread count (0: all processors).
+BENCHMARK_CAPTURE(StrokeRender, Normal/8, Depth::k8, 1)
+    ->Arg(0)->Arg(2)->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StrokeRender, Translucent/8, Depth::k8, 2)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Copy, 32, Depth::k32)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StrokeRender, Normal/32, Depth::k32, 1)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StrokeRender, Translucent/32, Depth::k32, 2)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

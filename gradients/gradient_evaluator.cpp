@@ -44,13 +44,6 @@ float StopWeight(const std::vector<Stop>& stops, size_t k, float t, const Smooth
 
 }  // namespace
 
-float SmoothnessCurve::operator()(float u) const
-{
-    const float squared = u * u;
-    const float linear = u * one_minus_s;
-    return static_cast<float>(double(s) * (3.0 - 2.0 * double(u)) * double(squared) + double(linear));
-}
-
 GradientEvaluator::GradientEvaluator(const Grd& grd, bool reverse) : reverse(reverse)
 {
     BuildGradientEvaluator(*this, grd);

@@ -10,6 +10,7 @@ add_library(ombrix_dropshadow_render STATIC
   ${_ombrix_dropshadow_dir}/dropshadow_handlers_setup.cpp
   ${_ombrix_dropshadow_dir}/dropshadow_handlers_ui.cpp
   ${_ombrix_dropshadow_dir}/softness_blur.cpp
+  ${_ombrix_dropshadow_dir}/blur_columns.cpp
   ${_ombrix_dropshadow_dir}/shadow_job.cpp
   ${_ombrix_dropshadow_dir}/shadow_prepare.cpp
   ${_ombrix_dropshadow_dir}/shadow_render.cpp)

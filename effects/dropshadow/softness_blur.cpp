@@ -1,5 +1,7 @@
 #include "softness_blur.h"
 
+#include "blur_columns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -12,9 +14,6 @@ namespace Ombrix::DropShadow {
 
 namespace {
 
-// Columns the vertical pass filters side by side, so that it walks the
-// buffer row by row while each column keeps its own running sums.
-constexpr int32_t kColumnBlock = 16;
 
 inline void Accumulate(BlurSample& sum, const BlurSample& previous, const BlurSample& v)
 {
@@ -179,30 +178,18 @@ PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool first)
     const int64_t width = output->width;
     const int64_t n = output->height;
     if (n <= 0 || stripe.right <= stripe.left) return PF_Err_NONE;
-    const WindowFilter filter(n, s.radius);
-    std::vector<BlurSample> prefix(std::size_t(n) * kColumnBlock);
-
-    for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += kColumnBlock) {
-        const int32_t columns = std::min<int32_t>(kColumnBlock, stripe.right - x0);
-        // Running sums of every column of the block, row by row.
-        for (int32_t c = 0; c < columns; ++c) prefix[c] = samples[x0 + c];
-        for (int64_t k = 1; k < n; ++k) {
-            const BlurSample* row = samples + k * width + x0;
-            BlurSample* p = prefix.data() + k * kColumnBlock;
-            for (int32_t c = 0; c < columns; ++c) Accumulate(p[c], p[c - kColumnBlock], row[c]);
-        }
-        for (int64_t j = 0; j < n; ++j) {
-            BlurSample* row = samples + j * width + x0;
-            for (int32_t c = 0; c < columns; ++c) {
-                auto P = [&](int64_t k) -> const BlurSample& {
-                    return prefix[std::size_t(k) * kColumnBlock + c];
-                };
-                row[c] = filter.At(j, P);
-            }
-        }
+    // Blocks of columns walked row by row, each column keeping its running
+    // sums in a ring sized for the cache; rows are filtered in place.
+    const int32_t block = ColumnBoxFilter::BlockColumns(n, s.radius);
+    ColumnBoxFilter filter(n, s.radius, block);
+    for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += block) {
+        const int32_t columns = std::min<int32_t>(block, stripe.right - x0);
+        filter.Run(
+            columns,
+            [&](int64_t k, BlurSample*) -> const BlurSample* { return samples + k * width + x0; },
+            [&](int64_t j) { return samples + j * width + x0; });
         if (first)
-            for (int32_t c = 0; c < columns; ++c)
-                if (PF_Err err = PollAbort(in_data)) return err;
+            if (PF_Err err = PollAbort(in_data)) return err;
     }
     return PF_Err_NONE;
 }
@@ -251,16 +238,11 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first
 
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         BlurSample* line = samples + int64_t(y) * n;
-        if (s.final_pass == 0) {
-            BoxFilterLine(line, 1, n, s.radius, prefix.data());
-        } else {
-            prefix[0] = line[0];
-            for (int64_t k = 1; k < n; ++k) Accumulate(prefix[k], prefix[k - 1], line[k]);
-            const WindowFilter filter(n, s.radius);
-            auto P = [&](int64_t k) -> const BlurSample& { return prefix[std::size_t(k)]; };
+        BoxFilterRow(line, line, n, s.radius, prefix.data());
+        if (s.final_pass != 0) {
             typename Traits::Pixel* row = RowOf<Traits>(output, y);
             for (int64_t j = 0; j < n; ++j) {
-                const BlurSample v = filter.At(j, P);
+                const BlurSample v = line[j];
                 typename Traits::Pixel& px = row[j];
                 px.alpha = ToAlpha<Traits>(v.a);
                 if (v.a > 0.0) {
@@ -308,20 +290,22 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
 
     // Left uncleared: the extraction writes every sample, on the iteration
     // threads, before any pass reads one.
-    std::unique_ptr<BlurSample[]> samples(new (std::nothrow)
-                                              BlurSample[std::size_t(w) * std::size_t(h)]);
+    BlurSampleBuffer samples = AllocateBlurSamples(std::size_t(w) * std::size_t(h));
     if (samples == nullptr) return PF_Err_OUT_OF_MEMORY;
 
-    const BlurExtractSettings extract{x_offset, y_offset, samples.get()};
+    // The first vertical pass reads the source itself.
+    const BlurExtractVerticalSettings extract{{x_offset, y_offset, samples.get()}, s / 3.0};
     {
-        BlurExtractJob job(in_data, suites, depth, source, blur.world(), &extract);
+        BlurExtractVerticalJob job(in_data, suites, depth, source, blur.world(), &extract);
         err = job.Run(thread_count);
     }
     BlurPassSettings pass{0, s / 3.0, samples.get()};
     for (int round = 0; round < 3 && err == PF_Err_NONE; ++round) {
-        BlurVerticalJob vertical(in_data, suites, depth, blur.world(), &pass);
-        err = vertical.Run(thread_count);
-        if (err != PF_Err_NONE) break;
+        if (round > 0) {
+            BlurVerticalJob vertical(in_data, suites, depth, blur.world(), &pass);
+            err = vertical.Run(thread_count);
+            if (err != PF_Err_NONE) break;
+        }
         if (round == 2) pass.final_pass = 1;
         BlurHorizontalJob horizontal(in_data, suites, depth, blur.world(), &pass);
         err = horizontal.Run(thread_count);

@@ -1,5 +1,9 @@
 #include "gradient_fill_job.h"
 
+#include <algorithm>
+
+#include "framework/pixel_rows.h"
+
 namespace Ombrix::GradientOverlay {
 
 void EvaluatorDeleter::operator()(GradientEvaluator* evaluator) const
@@ -20,14 +24,24 @@ inline ArgbColor Mix(const ArgbColor& a, const ArgbColor& b, float u)
 
 inline SmoothnessCurve CurveOf(float s) { return SmoothnessCurve{s, 1.0f - s}; }
 
-// The rows of one stripe for one source kind; colour_at(t) gives the pixel.
+// The rows of one stripe for one source kind; colour_at(t) gives the
+// colour. Each run of a row goes through three flat loops (positions,
+// colours, pixels) that the compiler can vectorise.
 template <class Traits, class Style, class ColorAt>
 void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style& style,
               ColorAt&& color_at)
 {
+    constexpr int32_t kRun = 256;
+    float t[kRun];
+    ArgbColor colors[kRun];
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         typename Traits::Pixel* row = RowOf<Traits>(world, y);
-        for (int32_t x = stripe.left; x < stripe.right; ++x) row[x] = color_at(style(x, y));
+        for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += kRun) {
+            const int32_t count = std::min(kRun, stripe.right - x0);
+            for (int32_t i = 0; i < count; ++i) t[i] = style(x0 + i, y);
+            for (int32_t i = 0; i < count; ++i) colors[i] = color_at(t[i]);
+            ToPixels<Traits>(colors, row + x0, std::size_t(count));
+        }
     }
 }
 
@@ -48,13 +62,9 @@ GradientFillJob::GradientFillJob(PF_InData* in_data, AEGP_SuiteHandler* suites, 
 template <class Traits>
 PF_Err GradientFillJob::Body(const PixelRect& stripe, bool)
 {
-    using Pixel = typename Traits::Pixel;
     const GradientSource& s = Source();
     if (output == nullptr || output->data == nullptr) return PF_Err_NONE;
 
-    Pixel start, end;
-    Traits::FromColor(s.start_color, start);
-    Traits::FromColor(s.end_color, end);
     const float smooth = float(s.smoothness);
     const SmoothnessCurve curve = CurveOf(smooth);
 
@@ -69,39 +79,30 @@ PF_Err GradientFillJob::Body(const PixelRect& stripe, bool)
             const auto style_fn = style_ref;
             switch (s.kind) {
             case kKindTwoColors:
-                FillRows<Traits>(output, stripe, style_fn, [start, end, first, last, curve](float t) {
-                    Pixel out;
-                    if (t <= 0.0f) return start;
-                    if (t >= 1.0f) return end;
-                    return Traits::FromColor(Mix(first, last, curve(t)), out);
+                FillRows<Traits>(output, stripe, style_fn, [first, last, curve](float t) {
+                    if (t <= 0.0f) return first;
+                    if (t >= 1.0f) return last;
+                    return Mix(first, last, curve(t));
                 });
                 break;
             case kKindThreeColors:
                 FillRows<Traits>(output, stripe, style_fn,
-                                 [start, end, first, middle, last, curve](float t) {
-                                     Pixel out;
-                                     if (t <= 0.0f) return start;
-                                     if (t < 0.5f)
-                                         return Traits::FromColor(
-                                             Mix(first, middle, curve(2.0f * t)), out);
-                                     if (t >= 1.0f) return end;
-                                     return Traits::FromColor(
-                                         Mix(middle, last, curve(2.0f * (t - 0.5f))), out);
+                                 [first, middle, last, curve](float t) {
+                                     if (t <= 0.0f) return first;
+                                     if (t < 0.5f) return Mix(first, middle, curve(2.0f * t));
+                                     if (t >= 1.0f) return last;
+                                     return Mix(middle, last, curve(2.0f * (t - 0.5f)));
                                  });
                 break;
             case kKindColorRamp:
                 if (ramp == nullptr) break;
-                FillRows<Traits>(output, stripe, style_fn, [ramp](float t) {
-                    Pixel out;
-                    return Traits::FromColor(SampleColorRamp(*ramp, t), out);
-                });
+                FillRows<Traits>(output, stripe, style_fn,
+                                 [ramp](float t) { return SampleColorRamp(*ramp, t); });
                 break;
             case kKindGradientPreset:
                 if (evaluator == nullptr || !evaluator->ready) break;
-                FillRows<Traits>(output, stripe, style_fn, [evaluator](float t) {
-                    Pixel out;
-                    return Traits::FromColor(EvaluateGradient(*evaluator, t), out);
-                });
+                FillRows<Traits>(output, stripe, style_fn,
+                                 [evaluator](float t) { return EvaluateGradient(*evaluator, t); });
                 break;
             default: break;   // nothing to draw: the pixels stay as they are
             }

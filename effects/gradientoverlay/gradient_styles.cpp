@@ -8,14 +8,6 @@ namespace {
 double StdFabs(double v) { return std::fabs(v); }
 }  // namespace
 
-float RadialStyle::operator()(int32_t x, int32_t y) const
-{
-    const float p = float(x) - x0;
-    const float q = float(y) - y0;
-    const float distance = float(std::sqrt(double(p * p + q * q)));
-    return ClampUnit(distance / length);
-}
-
 GradientStyleFunction MakeStyleFunction(float x0, float y0, float x1, float y1, int32_t style,
                                         AbsFn fabs)
 {

@@ -4,6 +4,7 @@
 // every stripe layout give the same t for the same pixel.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <variant>
 
@@ -32,7 +33,13 @@ struct LinearStyle {
 // Distance from the start point.
 struct RadialStyle {
     float x0, y0, length;
-    float operator()(int32_t x, int32_t y) const;
+    float operator()(int32_t x, int32_t y) const
+    {
+        const float p = float(x) - x0;
+        const float q = float(y) - y0;
+        const float distance = float(std::sqrt(double(p * p + q * q)));
+        return ClampUnit(distance / length);
+    }
 };
 
 // Distance along the direction, mirrored at the start point.

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "chamfer_source.h"
+#include "distance_field_tiles.h"
 
 namespace Ombrix {
 namespace {
@@ -61,44 +62,95 @@ public:
 
     void Run()
     {
-        for (int32_t y = 0; y < height_; ++y) ForwardRow(y);
-        for (int32_t y = height_ - 1; y >= 0; --y) BackwardRow(y);
+        for (int32_t y = 0; y < height_; ++y) ForwardRow(y, 0, width_);
+        for (int32_t y = height_ - 1; y >= 0; --y) BackwardRow(y, 0, width_);
     }
+
+    // The same on the given threads, tile by tile in wavefront order.
+    void Run(const FieldThreads& threads)
+    {
+        const int32_t columns = (width_ + kTileWidth - 1) / kTileWidth;
+        const int32_t rows = (height_ + kTileHeight - 1) / kTileHeight;
+        WavefrontTiles tiles(columns, rows);
+        // Tiles lean: within a band of rows each row's tile edges lie kR
+        // further left than the row above's (further right going up in the
+        // bottom-up pass), so that what a pixel reads in the row before lies
+        // in its own tile or an earlier one. Tile 0 always starts at column
+        // 0 and the last tile always ends at the last column.
+        auto edge = [&](int32_t t, int32_t lean) {
+            if (t <= 0) return 0;
+            if (t >= columns) return width_;
+            return std::clamp(t * kTileWidth + lean, 0, width_);
+        };
+        const std::function<void()> worker = [&] {
+            tiles.Work(
+                [&](int32_t tx, int32_t ty) {
+                    const int32_t y0 = ty * kTileHeight;
+                    const int32_t y1 = std::min(y0 + kTileHeight, height_);
+                    for (int32_t y = y0; y < y1; ++y) {
+                        const int32_t lean = -(y - y0) * kR;
+                        const int32_t x0 = edge(tx, lean), x1 = edge(tx + 1, lean);
+                        if (x0 < x1) ForwardRow(y, x0, x1);
+                    }
+                },
+                [&](int32_t tx, int32_t ty) {
+                    const int32_t y0 = ty * kTileHeight;
+                    const int32_t y1 = std::min(y0 + kTileHeight, height_);
+                    for (int32_t y = y1 - 1; y >= y0; --y) {
+                        const int32_t lean = (y1 - 1 - y) * kR;
+                        const int32_t x0 = edge(tx, lean), x1 = edge(tx + 1, lean);
+                        if (x0 < x1) BackwardRow(y, x0, x1);
+                    }
+                });
+        };
+        threads(worker);
+        worker();   // whatever no thread took
+    }
+
+    // Fields smaller than this are not worth sharing out.
+    static constexpr int64_t kParallelPixels = 1 << 16;
 
 private:
     static constexpr int kR = Mask::kRadius;
     static constexpr int kBlock = 8;      // pixels tested at once in the row chain
     static constexpr int kChunk = 512;    // pixels of a row kept on the stack going up
+    // Tiles of the parallel schedule: at least the mask's reach tall, and
+    // wide enough that a band's lean stays within one tile.
+    static constexpr int32_t kTileWidth = 256;
+    static constexpr int32_t kTileHeight = 32;
+    static_assert(kTileHeight >= kR && kTileWidth >= kTileHeight * kR + kR);
 
     std::size_t RowStart(int32_t y) const { return std::size_t(y) * std::size_t(width_); }
 
     // ---- top-down pass ----------------------------------------------------
 
-    void ForwardRow(int32_t y)
+    // Columns [x0, x1) of row y; the columns left of x0 are finished.
+    void ForwardRow(int32_t y, int32_t x0, int32_t x1)
     {
         float* drow = d_ + RowStart(y);
         uint32_t* nrow = kNearest ? n_ + RowStart(y) : nullptr;
 
         if (y >= kR && width_ > 2 * kR) {
-            UpperChecked(y, 0, kR, drow, nrow);
-            UpperInterior(y, kR, width_ - kR, drow, nrow);
-            UpperChecked(y, width_ - kR, width_, drow, nrow);
+            const int32_t lo = std::clamp(kR, x0, x1), hi = std::clamp(width_ - kR, lo, x1);
+            UpperChecked(y, x0, lo, drow, nrow);
+            UpperInterior(y, lo, hi, drow, nrow);
+            UpperChecked(y, hi, x1, drow, nrow);
         } else {
-            UpperChecked(y, 0, width_, drow, nrow);
+            UpperChecked(y, x0, x1, drow, nrow);
         }
 
-        SeedRow(y, drow, nrow);
-        ForwardChain(drow, nrow);
+        SeedRow(y, x0, x1, drow, nrow);
+        ForwardChain(x0, x1, drow, nrow);
     }
 
     // Inside pixels take their starting distance and are their own nearest
     // source.
-    void SeedRow(int32_t y, float* drow, uint32_t* nrow) const
+    void SeedRow(int32_t y, int32_t from, int32_t to, float* drow, uint32_t* nrow) const
     {
         using Source = ChamferSource<Traits>;
         uint8_t kind[Source::kMaxRun];
-        for (int32_t x0 = 0; x0 < width_; x0 += Source::kMaxRun) {
-            const int32_t count = std::min(width_ - x0, Source::kMaxRun);
+        for (int32_t x0 = from; x0 < to; x0 += Source::kMaxRun) {
+            const int32_t count = std::min(to - x0, Source::kMaxRun);
             int32_t edges = source_.Classify(top_ + y, left_ + x0, count, kind);
             float* d = drow + x0;
             for (int32_t i = 0; i < count; ++i) d[i] = kind[i] != Source::kOutside ? 0.0f : d[i];
@@ -122,11 +174,11 @@ private:
     // tested against its left neighbour as it stands (all at once); a block
     // whose pixels all fail, and whose first pixel also fails against the
     // finished value before it, keeps its values.
-    void ForwardChain(float* drow, uint32_t* nrow) const
+    void ForwardChain(int32_t from, int32_t to, float* drow, uint32_t* nrow) const
     {
         alignas(8) uint8_t flag[kChunk + kBlock];
-        for (int32_t x0 = 1; x0 < width_; x0 += kChunk) {
-            const int32_t count = std::min(width_ - x0, kChunk);
+        for (int32_t x0 = std::max(from, 1); x0 < to; x0 += kChunk) {
+            const int32_t count = std::min(to - x0, kChunk);
             const float* d = drow + x0;
             for (int32_t i = 0; i < count; ++i) flag[i] = d[i - 1] + Mask::kStraight < d[i];
             for (int32_t i = count; i < count + kBlock; ++i) flag[i] = 0;
@@ -134,7 +186,7 @@ private:
                 const int32_t x = x0 + b;
                 if (!AnyFlag(flag + b) && !(drow[x - 1] + Mask::kStraight < drow[x])) continue;
                 float prev = drow[x - 1];
-                for (int32_t k = x, end = std::min(x + kBlock, width_); k < end; ++k) {
+                for (int32_t k = x, end = std::min(x + kBlock, to); k < end; ++k) {
                     const float c = prev + Mask::kStraight;
                     const float t = drow[k];
                     if (c < t) {
@@ -211,13 +263,14 @@ private:
         uint32_t belowFrom[kChunk];
     };
 
-    void BackwardRow(int32_t y)
+    // Columns [from, to) of row y; the columns right of them are finished.
+    void BackwardRow(int32_t y, int32_t from, int32_t to)
     {
         float* drow = d_ + RowStart(y);
         uint32_t* nrow = kNearest ? n_ + RowStart(y) : nullptr;
         Chunk chunk;
-        for (int32_t x1 = width_; x1 > 0;) {
-            const int32_t x0 = std::max(x1 - kChunk, 0);
+        for (int32_t x1 = to; x1 > from;) {
+            const int32_t x0 = std::max(x1 - kChunk, from);
             BackwardChunk(y, x0, x1, drow, nrow, chunk);
             x1 = x0;
         }
@@ -342,7 +395,8 @@ private:
 
 template <class Traits, class Mask>
 void RunChamfer(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
-                std::vector<float>& distances, std::vector<uint32_t>* nearest)
+                std::vector<float>& distances, std::vector<uint32_t>* nearest,
+                const FieldThreads* threads)
 {
     const int32_t worldWidth = world ? std::max<int32_t>(world->width, 0) : 0;
     const int32_t worldHeight = world ? std::max<int32_t>(world->height, 0) : 0;
@@ -361,13 +415,18 @@ void RunChamfer(const PF_EffectWorld* world, double size, double threshold, Pixe
         return;
     }
     const PixelRect field{rect.left, rect.top, rect.left + width, rect.top + height};
+    auto run = [&](auto&& transform) {
+        if (threads != nullptr && *threads && int64_t(count) >= transform.kParallelPixels)
+            transform.Run(*threads);
+        else
+            transform.Run();
+    };
     if (nearest) {
-        ChamferTransform<Traits, Mask, true>(world, threshold, field, distances.data(),
-                                             nearest->data())
-            .Run();
+        run(ChamferTransform<Traits, Mask, true>(world, threshold, field, distances.data(),
+                                                 nearest->data()));
     } else {
-        ChamferTransform<Traits, Mask, false>(world, threshold, field, distances.data(), nullptr)
-            .Run();
+        run(ChamferTransform<Traits, Mask, false>(world, threshold, field, distances.data(),
+                                                  nullptr));
     }
 }
 
@@ -377,7 +436,14 @@ template <class Traits, class Mask>
 void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
                      std::vector<float>& distances)
 {
-    RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, nullptr);
+    RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, nullptr, nullptr);
+}
+
+template <class Traits, class Mask>
+void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
+                     std::vector<float>& distances, const FieldThreads& threads)
+{
+    RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, nullptr, &threads);
 }
 
 template <class Traits, class Mask>
@@ -385,7 +451,15 @@ void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double thr
                             PixelRect& rect, std::vector<float>& distances,
                             std::vector<uint32_t>& nearest)
 {
-    RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, &nearest);
+    RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, &nearest, nullptr);
+}
+
+template <class Traits, class Mask>
+void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
+                            PixelRect& rect, std::vector<float>& distances,
+                            std::vector<uint32_t>& nearest, const FieldThreads& threads)
+{
+    RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, &nearest, &threads);
 }
 
 #define OMBRIX_CHAMFER_MEMBERS(Traits, Mask)                                                   \
@@ -393,7 +467,14 @@ void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double thr
                                                 PixelRect&, std::vector<float>&);              \
     template void ChamferDistanceNearest<Traits, Mask>(const PF_EffectWorld*, double, double,  \
                                                        PixelRect&, std::vector<float>&,        \
-                                                       std::vector<uint32_t>&);
+                                                       std::vector<uint32_t>&);        \
+    template void ChamferDistance<Traits, Mask>(const PF_EffectWorld*, double, double,         \
+                                                PixelRect&, std::vector<float>&,               \
+                                                const FieldThreads&);                          \
+    template void ChamferDistanceNearest<Traits, Mask>(const PF_EffectWorld*, double, double,  \
+                                                       PixelRect&, std::vector<float>&,        \
+                                                       std::vector<uint32_t>&,                 \
+                                                       const FieldThreads&);
 OMBRIX_CHAMFER_MEMBERS(Depth8, ChamferMask5)
 OMBRIX_CHAMFER_MEMBERS(Depth16, ChamferMask5)
 OMBRIX_CHAMFER_MEMBERS(DepthFloat, ChamferMask5)

@@ -2,8 +2,9 @@
 // visible pixels, the chamfer distance in pixels to the layer's inside (opaque
 // enough) pixels, optionally with the index of the inside pixel it came from.
 //
-// The transform runs once per render on the render thread, before the stroke
-// jobs; it reads only the source world's alpha channel.
+// The transform runs once per render before the stroke jobs, on the render
+// thread or shared over the host's threads; it reads only the source world's
+// alpha channel.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "ae_effect.h"
 #include "framework/pixel.h"
 #include "chamfer_mask.h"
+#include "distance_field_tiles.h"
 
 namespace Ombrix {
 
@@ -35,6 +37,16 @@ template <class Traits, class Mask>
 void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
                             PixelRect& rect, std::vector<float>& distances,
                             std::vector<uint32_t>& nearest);
+
+// The same two on the given threads: the same distances and nearest sources
+// whatever the threads (fields too small to share run on this thread).
+template <class Traits, class Mask>
+void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
+                     std::vector<float>& distances, const FieldThreads& threads);
+template <class Traits, class Mask>
+void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
+                            PixelRect& rect, std::vector<float>& distances,
+                            std::vector<uint32_t>& nearest, const FieldThreads& threads);
 
 // Strokes narrower than 5 pixels use the 5 x 5 mask, wider ones the 7 x 7
 // mask (a NaN size takes the wider one).

@@ -7,6 +7,7 @@
 #include "gradients/grd_from_path.h"
 #include "gradients/render_ramp.h"
 #include "pixelops/texture_prepare.h"
+#include "host_field_threads.h"
 #include "stroke_params.h"
 #include "stroke_render.h"
 
@@ -103,7 +104,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
 }  // namespace
 
 bool ComputeStrokeField(uint32_t depth, const PF_EffectWorld* source, const PixelRect& bounds,
-                        StrokeSettings& settings)
+                        StrokeSettings& settings, const FieldThreads* threads)
 {
     settings.rect = bounds;
     const double size = settings.size;
@@ -111,13 +112,15 @@ bool ComputeStrokeField(uint32_t depth, const PF_EffectWorld* source, const Pixe
         using Traits = decltype(traits);
         auto run = [&](auto mask) {
             using Mask = decltype(mask);
+            const FieldThreads none;
+            const FieldThreads& on = threads != nullptr ? *threads : none;
             if (settings.color_kind == kStrokeColorHls)
                 ChamferDistanceNearest<Traits, Mask>(source, size, settings.threshold,
                                                      settings.rect, settings.distances,
-                                                     settings.nearest);
+                                                     settings.nearest, on);
             else
                 ChamferDistance<Traits, Mask>(source, size, settings.threshold, settings.rect,
-                                              settings.distances);
+                                              settings.distances, on);
         };
         if (UsesLargeChamferMask(size)) run(ChamferMask7{});
         else run(ChamferMask5{});
@@ -156,7 +159,8 @@ PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, Sh
     // The layer's bounding box, taken once: the distance field grows it, the
     // texture placement uses it as it is.
     const PixelRect bounds = AlphaBoundsForDepth(context.depth, source.world());
-    if (!ComputeStrokeField(context.depth, source.world(), bounds, settings) ||
+    const FieldThreads threads = HostFieldThreads(context.in_data, &context.suites);
+    if (!ComputeStrokeField(context.depth, source.world(), bounds, settings, &threads) ||
         !settings.FieldsMatchRect()) {
         settings.drawable = false;
         return deferred;

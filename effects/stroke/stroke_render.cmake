@@ -11,6 +11,7 @@ add_library(ombrix_stroke_render STATIC
   ${_ombrix_stroke_render_dir}/stroke_job.cpp
   ${_ombrix_stroke_render_dir}/translucent_stroke_job.cpp
   ${_ombrix_stroke_render_dir}/stroke_prepare.cpp
+  ${_ombrix_stroke_render_dir}/host_field_threads.cpp
   ${_ombrix_stroke_render_dir}/stroke_render.cpp)
 set_target_properties(ombrix_stroke_render PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(ombrix_stroke_render PUBLIC ${_ombrix_stroke_render_dir})

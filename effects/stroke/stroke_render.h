@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/render_context.h"
+#include "distance_field_tiles.h"
 #include "framework/worlds.h"
 #include "stroke_settings.h"
 
@@ -23,8 +24,9 @@ PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, Sh
 // alpha bounding box) into settings: its grown rectangle, the distances and,
 // for the HLS kind, the nearest inside pixels. Reads the size, threshold and
 // colour kind already set. False for a depth that has no pixel layout.
+// threads, when given, share the work; the field is the same without them.
 bool ComputeStrokeField(uint32_t depth, const PF_EffectWorld* source, const PixelRect& bounds,
-                        StrokeSettings& settings);
+                        StrokeSettings& settings, const FieldThreads* threads = nullptr);
 
 // Samples in a colour ramp spread over a stroke of size S: trunc(S + 0.5),
 // held to the largest stroke the "Size" parameter allows.

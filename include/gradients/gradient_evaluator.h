@@ -14,7 +14,14 @@ namespace Ombrix {
 struct SmoothnessCurve {
     float s = 0.0f;
     float one_minus_s = 1.0f;
-    float operator()(float u) const;
+    // Inline: fills call it per pixel.
+    float operator()(float u) const
+    {
+        const float squared = u * u;
+        const float linear = u * one_minus_s;
+        return static_cast<float>(double(s) * (3.0 - 2.0 * double(u)) * double(squared) +
+                                  double(linear));
+    }
 };
 
 struct GradientColorStop {

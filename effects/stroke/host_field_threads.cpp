@@ -1,0 +1,38 @@
+#include "host_field_threads.h"
+
+#include "framework/iterate_job.h"
+
+namespace Ombrix::Stroke {
+
+namespace {
+
+class FieldWorkerJob : public IterateJob {
+public:
+    FieldWorkerJob(PF_InData* in_data, AEGP_SuiteHandler* suites,
+                   const std::function<void()>& worker)
+        : IterateJob(in_data, suites, 0, nullptr, nullptr), worker_(worker) {}
+    PF_Err RunStripe(int32_t, int32_t) override
+    {
+        worker_();
+        return PF_Err_NONE;
+    }
+
+private:
+    const std::function<void()>& worker_;
+};
+
+}  // namespace
+
+FieldThreads HostFieldThreads(PF_InData* in_data, AEGP_SuiteHandler* suites)
+{
+    return [in_data, suites](const std::function<void()>& worker) {
+        try {
+            FieldWorkerJob job(in_data, suites, worker);
+            (void)job.Run(-1);
+        } catch (...) {
+            // A missing suite: the field finishes on this thread.
+        }
+    };
+}
+
+}  // namespace Ombrix::Stroke

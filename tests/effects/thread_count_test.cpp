@@ -1,0 +1,70 @@
+// Every plug-in draws the same picture, byte for byte, whatever the number
+// of threads the host lends it: 1, 2, 3 and 8 threads at each depth, with
+// settings that reach each plug-in's shared-out stages (the stroke's
+// distance field, the shadow's softness blur, the overlays' fills).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hostemu/host.h"
+#include "hostemu/sample_layer.h"
+
+namespace {
+
+using hostemu::Depth;
+using hostemu::Image;
+
+struct PluginCase {
+    const char* name;
+    const char* path;
+    std::vector<std::pair<const char*, double>> values;
+};
+
+const PluginCase kCases[] = {
+    {"stroke", OMBRIX_STROKE_PLUGIN, {{"Size", 10}, {"Mode", 1}}},
+    {"stroke hls nearest", OMBRIX_STROKE_PLUGIN, {{"Size", 6}, {"Color Type", 2}, {"Gradient", 1}}},
+    {"stroke small", OMBRIX_STROKE_PLUGIN, {{"Size", 3}, {"Mode", 2}}},
+    {"drop shadow", OMBRIX_DROPSHADOW_PLUGIN, {{"Mode", 1}, {"Distance", 12}, {"Softness", 30}}},
+    {"drop shadow soft", OMBRIX_DROPSHADOW_PLUGIN, {{"Mode", 1}, {"Softness", 1}}},
+    {"gradient overlay", OMBRIX_GRADIENTOVERLAY_PLUGIN, {}},
+    {"pattern overlay", OMBRIX_PATTERNOVERLAY_PLUGIN, {}},
+};
+
+Image RenderWith(const PluginCase& c, Depth depth, int threads)
+{
+    hostemu::Host host;
+    std::string error;
+    EXPECT_TRUE(host.Load(c.path, &error)) << error;
+    EXPECT_EQ(host.Start(), PF_Err_NONE);
+    host.SetThreadCount(threads);
+    hostemu::Effect& fx = host.effect();
+    fx.SetInputLayer(hostemu::MakeSampleLayer(depth, 720, 420));
+    for (const auto& [name, value] : c.values) {
+        const int index = host.FindParam(name);
+        EXPECT_GE(index, 0) << name;
+        if (index >= 0) fx.SetValue(index, hostemu::Value::Number(value));
+    }
+    Image out;
+    EXPECT_EQ(fx.Render({.depth = depth}, &out), PF_Err_NONE) << c.name;
+    EXPECT_TRUE(host.problems().empty()) << host.ProblemText();
+    return out;
+}
+
+TEST(ThreadCount, EveryPluginDrawsTheSamePictureOnAnyNumberOfThreads)
+{
+    for (const PluginCase& c : kCases) {
+        for (const Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+            SCOPED_TRACE(std::string(c.name) + " depth " + std::to_string(int(depth)));
+            const Image one = RenderWith(c, depth, 1);
+            ASSERT_FALSE(one.empty());
+            for (const int threads : {2, 3, 8}) {
+                const Image many = RenderWith(c, depth, threads);
+                EXPECT_TRUE(many == one) << threads << " threads";
+            }
+        }
+    }
+}
+
+}  // namespace
