@@ -17,8 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Devices, pipes and the system's names for them (/dev/stdout is a link
+// to whatever standard output is, a regular file included): written
+// directly, as there is no folder to put a temporary file in.
 bool IsSpecialFile(const std::string& path)
 {
+    if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) return true;
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
