@@ -21,10 +21,11 @@ mkdir -p "$out"
   --set "Ending Color=#0040ff" --set "Starting Point=0,0" --set "Ending Point=1280,720" \
   -o "$out/OmbrixGradientOverlay.png"
 
-# The pattern: a small tile rendered at 1/16 size (80 x 45), given to the
-# pattern overlay as its pattern layer.
+# The pattern: a small tile rendered at 1/16 size (80 x 45) into the build
+# folder, given to the pattern overlay as its pattern layer.
+tile="$root/build/demo-pattern-tile.png"
 "$render" OmbrixGradientOverlay --set "Blending Mode=Normal" --set Style=Diamond --set Mode=Three \
-  --set "Ending Color=#0040ff" --set "Ending Point=640,200" --downsample 16 -o "$out/pattern-tile.png"
-"$render" OmbrixPatternOverlay --set Pattern=Layer --layer "Pattern Layer=$out/pattern-tile.png" \
+  --set "Ending Color=#0040ff" --set "Ending Point=640,200" --downsample 16 -o "$tile"
+"$render" OmbrixPatternOverlay --set Pattern=Layer --layer "Pattern Layer=$tile" \
   -o "$out/OmbrixPatternOverlay.png"
 ls "$out"
