@@ -264,6 +264,24 @@ TEST_F(RenderCommandTest, ValuesOutsideTheControlsAreRefusedWithTheExpectedForm)
     EXPECT_EQ(ok.status, 0) << ok.err;
 }
 
+TEST_F(RenderCommandTest, NumbersOnTheCommandLineAreStrict)
+{
+    const std::vector<std::string> cases[] = {
+        {"--time", "0x1"},          {"--time", "nan"},      {"--threads", "0x2"},
+        {"--downsample", "2.0"},    {"--frames", "1e1"},    {"--key", "Size@0x1=3"},
+        {"--key", "Size@inf=3"},    {"--depth", "0x8"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        std::vector<std::string> args = {"OmbrixStroke", "-o", "a.png"};
+        args.insert(args.end(), c.begin(), c.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << c[0] << " " << c[1];
+        EXPECT_TRUE(Has(r.err, "expected a")) << c[0] << " " << c[1] << ": " << r.err;
+    }
+    const Result ok = Run({"OmbrixStroke", "--time", "1e-1", "--key", "Size@.5=3", "--downsample", "+8", "-o", "a.png"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
 TEST_F(RenderCommandTest, ListParamsShowsValuesInTheFormSetTakes)
 {
     const Result r = Run({"OmbrixStroke", "--list-params"});

@@ -173,7 +173,21 @@ static int Run(int argc, char** argv)
     app.add_option("-o,--output", output,
                    "output PNG: a name ending in .png, - for standard output, or a device such as "
                    "/dev/null");
+    // Numbers in the plain decimal form only, before their ranges.
+    const CLI::Validator whole(
+        [](std::string& text) {
+            double v;
+            return ombrix_render::ParseWholeNumber(text, &v) ? std::string() : "expected a whole number, got " + text;
+        },
+        "", "whole number");
+    const CLI::Validator decimal(
+        [](std::string& text) {
+            double v;
+            return ombrix_render::ParseDecimal(text, &v) ? std::string() : "expected a decimal number, got " + text;
+        },
+        "", "decimal number");
     app.add_option("--depth", depth_bits, "pixel depth 8, 16 or 32")
+        ->check(whole)
         ->check(CLI::IsMember({8, 16, 32}))
         ->capture_default_str();
     const auto one_each = [](CLI::Option* o) {
@@ -184,13 +198,16 @@ static int Run(int argc, char** argv)
     one_each(app.add_option("--layer", layers,
                             "NAME=file.png: a layer parameter's image (- for standard input)"));
     app.add_option("--time", time, "time of the frame in seconds")
+        ->check(decimal)
         ->check(CLI::Range(0.0, 3600.0))
         ->capture_default_str();
     app.add_option("--downsample", downsample, "render at 1/N resolution")
+        ->check(whole)
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
     app.add_option("--threads", threads,
                    "host iteration threads (0: one per processor this process may use)")
+        ->check(whole)
         ->check(CLI::Range(0, 256))
         ->capture_default_str();
     app.add_option("--project", project,
@@ -198,6 +215,7 @@ static int Run(int argc, char** argv)
                    "resolve beside it");
     app.add_option("--frames", frames,
                    "render N times and print each smart render's time (needs no -o)")
+        ->check(whole)
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
     app.add_flag("--list-params", list_params, "print the registered parameters and exit");
@@ -378,12 +396,8 @@ static int Run(int argc, char** argv)
             std::cerr << "error: expected NAME@SECONDS=VALUE, got \"" << k << "\"\n";
             return kBadInput;
         }
-        try {
-            size_t used = 0;
-            seconds = std::stod(when, &used);
-            if (used != when.size() || !std::isfinite(seconds)) throw std::invalid_argument(when);
-        } catch (const std::exception&) {
-            std::cerr << "error: bad keyframe time \"" << when << "\"\n";
+        if (!ombrix_render::ParseDecimal(when, &seconds)) {
+            std::cerr << "error: bad keyframe time \"" << when << "\": expected a decimal number of seconds\n";
             return kBadInput;
         }
         if (!param_by_name(name, &index) || !parse(index, text, &value)) return kBadInput;

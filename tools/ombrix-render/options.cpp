@@ -33,8 +33,6 @@ bool Digits(const std::string& t, size_t* at)
     return *at > start;
 }
 
-// Whole numbers: optional sign and decimal digits, nothing else (no hex, no
-// exponent, no fraction).
 bool WholeNumber(const std::string& text, double* v)
 {
     const std::string t = Trim(text);
@@ -44,8 +42,6 @@ bool WholeNumber(const std::string& text, double* v)
     return std::isfinite(*v);
 }
 
-// Decimal numbers: [sign] digits [. digits] [e [sign] digits]; no hex, no
-// "inf" or "nan", which the C library would also accept.
 bool Decimal(const std::string& text, double* v)
 {
     const std::string t = Trim(text);
@@ -150,6 +146,9 @@ size_t EditDistance(const std::string& a, const std::string& b)
 }
 
 }  // namespace
+
+bool ParseWholeNumber(const std::string& text, double* v) { return WholeNumber(text, v); }
+bool ParseDecimal(const std::string& text, double* v) { return Decimal(text, v); }
 
 bool IsSeparator(const std::string& item) { return item.rfind("(-", 0) == 0; }
 

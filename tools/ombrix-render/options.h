@@ -22,6 +22,12 @@ bool ParseValue(const hostemu::ParamInfo& param, const std::string& text, hostem
 std::string DescribeParams(const std::vector<hostemu::ParamInfo>& params, int layer_width,
                            int layer_height);
 
+// Numbers as the command takes them: optional sign and decimal digits, for
+// decimals also a fraction and an exponent; no hex, "inf" or "nan", which
+// the C library would also accept. Spaces around are allowed.
+bool ParseWholeNumber(const std::string& text, double* v);
+bool ParseDecimal(const std::string& text, double* v);
+
 // A popup item that only draws a separator line and cannot be chosen.
 bool IsSeparator(const std::string& item);
 
