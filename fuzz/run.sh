@@ -25,7 +25,9 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 run() {
   corpus="$scratch/$1"
   mkdir -p "$corpus"
-  cp $2 "$corpus"/
+  # The fixture set is optional: without it a reader starts from its
+  # written seeds, or from nothing.
+  for f in $2; do [ -f "$f" ] && cp "$f" "$corpus"/; done
   if [ -n "${3:-}" ]; then "$build_dir/fuzz/$3" "$corpus"; fi
   chmod -R u+w "$corpus"
   artifacts=$(mktemp -d)

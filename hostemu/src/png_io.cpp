@@ -1,6 +1,10 @@
 #include "hostemu/png_io.h"
 
 #include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,17 +50,75 @@ struct FileCloser {
     }
 }
 
-}  // namespace
+// Where libpng's messages go: an error ends the read or write with its text
+// kept for our own message; warnings (an unknown chunk, a bad gamma) do not
+// stop anything and are not printed.
+struct Messages {
+    std::string error;
+    std::string io_reason;   // the system's reason for a failed write or read
+    std::string refusal;     // a limit the file goes past, as opposed to damage
+};
 
-bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error)
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    auto* m = static_cast<Messages*>(png_get_error_ptr(png));
+    if (m && m->error.empty()) m->error = message ? message : "";
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Reads from a stream or from memory.
+struct Source {
+    std::FILE* file = nullptr;
+    std::string_view bytes;
+    size_t at = 0;
+    Messages messages;
+};
+
+void ReadData(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* src = static_cast<Source*>(png_get_io_ptr(png));
+    if (src->file) {
+        if (std::fread(out, 1, length, src->file) == length) return;
+        if (std::ferror(src->file)) src->messages.io_reason = std::strerror(errno);
+        png_error(png, "the file ends early");
+    }
+    if (src->bytes.size() - src->at < length) png_error(png, "the file ends early");
+    std::memcpy(out, src->bytes.data() + src->at, length);
+    src->at += length;
+}
+
+std::string Quantity(uint64_t n)
+{
+    std::string text = std::to_string(n);
+    for (int at = int(text.size()) - 3; at > 0; at -= 3) text.insert(size_t(at), ",");
+    return text;
+}
+
+// Deflate never inflates one byte to more than 1032: a header whose rows
+// need more than that from all the file's bytes describes a file cut short
+// or made up, and is refused before its pixels are allocated.
+constexpr uint64_t kMaxInflation = 1032;
+
+bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth depth, Image* image,
+            std::string* error)
+{
+    Messages& messages = src.messages;
     uint8_t sig[8];
-    if (!file || std::fread(sig, 1, 8, file.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-        if (error) *error = path + (file ? ": not a PNG file" : ": cannot open");
+    bool have_sig = false;
+    if (src.file) {
+        have_sig = std::fread(sig, 1, 8, src.file) == 8;
+    } else if (src.bytes.size() >= 8) {
+        std::memcpy(sig, src.bytes.data(), 8);
+        src.at = 8;
+        have_sig = true;
+    }
+    if (!have_sig || png_sig_cmp(sig, 0, 8) != 0) {
+        if (error) *error = name + ": not a PNG file";
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -67,13 +129,36 @@ bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* er
     std::vector<png_bytep> rows;   // before setjmp: freed on every way out
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        if (error) *error = path + ": damaged PNG file";
+        if (error) {
+            if (!messages.refusal.empty()) *error = name + ": " + messages.refusal;
+            else if (!messages.io_reason.empty()) *error = name + ": cannot read: " + messages.io_reason;
+            else *error = name + ": damaged PNG file (" + messages.error + ")";
+        }
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_read_fn(png, &src, ReadData);
     png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, 32768, 32768);
+    // Our own limits below apply; libpng's only stop what PNG itself forbids.
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
     png_read_info(png, info);
+    const uint32_t header_w = png_get_image_width(png, info);
+    const uint32_t header_h = png_get_image_height(png, info);
+    const uint64_t pixel_count = uint64_t(header_w) * header_h;
+    if (header_w > kMaxPngSide || header_h > kMaxPngSide || pixel_count > kMaxPngPixels) {
+        messages.refusal = std::to_string(header_w) + " x " + std::to_string(header_h) +
+                  " pixels is more than this program reads: at most " + Quantity(kMaxPngPixels) +
+                  " pixels (8192 x 8192), at most " + Quantity(kMaxPngSide) + " on a side";
+        png_longjmp(png, 1);
+    }
+    // Filtered rows as stored: a filter byte and the packed samples.
+    const uint64_t row_bits = uint64_t(header_w) * png_get_channels(png, info) * png_get_bit_depth(png, info);
+    const uint64_t stored = uint64_t(header_h) * (1 + (row_bits + 7) / 8);
+    if (stored > total_bytes * kMaxInflation) {
+        messages.refusal = "claims " + std::to_string(header_w) + " x " + std::to_string(header_h) +
+                  " pixels, more than its " + Quantity(total_bytes) +
+                  " bytes can hold (the file is cut short or damaged)";
+        png_longjmp(png, 1);
+    }
     const int color = png_get_color_type(png, info);
     const int bits = png_get_bit_depth(png, info);
     // Everything becomes RGBA with 8 or 16 bits per channel.
@@ -88,7 +173,7 @@ bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* er
     const int w = int(png_get_image_width(png, info)), h = int(png_get_image_height(png, info));
     const bool deep = png_get_bit_depth(png, info) == 16;
     const size_t rowbytes = png_get_rowbytes(png, info);
-    if (rowbytes != size_t(w) * (deep ? 8 : 4)) longjmp(png_jmpbuf(png), 1);
+    if (rowbytes != size_t(w) * (deep ? 8 : 4)) png_error(png, "unexpected row size");
     pixels.resize(rowbytes * size_t(h));
     rows.resize(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) rows[size_t(y)] = pixels.data() + rowbytes * size_t(y);
@@ -118,14 +203,54 @@ bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* er
     return true;
 }
 
-bool WritePng(const std::string& path, const Image& image, std::string* error)
+}  // namespace
+
+
+bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        if (error) *error = path + ": cannot open for writing";
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    struct stat st{};
+    if (!file || fstat(fileno(file.get()), &st) != 0) {
+        if (error) *error = path + ": cannot open (" + std::strerror(errno) + ")";
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!S_ISREG(st.st_mode)) {
+        if (error) *error = path + (S_ISDIR(st.st_mode) ? ": is a folder, not a file" : ": is not a regular file");
+        return false;
+    }
+    Source src;
+    src.file = file.get();
+    return Decode(src, uint64_t(st.st_size), path, depth, image, error);
+}
+
+bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,
+                  std::string* error)
+{
+    Source src;
+    src.bytes = bytes;
+    return Decode(src, bytes.size(), name, depth, image, error);
+}
+
+namespace {
+
+void WriteData(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, file) != length) png_error(png, std::strerror(errno));
+}
+
+void FlushData(png_structp png)
+{
+    auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+    if (std::fflush(file) != 0) png_error(png, std::strerror(errno));
+}
+
+}  // namespace
+
+bool WritePngStream(std::FILE* file, const std::string& name, const Image& image, std::string* error)
+{
+    Messages messages;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -137,10 +262,10 @@ bool WritePng(const std::string& path, const Image& image, std::string* error)
     std::vector<uint8_t> row(size_t(std::max(w, 1)) * (deep ? 8 : 4));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (error) *error = path + ": cannot write PNG";
+        if (error) *error = name + ": cannot write: " + messages.error;
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, file, WriteData, FlushData);
     png_set_IHDR(png, info, png_uint_32(std::max(w, 1)), png_uint_32(std::max(h, 1)), deep ? 16 : 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -150,8 +275,24 @@ bool WritePng(const std::string& path, const Image& image, std::string* error)
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
+    FlushData(png);   // buffered bytes that cannot be written fail here
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool WritePng(const std::string& path, const Image& image, std::string* error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = path + ": cannot open for writing (" + std::strerror(errno) + ")";
+        return false;
+    }
+    bool ok = WritePngStream(file, path, image, error);
+    if (std::fclose(file) != 0 && ok) {
+        if (error) *error = path + ": cannot write: " + std::strerror(errno);
+        ok = false;
+    }
+    return ok;
 }
 
 }  // namespace hostemu

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fixture_set.h"
 #include "gradient_fill_job.h"
 #include "gradient_styles.h"
+#include "framework/utf.h"
 #include "gradients/grd.h"
 
 namespace Ombrix::GradientOverlay {
@@ -356,7 +358,8 @@ TEST(GradientFill, ColourRampIsReadAlongTheGradient)
 // transparency stops are 100 %.
 TEST(GradientFill, PresetFileDrawsItsStopColours)
 {
-    GrdFile file(std::u16string(u"" OMBRIX_FIXTURES_DIR "/grd/my-custom-gradient-3-rgb.grd"));
+    OMBRIX_REQUIRE_FIXTURES();
+    GrdFile file(Utf8ToUtf16(ombrix_fixtures::Path("grd/my-custom-gradient-3-rgb.grd")));
     ASSERT_EQ(file.items.size(), 1u) << file.message;
     GradientSource source;
     source.kind = kKindGradientPreset;

@@ -7,15 +7,17 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "fixture_set.h"
 #include "gradientoverlay_render.h"
+#include "gradients/grd_builder.h"
+#include "gradients/temp_dir.h"
 #include "hostemu/host.h"
 
 namespace {
 
 using namespace hostemu;
-
-constexpr const char* kFixtures = OMBRIX_FIXTURES_DIR;
 
 // Host indices.
 enum : int {
@@ -72,6 +74,7 @@ protected:
         host.ClearProblems();
         return out;
     }
+    void ExpectNothingDrawnFrom(const std::vector<std::string>& paths);
 
     Host host;
 };
@@ -263,9 +266,10 @@ TEST_F(GradientOverlayRenderTest, TransparentLayerGetsNoGradient)
 // drawn over 4096 pixels each lands on its own pixel.
 TEST_F(GradientOverlayRenderTest, PresetFileDrawsItsStopColours)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     fx().SetInputLayer(Opaque(4097, 2));
     Set(kMode, 5);
-    fx().SetValue(kGrdFile, Value::Text(std::string(kFixtures) + "/grd/my-custom-gradient-3-rgb.grd"));
+    fx().SetValue(kGrdFile, Value::Text(ombrix_fixtures::Path("grd/my-custom-gradient-3-rgb.grd")));
     fx().SetValue(kEnd, Value::Point(4096, 0));
     for (int index : {0, 1, -1}) {   // one gradient: every index picks it
         SCOPED_TRACE(index);
@@ -279,16 +283,12 @@ TEST_F(GradientOverlayRenderTest, PresetFileDrawsItsStopColours)
 
 // Grd File without a usable gradient draws nothing: "None" is transparent,
 // any other mode gives the layer back, and the render succeeds.
-TEST_F(GradientOverlayRenderTest, UnusableGradientsDrawNothing)
+void GradientOverlayRenderTest::ExpectNothingDrawnFrom(const std::vector<std::string>& paths)
 {
     const Image layer = Opaque(30, 20);
     fx().SetInputLayer(layer);
     Set(kMode, 5);
-    const std::string grd = std::string(kFixtures) + "/grd/";
-    for (const std::string& path :
-         {std::string(), std::string("/nonexistent/none.grd"), grd + "ES_Coffe.grd",
-          grd + "my-custom-gradient-3-pantone.grd", grd + "my-noise-gradient-lab.grd",
-          grd + "afl-2014-12-15-03.grd", grd + "afl-2014-12-15-07.grd"}) {
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         fx().SetValue(kGrdFile, Value::Text(path));
         Set(kBlending, kNone);
@@ -297,6 +297,26 @@ TEST_F(GradientOverlayRenderTest, UnusableGradientsDrawNothing)
         Set(kBlending, kOverlay);
         EXPECT_TRUE(Render() == layer);
     }
+}
+
+TEST_F(GradientOverlayRenderTest, UnusableGradientsDrawNothing)
+{
+    const Ombrix::test::TempDir dir;
+    const std::string empty_list = dir.Text() + "/empty-list.grd";
+    const std::string not_grd = dir.Text() + "/not-a-gradient.grd";
+    Ombrix::test::TempDir::WriteFile(empty_list, Ombrix::test::GrdBuilder().FileStart(0).Bytes());
+    Ombrix::test::TempDir::WriteFile(not_grd, "8BGR but nothing more");
+    ExpectNothingDrawnFrom({"", "/nonexistent/none.grd", empty_list, not_grd});
+}
+
+// Real files that hold book colours, noise gradients or damage.
+TEST_F(GradientOverlayRenderTest, UnusableRealGradientFilesDrawNothing)
+{
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string grd = ombrix_fixtures::Path("grd/");
+    ExpectNothingDrawnFrom({grd + "ES_Coffe.grd", grd + "my-custom-gradient-3-pantone.grd",
+                            grd + "my-noise-gradient-lab.grd", grd + "afl-2014-12-15-03.grd",
+                            grd + "afl-2014-12-15-07.grd"});
 }
 
 // Colour red at 0 s and blue at 1 s, spread over 100 pixels: the ramp's 101
@@ -386,7 +406,12 @@ TEST_F(GradientOverlayRenderTest, FailuresEndTheRenderAndGiveEverythingBack)
     fx().SetKeyframe(kColor, 0.0, Value::Color(255, 0, 0));
     fx().SetKeyframe(kColor, 1.0, Value::Color(0, 0, 255));
     fx().SetValue(kLayer, Value::Layer(Opaque(10, 3)));
-    fx().SetValue(kGrdFile, Value::Text(std::string(kFixtures) + "/grd/my-custom-gradient-3-rgb.grd"));
+    // A small gradient file of the test's own, so that the render reads one.
+    const Ombrix::test::TempDir dir;
+    const std::string grd = dir.Text() + "/black-to-white.grd";
+    Ombrix::test::TempDir::WriteFile(
+        grd, Ombrix::test::GrdBuilder().FileStart(1).SimpleGradient("Black to white").Bytes());
+    fx().SetValue(kGrdFile, Value::Text(grd));
     struct Case {
         const char* call;
         int mode;

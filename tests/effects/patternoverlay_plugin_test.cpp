@@ -18,6 +18,7 @@
 #include "hostemu/host.h"
 #include "pattern_params.h"
 #include "patternoverlay/pat_file.h"
+#include "fixture_set.h"
 #include "framework/utf.h"
 
 namespace Ombrix::PatternOverlay {
@@ -30,8 +31,7 @@ using hostemu::Image;
 using hostemu::Value;
 
 constexpr PF_ParamFlags C = PF_ParamFlag_START_COLLAPSED;
-const std::string kFixture =
-    std::string(OMBRIX_FIXTURES_DIR) + "/pat/rgb-50x50-packbits-alpha.pat";
+const std::string kFixtureName = "pat/rgb-50x50-packbits-alpha.pat";
 
 Image Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
 {
@@ -362,12 +362,14 @@ TEST_F(PatternPictureTest, NoPatternLeavesTheLayerOrNothing)
 
 TEST_F(PatternPictureTest, FixturePatternOverWhite)
 {
-    const PatFile file(Utf8ToUtf16(kFixture));
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string fixture = ombrix_fixtures::Path(kFixtureName);
+    const PatFile file(Utf8ToUtf16(fixture));
     ASSERT_EQ(file.items.size(), 1u);
     const Pat& pat = *file.items[0];
     fx().SetInputLayer(Solid(100, 100, 255, 255, 255));
     SetNumber(kHostPattern, kPatternFromFile);
-    Set(kHostPatFile, Value::Text(kFixture));
+    Set(kHostPatFile, Value::Text(fixture));
     SetNumber(kHostNearestNeighbor, 1);
     const Image out = Render();
     // Centre (25, 25) at (50, 50): output (x, y) shows pattern (x - 25, y - 25) mod 50.
@@ -385,7 +387,9 @@ TEST_F(PatternPictureTest, FixturePatternOverWhite)
 // bytes more than the record holds draws the same pattern as the fixture.
 TEST_F(PatternPictureTest, OverstatedArrayLengthDrawsTheSamePattern)
 {
-    std::ifstream in(kFixture, std::ios::binary);
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string fixture = ombrix_fixtures::Path(kFixtureName);
+    std::ifstream in(fixture, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 1453u);
     uint32_t length = 0;
@@ -404,7 +408,7 @@ TEST_F(PatternPictureTest, OverstatedArrayLengthDrawsTheSamePattern)
     SetNumber(kHostNearestNeighbor, 1);
     for (Depth d : {Depth::k8, Depth::k16, Depth::k32}) {
         fx().SetInputLayer(Solid(100, 100, 255, 255, 255).ConvertTo(d));
-        Set(kHostPatFile, Value::Text(kFixture));
+        Set(kHostPatFile, Value::Text(fixture));
         const Image fixture = Render(d);
         Set(kHostPatFile, Value::Text(copy.string()));
         const Image overstated = Render(d);
@@ -417,11 +421,13 @@ TEST_F(PatternPictureTest, OverstatedArrayLengthDrawsTheSamePattern)
 
 TEST_F(PatternPictureTest, FixtureUploadsExactlyAtEveryDepth)
 {
-    const PatFile file(Utf8ToUtf16(kFixture));
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string fixture = ombrix_fixtures::Path(kFixtureName);
+    const PatFile file(Utf8ToUtf16(fixture));
     ASSERT_EQ(file.items.size(), 1u);
     const Pat& pat = *file.items[0];
     SetNumber(kHostPattern, kPatternFromFile);
-    Set(kHostPatFile, Value::Text(kFixture));
+    Set(kHostPatFile, Value::Text(fixture));
     SetNumber(kHostNearestNeighbor, 1);
     SetNumber(kHostBlendingMode, 1);   // None: the pattern itself inside the layer
     const Image layer = Solid(50, 50, 0, 0, 0);

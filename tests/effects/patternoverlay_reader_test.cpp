@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture_set.h"
 #include "framework/utf.h"
 #include "pat_writer.h"
 #include "patternoverlay/pat_file.h"
@@ -20,8 +21,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const std::string kFixture =
-    std::string(OMBRIX_FIXTURES_DIR) + "/pat/rgb-50x50-packbits-alpha.pat";
+// The set's real pattern file; each test that reads it requires the set.
+const std::string kFixtureName = "pat/rgb-50x50-packbits-alpha.pat";
 
 Bytes ReadFile(const std::string& path)
 {
@@ -77,7 +78,9 @@ Bytes DecodeChannelByHand(const Bytes& b, size_t& pos)
 
 TEST(PatReader, FixtureDecodesToTheIndependentDecode)
 {
-    const Bytes bytes = ReadFile(kFixture);
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string fixture = ombrix_fixtures::Path(kFixtureName);
+    const Bytes bytes = ReadFile(fixture);
     ASSERT_EQ(bytes.size(), 1453u);
     const PatFile file = Load(bytes);
     EXPECT_TRUE(file.loaded);
@@ -117,7 +120,9 @@ TEST(PatReader, FixtureDecodesToTheIndependentDecode)
 
 TEST(PatReader, FixtureThroughTheFileAndAMissingFile)
 {
-    const PatFile file(Utf8ToUtf16(kFixture));
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string fixture = ombrix_fixtures::Path(kFixtureName);
+    const PatFile file(Utf8ToUtf16(fixture));
     EXPECT_TRUE(file.loaded);
     EXPECT_EQ(file.items.size(), 1u);
     const PatFile missing(u"/nonexistent/none.pat");
@@ -380,7 +385,9 @@ TEST(PatReader, EmptyPatternHasNoPixels)
 
 TEST(PatReader, EveryTruncationOfTheFixtureFailsCleanly)
 {
-    const Bytes bytes = ReadFile(kFixture);
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string fixture = ombrix_fixtures::Path(kFixtureName);
+    const Bytes bytes = ReadFile(fixture);
     for (size_t n = 0; n < bytes.size(); ++n) {
         const PatFile f = Load(Bytes(bytes.begin(), bytes.begin() + ptrdiff_t(n)));
         ASSERT_FALSE(f.loaded) << n;
@@ -391,7 +398,9 @@ TEST(PatReader, EveryTruncationOfTheFixtureFailsCleanly)
 
 TEST(PatReader, AbsurdSizesAndCountsInTheFixture)
 {
-    const Bytes bytes = ReadFile(kFixture);
+    OMBRIX_REQUIRE_FIXTURES();
+    const std::string fixture = ombrix_fixtures::Path(kFixtureName);
+    const Bytes bytes = ReadFile(fixture);
     auto patched = [&](size_t at, uint32_t value, int width = 4) {
         Bytes b = bytes;
         for (int i = 0; i < width; ++i) b.at(at + size_t(i)) = uint8_t(value >> (8 * (width - 1 - i)));
@@ -446,7 +455,8 @@ TEST(PatReader, AbsurdSizesAndCountsInTheFixture)
 
 TEST(PatReader, OverstatedArrayLengthKeepsACompletePattern)
 {
-    const Bytes bytes = ReadFile(kFixture);
+    OMBRIX_REQUIRE_FIXTURES();
+    const Bytes bytes = ReadFile(ombrix_fixtures::Path(kFixtureName));
     const PatFile original = Load(bytes);
     ASSERT_EQ(original.items.size(), 1u);
     const Pat& want = *original.items[0];

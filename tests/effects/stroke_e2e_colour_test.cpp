@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "fixture_set.h"
+#include "gradients/grd_builder.h"
+#include "gradients/temp_dir.h"
 #include "stroke_e2e_host.h"
 
 namespace Ombrix::Stroke::E2e {
@@ -180,9 +183,10 @@ TEST_F(StrokeColourTest, GradientLayerIsTheOneAtTheRendersTime)
 // at 50 %, black from 99 %; Reverse runs it from the outside in.
 TEST_F(StrokeColourTest, GradientFileDrawsItsStopsAlongTheStroke)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     Set(kRecColorType, 4);
     Set(kRecSize, 20);
-    SetPath(std::string(OMBRIX_FIXTURES_DIR) + "/grd/my-custom-gradient-3-rgb.grd");
+    SetPath(ombrix_fixtures::Path("grd/my-custom-gradient-3-rgb.grd"));
     const Image out = RenderAtTime(0);
     ExpectColour(At(out, 2), 255, 255, 255, 255, "10 %");
     ExpectColour(At(out, 10), 255, 255, 238, 52, "50 %");
@@ -210,9 +214,10 @@ TEST_F(StrokeColourTest, GradientFileDrawsItsStopsAlongTheStroke)
 // failing.
 TEST_F(StrokeColourTest, UndrawableGradientFilesDrawNothing)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     Set(kRecColorType, 4);
     Set(kRecSize, 5);
-    const std::string dir = std::string(OMBRIX_FIXTURES_DIR) + "/grd/";
+    const std::string dir = ombrix_fixtures::Path("grd/");
     for (const char* file : {"my-custom-gradient-3-pantone.grd", "my-custom-gradient-3-toyo.grd",
                              "my-noise-gradient-lab.grd", "ES_Coffe.grd", "missing.grd"}) {
         SetPath(dir + file);
@@ -232,7 +237,10 @@ TEST_F(StrokeColourTest, TranslucentDrawsEverySourceLikeNormalOutsideTheLayer)
     Key(kRecColor, 0, Value::Color(0, 255, 0));
     Key(kRecColor, 1, Value::Color(0, 0, 255));
     Set(kRecGradientLayer, Value::Layer(ColourRow()));
-    SetPath(std::string(OMBRIX_FIXTURES_DIR) + "/grd/my-custom-gradient-3-rgb.grd");
+    const test::TempDir dir;
+    const std::string grd = dir.Text() + "/black-to-white.grd";
+    test::TempDir::WriteFile(grd, test::GrdBuilder().FileStart(1).SimpleGradient("B-W").Bytes());
+    SetPath(grd);
     for (int type = 1; type <= 4; ++type) {
         Set(kRecColorType, type);
         Set(kRecMode, 1);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "framework/params.h"
+#include "gradients/grd_builder.h"
+#include "gradients/temp_dir.h"
 #include "stroke_e2e_host.h"
 
 namespace Ombrix::Stroke::E2e {
@@ -70,7 +72,10 @@ protected:
 // renders.
 TEST_F(StrokeEntryTest, WithoutTheTestFlagTheEntryRendersTheRoadsPicture)
 {
-    SetPath(std::string(OMBRIX_FIXTURES_DIR) + "/grd/my-custom-gradient-3-rgb.grd");
+    const test::TempDir dir;
+    const std::string grd = dir.Text() + "/black-to-white.grd";
+    test::TempDir::WriteFile(grd, test::GrdBuilder().FileStart(1).SimpleGradient("B-W").Bytes());
+    SetPath(grd);
     const Image road = Render();
     EXPECT_FALSE(road == layer);
     EXPECT_TRUE(RenderThroughEntry(false) == road);
@@ -88,10 +93,12 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
     fs::create_directories(dir);
     fs::current_path(dir);
 
-    const fs::path fixtures = fs::path(OMBRIX_FIXTURES_DIR) / "grd";
-    const fs::path drawable = fixtures / "my-custom-gradient-3-rgb.grd";
-    // A book colour: a gradient that is never drawn.
-    const fs::path undrawable = fixtures / "my-custom-gradient-3-pantone.grd";
+    // A gradient the stroke draws, and a file that holds none.
+    const fs::path drawable = dir / "drawable.grd";
+    const fs::path undrawable = dir / "undrawable.grd";
+    test::TempDir::WriteFile(drawable.string(),
+                             test::GrdBuilder().FileStart(1).SimpleGradient("B-W").Bytes());
+    test::TempDir::WriteFile(undrawable.string(), test::GrdBuilder().FileStart(0).Bytes());
     const auto put = [](const fs::path& from, const fs::path& to) {
         fs::copy_file(from, to, fs::copy_options::overwrite_existing);
     };

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "effect_host_test.h"
+#include "gradients/grd_builder.h"
+#include "gradients/temp_dir.h"
 #include "hostemu/host.h"
 #include "hostemu/sample_layer.h"
 #include "stroke_params.h"
@@ -456,8 +458,10 @@ TEST_F(StrokeHandlersTest, TheRenderReadsTheChosenGradientFile)
     ExpectClean("render without a file");
 
     const int64_t reads = host.CallCount("AEGP_GetNewStreamValue");
-    fx().SetValue(kGrdFile, Value::Text(std::string(OMBRIX_FIXTURES_DIR) +
-                                        "/grd/my-custom-gradient-3-rgb.grd"));
+    const test::TempDir dir;
+    const std::string grd = dir.Text() + "/black-to-white.grd";
+    test::TempDir::WriteFile(grd, test::GrdBuilder().FileStart(1).SimpleGradient("B-W").Bytes());
+    fx().SetValue(kGrdFile, Value::Text(grd));
     ASSERT_EQ(fx().Render({}, &with), PF_Err_NONE);
     ExpectClean("render with a file");
     EXPECT_GT(host.CallCount("AEGP_GetNewStreamValue"), reads);

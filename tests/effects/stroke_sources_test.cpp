@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "fixture_set.h"
 #include "framework/utf.h"
 #include "gradients/grd.h"
 #include "pixelops/texture_placement.h"
@@ -29,7 +30,7 @@ Image<Depth8> LeftBlock(int width, int edge)
 
 std::shared_ptr<const Grd> FixtureGradient(const std::string& name)
 {
-    const GrdFile file(Utf8ToUtf16(std::string(OMBRIX_FIXTURES_DIR) + "/grd/" + name));
+    const GrdFile file(Utf8ToUtf16(ombrix_fixtures::Path("grd/" + name)));
     return file.ItemAt(0);
 }
 
@@ -38,6 +39,7 @@ std::shared_ptr<const Grd> FixtureGradient(const std::string& name)
 // the gradient at t = d / S with its alpha times the coverage.
 TEST(StrokeSourcesTest, GradientPresetRunsAcrossTheStroke)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     const std::shared_ptr<const Grd> grd = FixtureGradient("my-custom-gradient-3-rgb.grd");
     ASSERT_TRUE(grd);
     for (bool reverse : {false, true}) {

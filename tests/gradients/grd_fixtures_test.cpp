@@ -4,6 +4,7 @@
 #include "framework/utf.h"
 #include "gradients/gradient_evaluator.h"
 #include "gradients/grd.h"
+#include "fixture_set.h"
 #include "reference_colors.h"
 
 namespace Ombrix {
@@ -11,7 +12,7 @@ namespace {
 
 std::string FixturePath(const std::string& name)
 {
-    return std::string(OMBRIX_FIXTURES_DIR) + "/grd/" + name;
+    return ombrix_fixtures::Path("grd/" + name);
 }
 
 GrdFile LoadFixture(const std::string& name)
@@ -70,6 +71,7 @@ void ExpectColor(const ArgbColor& actual, const std::array<double, 3>& rgb, doub
 
 TEST(GrdFixtures, DrawableFilesReadAndDrawTheirStops)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     const struct {
         const char* file;
         const char* suffix;
@@ -104,6 +106,7 @@ TEST(GrdFixtures, DrawableFilesReadAndDrawTheirStops)
 
 TEST(GrdFixtures, BookColourGradientsAreKeptButNotDrawn)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     for (const char* name : {"my-custom-gradient-3-pantone.grd", "my-custom-gradient-3-toyo.grd"}) {
         const GrdFile file = LoadFixture(name);
         ASSERT_EQ(file.items.size(), 1u) << name;
@@ -115,6 +118,7 @@ TEST(GrdFixtures, BookColourGradientsAreKeptButNotDrawn)
 
 TEST(GrdFixtures, FilesWithoutReadableGradients)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     // Noise gradients store their minimum and maximum as lists, which end the
     // list; the version 3 file is not read at all.
     for (const char* name : {"my-noise-gradient-lab.grd", "my-noise-gradient-with-changed-rgb-sliders-1.grd",
@@ -137,6 +141,7 @@ TEST(GrdFixtures, MissingFileIsNotFound)
 
 TEST(GrdFixtures, DamagedFilesLoadWithoutHarm)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     for (int i = 0; i <= 9; ++i) {
         const std::string name = "afl-2014-12-15-0" + std::to_string(i) + ".grd";
         const GrdFile file = LoadFixture(name);
@@ -153,6 +158,7 @@ TEST(GrdFixtures, DamagedFilesLoadWithoutHarm)
 
 TEST(GrdFixtures, CacheHandsOutTheGradientByIndex)
 {
+    OMBRIX_REQUIRE_FIXTURES();
     PresetFileCache<GrdFile> cache;
     const auto first = cache.Get("", FixturePath("my-custom-gradient-3-rgb.grd"), 5);   // 5 mod 1
     ASSERT_TRUE(first);

@@ -1,5 +1,6 @@
 // ombrix-render: loads a built plug-in into the effect host, sets its
 // parameters and renders a layer through it.
+#include <sched.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -8,36 +9,84 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <new>
+#include <set>
+#include <thread>
 
 #include "hostemu/host.h"
 #include "hostemu/png_io.h"
 #include "hostemu/sample_layer.h"
+#include "inputs.h"
 #include "options.h"
+#include "output.h"
 
 namespace fs = std::filesystem;
 using namespace hostemu;
 
 namespace {
 
-enum ExitCode { kOk = 0, kBadInput = 1, kPluginError = 2, kHostProblem = 3 };
+constexpr const char* kVersion = "ombrix-render 0.1.0";
+
+enum ExitCode {
+    kOk = 0,
+    kBadInput = 1,       // the command line or an input file
+    kPluginError = 2,    // the plug-in returned an error
+    kHostProblem = 3,    // the effect host found leaks, damage or protocol faults
+    kWriteFailed = 4,    // the output could not be written
+};
+
+constexpr const char* kExitCodes =
+    "Exit codes:\n"
+    "  0  rendered and written (or the asked-for list or text printed)\n"
+    "  1  bad command line or input file (nothing rendered)\n"
+    "  2  the plug-in returned an error (printed with its name and number)\n"
+    "  3  the effect host found leaks, damaged memory or protocol faults\n"
+    "  4  the output could not be written (no partial file is left)\n";
+
+std::vector<fs::path> PluginFolders()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path dir = self.parent_path();
+    return {dir, (dir / ".." / "plugins").lexically_normal()};
+}
 
 // A path as given, or a plug-in name looked up beside this command and in
 // ../plugins from it.
 std::string FindPlugin(const std::string& arg)
 {
     if (fs::exists(arg)) return arg;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return arg;
-    const fs::path dir = self.parent_path();
-    for (const fs::path& base : {dir, dir / ".." / "plugins"}) {
+    for (const fs::path& base : PluginFolders()) {
         for (const std::string& name : {arg, arg + ".aex"}) {
             if (fs::exists(base / name)) return (base / name).lexically_normal().string();
         }
     }
     return arg;
+}
+
+std::string FoundPlugins()
+{
+    std::set<std::string> names;
+    for (const fs::path& base : PluginFolders()) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(base, ec))
+            if (entry.path().extension() == ".aex") names.insert(entry.path().stem().string());
+    }
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text.empty() ? "(none found beside this command or in ../plugins)" : text;
+}
+
+// The processors this process may run on, as its affinity allows.
+int UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 bool SplitAt(const std::string& s, char sep, std::string* a, std::string* b)
@@ -73,13 +122,38 @@ int ReportProblems(const Host& host)
     return kHostProblem;
 }
 
+const char* PluginErrorName(PF_Err err)
+{
+    switch (err) {
+    case PF_Err_OUT_OF_MEMORY: return "out of memory";
+    case PF_Err_INTERNAL_STRUCT_DAMAGED: return "internal structure damaged";
+    case PF_Err_INVALID_INDEX: return "invalid index";
+    case PF_Err_UNRECOGNIZED_PARAM_TYPE: return "unrecognized parameter type";
+    case PF_Err_INVALID_CALLBACK: return "invalid callback";
+    case PF_Err_BAD_CALLBACK_PARAM: return "bad callback parameter";
+    case PF_Interrupt_CANCEL: return "cancelled";
+    default: return "unknown error";
+    }
+}
+
 int PluginError(const Host& host, const char* what, PF_Err err)
 {
-    std::cerr << "error: " << what << " failed with plug-in error " << err;
+    std::cerr << "error: " << what << " failed with plug-in error " << err << " (" << PluginErrorName(err)
+              << ")";
     const std::string msg = host.last().message();
     if (!msg.empty()) std::cerr << ": " << msg;
     std::cerr << "\n";
     return kPluginError;
+}
+
+// A preset file path as the plug-in will look for it: backslashes are
+// folder separators, and a relative path lies beside the project.
+std::string PresetPathOnDisk(std::string text, const std::string& project)
+{
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (!text.empty() && text[0] != '/' && !project.empty())
+        return (fs::path(project).parent_path() / text).string();
+    return text;
 }
 
 }  // namespace
@@ -91,33 +165,105 @@ static int Run(int argc, char** argv)
     int depth_bits = 8, downsample = 1, threads = 0, frames = 1;
     double time = 0;
     std::vector<std::string> sets, keys, layers;
-    bool list_params = false, about = false;
-    app.add_option("PLUGIN", plugin, "built plug-in (.aex path or plug-in name)")->required();
-    app.add_option("-i,--input", input, "input layer PNG (default: the built-in sample layer)");
-    app.add_option("-o,--output", output, "output PNG");
-    app.add_option("--depth", depth_bits, "pixel depth 8, 16 or 32")->check(CLI::IsMember({8, 16, 32}));
-    app.add_option("--set", sets, "NAME=VALUE: a constant parameter value");
-    app.add_option("--key", keys, "NAME@SECONDS=VALUE: a keyframe");
-    app.add_option("--layer", layers, "NAME=file.png: a layer parameter's image");
-    app.add_option("--time", time, "time of the frame in seconds")->check(CLI::Range(0.0, 3600.0));
-    app.add_option("--downsample", downsample, "render at 1/N resolution")->check(CLI::Range(1, 64));
-    app.add_option("--threads", threads, "host iteration threads (0: processors)")->check(CLI::Range(0, 256));
+    bool list_params = false, about = false, version = false, verbose = false;
+    app.add_option("PLUGIN", plugin, "built plug-in: an .aex path or a plug-in name");
+    app.add_option("-i,--input", input,
+                   "input layer: a PNG file, or - for standard input (default: the built-in 1280 x 720 "
+                   "sample layer)");
+    app.add_option("-o,--output", output,
+                   "output PNG: a name ending in .png, - for standard output, or a device such as "
+                   "/dev/null");
+    // Numbers in the plain decimal form only, before their ranges.
+    const CLI::Validator whole(
+        [](std::string& text) {
+            double v;
+            return ombrix_render::ParseWholeNumber(text, &v) ? std::string() : "expected a whole number, got " + text;
+        },
+        "", "whole number");
+    const CLI::Validator decimal(
+        [](std::string& text) {
+            double v;
+            return ombrix_render::ParseDecimal(text, &v) ? std::string() : "expected a decimal number, got " + text;
+        },
+        "", "decimal number");
+    app.add_option("--depth", depth_bits, "pixel depth 8, 16 or 32")
+        ->check(whole)
+        ->check(CLI::IsMember({8, 16, 32}))
+        ->capture_default_str();
+    const auto one_each = [](CLI::Option* o) {
+        return o->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
+    };
+    one_each(app.add_option("--set", sets, "NAME=VALUE: a constant parameter value (repeat for more)"));
+    one_each(app.add_option("--key", keys, "NAME@SECONDS=VALUE: a keyframe (repeat for more)"));
+    one_each(app.add_option("--layer", layers,
+                            "NAME=file.png: a layer parameter's image (- for standard input)"));
+    app.add_option("--time", time, "time of the frame in seconds")
+        ->check(decimal)
+        ->check(CLI::Range(0.0, 3600.0))
+        ->capture_default_str();
+    app.add_option("--downsample", downsample, "render at 1/N resolution")
+        ->check(whole)
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--threads", threads,
+                   "host iteration threads (0: one per processor this process may use)")
+        ->check(whole)
+        ->check(CLI::Range(0, 256))
+        ->capture_default_str();
     app.add_option("--project", project,
-                   "project file to load (values; its folder is where relative preset paths resolve)");
-    app.add_option("--frames", frames, "render N times and print each smart render's time")
-        ->check(CLI::Range(1, 100000));
-    app.add_flag("--list-params", list_params, "print the registered parameters");
-    app.add_flag("--about", about, "print the about text");
-    CLI11_PARSE(app, argc, argv);
+                   "project file with saved values (- for standard input); relative preset paths "
+                   "resolve beside it");
+    app.add_option("--frames", frames,
+                   "render N times and print each smart render's time (needs no -o)")
+        ->check(whole)
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    app.add_flag("--list-params", list_params, "print the registered parameters and exit");
+    app.add_flag("--about", about, "print the plug-in's about text and exit");
+    app.add_flag("--version", version, "print the version and exit");
+    app.add_flag("-v,--verbose", verbose, "say what is rendered (threads, layer, depth) on standard error");
+    app.footer(std::string("\nPlug-ins found: ") + FoundPlugins() + "\n\n" + kExitCodes);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return kOk;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "error: " << e.what() << "\nRun with --help for usage.\n";
+        return kBadInput;
+    }
+    if (version) {
+        std::cout << kVersion << "\n";
+        return kOk;
+    }
+    if (plugin.empty()) {
+        std::cerr << "error: no plug-in given. Plug-ins found: " << FoundPlugins()
+                  << "\nRun with --help for usage.\n";
+        return kBadInput;
+    }
     // The range check lets "nan" through (no comparison with it holds).
     if (!std::isfinite(time)) {
         std::cerr << "--time: expected a number of seconds, got " << time << "\n";
         return kBadInput;
     }
+    const bool only_info = list_params || about;
+    if (output.empty() && !only_info && !app.count("--frames")) {
+        std::cerr << "error: no output file: add -o NAME.png (or -o - for standard output); only "
+                     "--frames, --list-params and --about need none\n";
+        return kBadInput;
+    }
+    std::string error;
+    if (!output.empty() && !only_info && !ombrix_render::CheckOutputPath(output, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return kBadInput;
+    }
+    // The picture alone goes to standard output when it is the output.
+    std::ostream& report = output == "-" ? std::cerr : std::cout;
+    std::FILE* report_file = output == "-" ? stderr : stdout;
 
+    if (threads == 0) threads = UsableProcessors();
     const Depth depth = depth_bits == 8 ? Depth::k8 : depth_bits == 16 ? Depth::k16 : Depth::k32;
     Host host(HostConfig{threads});
-    std::string error;
     if (!host.Load(FindPlugin(plugin), &error)) {
         std::cerr << "error: " << error << "\n";
         return kBadInput;
@@ -127,7 +273,7 @@ static int Run(int argc, char** argv)
         std::string text;
         if (PF_Err err = host.About(&text)) return PluginError(host, "about", err);
         std::replace(text.begin(), text.end(), '\r', '\n');
-        std::cout << text << "\n";
+        report << text << "\n";
         return ReportProblems(host);
     }
 
@@ -135,18 +281,21 @@ static int Run(int argc, char** argv)
     // follow it.
     Image layer;
     if (!input.empty()) {
-        if (!ReadPng(input, depth, &layer, &error)) {
+        if (!ombrix_render::ReadLayerPng(input, depth, &layer, &error, "input")) {
             std::cerr << "error: " << error << "\n";
             return kBadInput;
         }
     } else {
         layer = MakeSampleLayer(depth);
     }
+    if (verbose)
+        std::cerr << "threads: " << threads << ", layer: " << layer.width() << " x " << layer.height()
+                  << ", depth: " << depth_bits << "\n";
 
     if (PF_Err err = host.GlobalSetup()) return PluginError(host, "global setup", err);
     if (PF_Err err = host.ParamsSetup()) return PluginError(host, "parameter setup", err);
     if (list_params) {
-        std::cout << ombrix_render::DescribeParams(host.params());
+        report << ombrix_render::DescribeParams(host.params(), layer.width(), layer.height());
         host.Stop();
         return ReportProblems(host);
     }
@@ -154,9 +303,37 @@ static int Run(int argc, char** argv)
     fx.SetInputLayer(std::move(layer));
     if (PF_Err err = fx.SequenceSetup()) return PluginError(host, "sequence setup", err);
     // The project's values first; the command line's --set and --key go over them.
-    if (!project.empty() && !host.LoadProject(project, &error)) {
-        std::cerr << "error: " << error << "\n";
-        return kBadInput;
+    if (!project.empty()) {
+        std::string text;
+        if (!ombrix_render::ReadProjectText(project, &text, &error)) {
+            std::cerr << "error: " << error << "\n";
+            return kBadInput;
+        }
+        if (project == "-") {
+            // Read once from standard input: loaded from a private copy,
+            // with relative preset paths resolving in the current folder.
+            char temp[] = "/tmp/ombrix-project-XXXXXX";
+            const int fd = ::mkstemp(temp);
+            bool loaded = false;
+            if (fd >= 0) {
+                const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+                ::close(fd);
+                loaded = written && host.LoadProject(temp, &error);
+                if (!written) error = "cannot copy the project to a temporary file";
+                ::unlink(temp);
+            } else {
+                error = std::string("cannot make a temporary file: ") + std::strerror(errno);
+            }
+            if (!loaded) {
+                std::cerr << "error: standard input: " << error << "\n";
+                return kBadInput;
+            }
+            project = (fs::current_path() / "-").string();
+            host.SetProjectPath(project);
+        } else if (!host.LoadProject(project, &error)) {
+            std::cerr << "error: " << error << "\n";
+            return kBadInput;
+        }
     }
 
     // A group may carry the name of a parameter inside it ("Color",
@@ -170,7 +347,19 @@ static int Run(int argc, char** argv)
                 break;
             }
         }
-        if (*index < 0) std::cerr << "error: the plug-in has no parameter \"" << name << "\"\n";
+        std::string lower = name;
+        for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+        if (*index == 0 || (*index < 0 && lower == "input")) {
+            std::cerr << "error: \"" << name << "\" is the input layer: give it with -i FILE.png\n";
+            return false;
+        }
+        if (*index < 0) {
+            std::cerr << "error: the plug-in has no parameter \"" << name << "\"";
+            const std::vector<std::string> near = ombrix_render::ClosestNames(host.params(), name, 3);
+            for (size_t i = 0; i < near.size(); ++i)
+                std::cerr << (i == 0 ? "; closest: \"" : ", \"") << near[i] << "\"";
+            std::cerr << " (--list-params shows them all)\n";
+        }
         return *index >= 0;
     };
     auto parse = [&](int index, const std::string& text, Value* value) {
@@ -207,16 +396,26 @@ static int Run(int argc, char** argv)
             std::cerr << "error: expected NAME@SECONDS=VALUE, got \"" << k << "\"\n";
             return kBadInput;
         }
-        try {
-            size_t used = 0;
-            seconds = std::stod(when, &used);
-            if (used != when.size() || !std::isfinite(seconds)) throw std::invalid_argument(when);
-        } catch (const std::exception&) {
-            std::cerr << "error: bad keyframe time \"" << when << "\"\n";
+        if (!ombrix_render::ParseDecimal(when, &seconds)) {
+            std::cerr << "error: bad keyframe time \"" << when << "\": expected a decimal number of seconds\n";
             return kBadInput;
         }
         if (!param_by_name(name, &index) || !parse(index, text, &value)) return kBadInput;
         fx.SetKeyframe(index, seconds, value);
+    }
+
+    // A preset file the plug-in cannot read draws nothing and is no error
+    // to it; say so here, before the render.
+    for (const ParamInfo& p : host.params()) {
+        if (p.def.param_type != PF_Param_ARBITRARY_DATA) continue;
+        const std::string text = fx.ValueAt(p.index, time).text;
+        if (text.empty()) continue;
+        const std::string path = PresetPathOnDisk(text, host.project_path());
+        std::ifstream probe(path, std::ios::binary);
+        std::error_code ec;
+        if (!probe || !fs::is_regular_file(path, ec))
+            std::cerr << "warning: parameter \"" << p.name << "\": cannot read the file \"" << path
+                      << "\"; the plug-in will render without it\n";
     }
 
     // As the host does after values change: the plug-in updates its
@@ -235,15 +434,16 @@ static int Run(int argc, char** argv)
         RenderInfo info;
         if (PF_Err err = fx.Render(settings, &out, &info)) return PluginError(host, "render", err);
         if (frames > 1 || app.count("--frames"))
-            std::printf("frame %d: %.3f ms\n", i, info.smart_render_ms);
+            std::fprintf(report_file, "frame %d: %.3f ms\n", i, info.smart_render_ms);
     }
-    std::fflush(stdout);
+    std::fflush(report_file);
     if (!output.empty()) {
         const int lw = std::max(fx.input_layer().width() / downsample, fx.input_layer().width() > 0 ? 1 : 0);
         const int lh = std::max(fx.input_layer().height() / downsample, fx.input_layer().height() > 0 ? 1 : 0);
-        if (!WritePng(output, CropToLayer(out, lw, lh), &error)) {
+        if (!ombrix_render::WriteOutput(output, CropToLayer(out, lw, lh), &error)) {
             std::cerr << "error: " << error << "\n";
-            return kBadInput;
+            host.Stop();
+            return kWriteFailed;
         }
     }
     if (PF_Err err = host.Stop()) return PluginError(host, "set-down", err);

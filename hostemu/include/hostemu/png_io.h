@@ -1,17 +1,35 @@
 // PNG files in and out of host images.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "hostemu/image.h"
 
 namespace hostemu {
 
+// The largest picture read: its pixel count bounds the memory a read takes
+// (64 Mpx is 1 GiB as 32-bit float pixels). Either side may be long as long
+// as the count fits.
+constexpr uint64_t kMaxPngPixels = uint64_t(1) << 26;
+constexpr uint32_t kMaxPngSide = 1u << 24;
+
 // Reads any PNG (grey, palette, with or without alpha, 8 or 16 bits) as an
-// image of the given depth. False with a message when it cannot.
+// image of the given depth. False with a message when it cannot. The size in
+// the header is checked before any pixel memory is taken: against the limits
+// above, and against what the file's bytes can hold when inflated.
 bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error);
+// The same from bytes in memory; NAME only labels messages.
+bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,
+                  std::string* error);
 // Writes 8-bit channels for 8-bit images and 16-bit channels otherwise
-// (float clamped to 0..1).
+// (float clamped to 0..1). False with the reason (as the system gives it)
+// when any byte could not be written.
 bool WritePng(const std::string& path, const Image& image, std::string* error);
+// The same to an open stream, which is flushed but not closed.
+bool WritePngStream(std::FILE* file, const std::string& name, const Image& image,
+                    std::string* error);
 
 }  // namespace hostemu

@@ -1,0 +1,486 @@
+// ombrix-render from the outside: each case runs the built command in a
+// child process with its own standard input, processor set and file-size
+// limit, and reads its exit status, output and messages.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hostemu/image.h"
+#include "hostemu/png_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;   // exit status; -1 when the child did not exit normally
+    std::string out, err;
+};
+
+struct RunOptions {
+    std::string stdin_bytes;
+    std::optional<std::vector<int>> cpus;     // processor affinity of the child
+    std::optional<rlim_t> max_file_size;      // bytes any one file may grow to
+};
+
+RunOptions Stdin(std::string bytes)
+{
+    RunOptions options;
+    options.stdin_bytes = std::move(bytes);
+    return options;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+class RenderCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device device;
+        dir = fs::temp_directory_path() /
+              ("ombrix-render-test-" + std::to_string(device()) + std::to_string(device()));
+        fs::create_directories(dir / "io");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    // Runs ombrix-render with ARGS; the child dies after a minute rather
+    // than hang the suite (a read that blocks forever is a failure here).
+    Result Run(const std::vector<std::string>& args, const RunOptions& options = {})
+    {
+        const fs::path in = dir / "io" / "stdin", out = dir / "io" / "stdout", err = dir / "io" / "stderr";
+        WriteAll(in, options.stdin_bytes);
+        std::vector<std::string> argv_text = {OMBRIX_RENDER};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argv_text) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd_in = open(in.c_str(), O_RDONLY);
+            const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd_in, 0);
+            dup2(fd_out, 1);
+            dup2(fd_err, 2);
+            if (options.cpus) {
+                cpu_set_t set;
+                CPU_ZERO(&set);
+                for (int c : *options.cpus) CPU_SET(c, &set);
+                sched_setaffinity(0, sizeof set, &set);
+            }
+            if (options.max_file_size) {
+                // A write past the limit fails with EFBIG instead of a signal.
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{*options.max_file_size, *options.max_file_size};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            chdir(dir.c_str());
+            alarm(60);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        Result r;
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+    // A PNG written through the effect host's writer.
+    std::string Png(const std::string& name, int width, int height)
+    {
+        hostemu::Image image(width, height, hostemu::Depth::k8);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.at<PF_Pixel8>(x, y) = PF_Pixel8{255, uint8_t(x * 7), uint8_t(y * 13), 200};
+        std::string error;
+        EXPECT_TRUE(hostemu::WritePng(Path(name), image, &error)) << error;
+        return Path(name);
+    }
+
+    fs::path dir;
+};
+
+// PNG header fields of a written file.
+struct PngSize {
+    uint32_t width = 0, height = 0;
+};
+std::optional<PngSize> SizeOfPng(const std::string& bytes)
+{
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
+    auto be = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    return PngSize{be(16), be(20)};
+}
+
+// A PNG of only a header and an empty image stream, claiming any size: the
+// kind of file that must be refused before pixel memory is taken.
+std::string HeaderOnlyPng(uint32_t width, uint32_t height)
+{
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xffffffffu;
+        for (char ch : bytes) {
+            c ^= uint8_t(ch);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto u32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return u32(uint32_t(data.size())) + type + data + u32(crc(type + data));
+    };
+    const std::string ihdr = u32(width) + u32(height) + std::string{8, 6, 0, 0, 0};
+    // A stored (uncompressed) zlib stream holding no bytes.
+    const std::string idat{0x78, 0x01, 0x01, 0x00, 0x00, char(0xff), char(0xff), 0x00, 0x00, 0x00, 0x01};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// --- the command line -------------------------------------------------------
+
+TEST_F(RenderCommandTest, OptionsAndThePluginNameComeInAnyOrder)
+{
+    const std::string texture = Png("texture.png", 9, 5);
+    const std::vector<std::vector<std::string>> orders = {
+        {"--set", "Size=10", "OmbrixStroke", "-o", "a.png"},
+        {"-o", "a.png", "--layer", "Texture=" + texture, "OmbrixStroke", "--key", "Size@0=3", "--downsample",
+         "8"},
+        {"--key", "Size@1=3", "--set", "Mode=Normal", "--downsample", "8", "OmbrixStroke", "-o", "a.png"},
+    };
+    for (const auto& args : orders) {
+        fs::remove(dir / "a.png");
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_TRUE(SizeOfPng(ReadAll(dir / "a.png"))) << args[0];
+    }
+    // One value each: a second word after --set is not swallowed.
+    const Result extra = Run({"--set", "Size=10", "Mode=Normal", "OmbrixStroke", "-o", "a.png"});
+    EXPECT_EQ(extra.status, 1);
+}
+
+TEST_F(RenderCommandTest, ARenderWithoutOutputIsRefusedWithAHint)
+{
+    const Result r = Run({"OmbrixStroke", "--set", "Size=4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "-o NAME.png")) << r.err;
+    // Asking only for timings, the parameter list or the about text needs
+    // no output.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"OmbrixStroke", "--frames", "1", "--downsample", "8"},
+          std::vector<std::string>{"OmbrixStroke", "--list-params"},
+          std::vector<std::string>{"OmbrixStroke", "--about"}}) {
+        const Result ok = Run(args);
+        EXPECT_EQ(ok.status, 0) << args[1] << ": " << ok.err;
+        EXPECT_FALSE(ok.out.empty()) << args[1];
+    }
+}
+
+TEST_F(RenderCommandTest, VersionAndHelp)
+{
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(Has(version.out, "ombrix-render ")) << version.out;
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* part : {"OmbrixStroke", "Exit codes", "--depth INT:{8,16,32}=8", "4  the output"})
+        EXPECT_TRUE(Has(help.out, part)) << part << "\n" << help.out;
+}
+
+// --- values -----------------------------------------------------------------
+
+TEST_F(RenderCommandTest, ValuesOutsideTheControlsAreRefusedWithTheExpectedForm)
+{
+    const struct {
+        const char* set;
+        const char* expected;
+    } cases[] = {
+        {"Size=-5", "from 0 to 10000"},
+        {"Size=99999999", "from 0 to 10000"},
+        {"Size=0x10", "a decimal number"},
+        {"Size=inf", "a decimal number"},
+        {"Neighbor=2.5", "a whole number from 1 to 1000"},
+        {"Neighbor=1e2", "a whole number"},
+        {"Neighbor=0", "from 1 to 1000"},
+        {"Texture Blending Mode=2", "separator"},
+        {"Texture Blending Mode=(-", "separator"},
+        {"Texture Blending Mode=24", "None|Normal|Add"},
+        {"Color=300,0,0", "#rrggbb"},
+        {"Texture Position=1,x", "x,y in layer pixels"},
+        {"Sise=3", "closest: \"Size\""},
+        {"Input=in.png", "-i"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({"OmbrixStroke", "--set", c.set, "-o", "a.png"});
+        EXPECT_EQ(r.status, 1) << c.set;
+        EXPECT_TRUE(Has(r.err, c.expected)) << c.set << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "a.png")) << c.set;
+    }
+    const Result layer = Run({"OmbrixStroke", "--layer", "Input=in.png", "-o", "a.png"});
+    EXPECT_EQ(layer.status, 1);
+    EXPECT_TRUE(Has(layer.err, "-i")) << layer.err;
+    // Items by text or number, and numbers at the ends of the range.
+    const Result ok = Run({"OmbrixStroke", "--set", "Texture Blending Mode=3", "--set", "Size=10000",
+                           "--set", "Neighbor=1", "--set", "Texture Wrap=mirror", "--downsample", "8", "-o",
+                           "a.png"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
+TEST_F(RenderCommandTest, NumbersOnTheCommandLineAreStrict)
+{
+    const std::vector<std::string> cases[] = {
+        {"--time", "0x1"},          {"--time", "nan"},      {"--threads", "0x2"},
+        {"--downsample", "2.0"},    {"--frames", "1e1"},    {"--key", "Size@0x1=3"},
+        {"--key", "Size@inf=3"},    {"--depth", "0x8"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        std::vector<std::string> args = {"OmbrixStroke", "-o", "a.png"};
+        args.insert(args.end(), c.begin(), c.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << c[0] << " " << c[1];
+        EXPECT_TRUE(Has(r.err, "expected a")) << c[0] << " " << c[1] << ": " << r.err;
+    }
+    const Result ok = Run({"OmbrixStroke", "--time", "1e-1", "--key", "Size@.5=3", "--downsample", "+8", "-o", "a.png"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
+TEST_F(RenderCommandTest, ListParamsShowsValuesInTheFormSetTakes)
+{
+    const Result r = Run({"OmbrixStroke", "--list-params"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Mode\tpopup\tdefault Translucent;")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Texture Blending Mode\tpopup\tdefault Normal; items None|Normal|Add|")) << r.out;
+    EXPECT_FALSE(Has(r.out, "|(-")) << r.out;   // no separator lines
+    EXPECT_TRUE(Has(r.out, "Texture Position\tpoint\tdefault 640,360 (layer pixels")) << r.out;
+    // The point follows the layer it is listed for.
+    const std::string small = Png("small.png", 100, 50);
+    const Result sized = Run({"OmbrixStroke", "-i", small, "--list-params"});
+    EXPECT_TRUE(Has(sized.out, "default 50,25 (layer pixels")) << sized.out;
+    // A point given in those pixels is taken.
+    const Result set = Run({"OmbrixStroke", "-i", small, "--set", "Texture Position=50,25", "-o", "a.png"});
+    EXPECT_EQ(set.status, 0) << set.err;
+}
+
+// --- output -----------------------------------------------------------------
+
+TEST_F(RenderCommandTest, OutputNamesStandardOutputAndDevices)
+{
+    const Result jpg = Run({"OmbrixStroke", "-o", "a.jpg"});
+    EXPECT_EQ(jpg.status, 1);
+    EXPECT_TRUE(Has(jpg.err, "must end in .png")) << jpg.err;
+    EXPECT_FALSE(fs::exists(dir / "a.jpg"));
+    fs::create_directories(dir / "folder.png");
+    EXPECT_EQ(Run({"OmbrixStroke", "-o", "folder.png"}).status, 1);
+
+    // Standard output carries the picture alone; timings go to standard
+    // error then.
+    const Result out = Run({"OmbrixStroke", "--downsample", "8", "--frames", "2", "-o", "-"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::optional<PngSize> size = SizeOfPng(out.out);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 160u);
+    EXPECT_EQ(size->height, 90u);
+    EXPECT_TRUE(Has(out.err, "frame 1: ")) << out.err;
+    const Result device = Run({"OmbrixStroke", "--downsample", "8", "-o", "/dev/stdout"});
+    EXPECT_EQ(device.status, 0) << device.err;
+    EXPECT_TRUE(SizeOfPng(device.out));
+}
+
+TEST_F(RenderCommandTest, AFailedWriteExitsWithTheReasonAndLeavesNoPartialFile)
+{
+    const Result full = Run({"OmbrixStroke", "--downsample", "8", "-o", "/dev/full"});
+    EXPECT_EQ(full.status, 4);
+    EXPECT_TRUE(Has(full.err, "No space left on device")) << full.err;
+
+    // A file that may not grow past 1000 bytes: the write fails part way.
+    // An existing picture of that name stays as it was, and nothing else
+    // is left in the folder.
+    fs::create_directories(dir / "out");
+    WriteAll(dir / "out" / "a.png", "previous");
+    RunOptions small_files;
+    small_files.max_file_size = 1000;
+    const Result cut = Run({"OmbrixStroke", "--downsample", "4", "-o", "out/a.png"}, small_files);
+    EXPECT_EQ(cut.status, 4);
+    EXPECT_TRUE(Has(cut.err, "File too large")) << cut.err;
+    EXPECT_EQ(ReadAll(dir / "out" / "a.png"), "previous");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+}
+
+// --- inputs -----------------------------------------------------------------
+
+TEST_F(RenderCommandTest, InputsAreRegularFilesOrStandardInput)
+{
+    const std::string png = Png("in.png", 30, 20);
+    mkfifo((dir / "fifo").c_str(), 0600);
+    fs::create_directories(dir / "folder");
+    const struct {
+        std::vector<std::string> args;
+        const char* expected;
+    } refused[] = {
+        {{"-i", "fifo"}, "not a regular file"},
+        {{"-i", "folder"}, "is a folder"},
+        {{"-i", "missing.png"}, "cannot open"},
+        {{"--layer", "Texture=fifo"}, "not a regular file"},
+        {{"--layer", "Texture=folder"}, "is a folder"},
+        {{"--project", "fifo"}, "not a regular file"},
+        {{"--project", "folder"}, "is a folder"},
+        {{"--project", "/dev/zero"}, "not a regular file"},
+        {{"-i", "-", "--layer", "Texture=-"}, "already taken"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> args = {"OmbrixStroke", "-o", "a.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args, Stdin(ReadAll(png)));
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_TRUE(Has(r.err, c.expected)) << c.args[1] << ": " << r.err;
+    }
+
+    // Standard input as the layer, as a layer parameter and as the project.
+    const Result in = Run({"OmbrixStroke", "-i", "-", "-o", "a.png"}, Stdin(ReadAll(png)));
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(SizeOfPng(ReadAll(dir / "a.png"))->width, 30u);
+    const Result layer = Run({"OmbrixStroke", "--layer", "Texture=-", "--downsample", "8", "-o", "a.png"},
+                             Stdin(ReadAll(png)));
+    EXPECT_EQ(layer.status, 0) << layer.err;
+    const std::string project = "ombrix-project 1\nplugin OmbrixStroke\neffect\nset 7 6\nend\n";
+    const Result from_stdin =
+        Run({"OmbrixStroke", "--project", "-", "--downsample", "8", "-o", "a.png"}, Stdin(project));
+    EXPECT_EQ(from_stdin.status, 0) << from_stdin.err;
+}
+
+TEST_F(RenderCommandTest, MemoryStaysBoundedByWhatTheInputHolds)
+{
+    // Headers claiming more than the limit, or more than their bytes can
+    // hold, are refused before the pixels' memory is taken.
+    WriteAll(dir / "huge.png", HeaderOnlyPng(32768, 32768));
+    ASSERT_EQ(ReadAll(dir / "huge.png").size(), 68u);
+    WriteAll(dir / "short.png", HeaderOnlyPng(4000, 4000));
+    std::string damaged = ReadAll(Png("damaged.png", 8, 8));
+    damaged[damaged.size() - 20] ^= 0x55;   // inside the image data: a bad checksum
+    WriteAll(dir / "damaged.png", damaged);
+    const struct {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"huge.png", "at most 67,108,864 pixels"},
+        {"short.png", "more than its 68 bytes can hold"},
+        {"damaged.png", "damaged PNG file"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"-i", c.file}, std::vector<std::string>{"--layer", std::string("Texture=") + c.file}}) {
+            std::vector<std::string> all = {"OmbrixStroke", "-o", "a.png"};
+            all.insert(all.end(), args.begin(), args.end());
+            const Result r = Run(all);
+            EXPECT_EQ(r.status, 1) << c.file;
+            EXPECT_TRUE(Has(r.err, c.expected)) << c.file << ": " << r.err;
+            // libpng's own messages are not printed as it words them.
+            EXPECT_FALSE(Has(r.err, "libpng")) << r.err;
+        }
+    }
+    const Result piped = Run({"OmbrixStroke", "-i", "-", "-o", "a.png"}, Stdin(HeaderOnlyPng(32768, 32768)));
+    EXPECT_TRUE(Has(piped.err, "at most 67,108,864 pixels")) << piped.err;
+
+    // A long thin picture within the limit loads.
+    const std::string wide = Png("wide.png", 40000, 2);
+    const Result ok = Run({"OmbrixStroke", "-i", wide, "--set", "Size=1", "-o", "a.png"});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(SizeOfPng(ReadAll(dir / "a.png"))->width, 40000u);
+
+    // Project files: their size and their lines' length are checked before
+    // they are read.
+    {
+        std::ofstream big(dir / "big.omp");
+        big << "ombrix-project 1\n";
+    }
+    fs::resize_file(dir / "big.omp", (uint64_t(16) << 20) + 1);
+    WriteAll(dir / "long.omp", "ombrix-project 1\n" + std::string((1 << 20) + 1, 'a'));
+    const Result big = Run({"OmbrixStroke", "--project", "big.omp", "-o", "a.png"});
+    EXPECT_EQ(big.status, 1);
+    EXPECT_TRUE(Has(big.err, "more than a project file may hold (16 MiB)")) << big.err;
+    const Result long_line = Run({"OmbrixStroke", "--project", "long.omp", "-o", "a.png"});
+    EXPECT_EQ(long_line.status, 1);
+    EXPECT_TRUE(Has(long_line.err, "line 2 is longer than 1 MiB")) << long_line.err;
+    const Result endless = Run({"OmbrixStroke", "--project", "-", "-o", "a.png"},
+                               Stdin(std::string((16 << 20) + 10, 'a')));
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_TRUE(Has(endless.err, "more than 16 MiB")) << endless.err;
+}
+
+// --- what the tool says -----------------------------------------------------
+
+TEST_F(RenderCommandTest, AnUnreadablePresetFileIsWarnedAboutBeforeTheRender)
+{
+    const Result r = Run({"OmbrixStroke", "--set", "Color Type=Grd File", "--set",
+                          "Grd File(.grd)=missing\\none.grd", "--downsample", "8", "--frames", "1", "-o", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const size_t warning = r.err.find("warning: parameter \"Grd File(.grd)\": cannot read the file \"missing/none.grd\"");
+    ASSERT_NE(warning, std::string::npos) << r.err;
+    EXPECT_LT(warning, r.err.find("frame 0:")) << r.err;
+    // A readable file is not warned about.
+    WriteAll(dir / "some.grd", "8BGR");
+    const Result readable = Run({"OmbrixStroke", "--set", "Grd File(.grd)=some.grd", "--downsample", "8", "-o", "a.png"});
+    EXPECT_FALSE(Has(readable.err, "warning")) << readable.err;
+}
+
+TEST_F(RenderCommandTest, PluginErrorsAreNamedBesideTheirNumber)
+{
+    const Result r = Run({OMBRIX_FAILING_PLUGIN, "--set", "Mode=Fail", "-o", "a.png"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(Has(r.err, "plug-in error 516 (bad callback parameter)")) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+TEST_F(RenderCommandTest, ThreadsZeroCountsTheProcessorsThisProcessMayUse)
+{
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    std::vector<std::vector<int>> sets = {{0}};
+    if (online >= 2) sets.push_back({0, 1});
+    for (const std::vector<int>& cpus : sets) {
+        RunOptions options;
+        options.cpus = cpus;
+        const Result r = Run({"OmbrixStroke", "--threads", "0", "--frames", "1", "--downsample", "8", "-v"}, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Has(r.err, "threads: " + std::to_string(cpus.size()) + ",")) << r.err;
+    }
+}
+
+}  // namespace
