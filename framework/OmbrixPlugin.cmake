@@ -25,14 +25,6 @@ function(ombrix_add_plugin target)
     set(P_EXPORTS_MAP ${OMBRIX_EXPORTS_MAP})
   endif()
 
-  set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}.pipl)
-  ombrix_pipl_generator(${target} ${P_IDENTITY_HEADER} ${P_IDENTITY} generator generator_target)
-  add_custom_command(OUTPUT ${resource}
-    COMMAND ${generator} ${resource}
-    DEPENDS ${generator_target}
-    COMMENT "Writing the property list resource of ${target}"
-    VERBATIM)
-
   if(WIN32)
     add_library(${target} MODULE ${P_SOURCES})
   else()
@@ -45,11 +37,26 @@ function(ombrix_add_plugin target)
     RUNTIME_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY}
     LINK_DEPENDS ${P_EXPORTS_MAP})
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES} ombrix_framework)
-  ombrix_attach_pipl(${target} ${resource})
+  ombrix_add_pipl(${target} ${P_IDENTITY_HEADER} ${P_IDENTITY})
   ombrix_limit_exports(${target} ${P_EXPORTS_MAP})
   if(NOT OMBRIX_SANITIZE AND NOT OMBRIX_FUZZ)
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
+endfunction()
+
+# ombrix_add_pipl(<target> <identity header> <identity>)
+#
+# Writes the property list resource of a module from its identity at build
+# time and puts it into the module.
+function(ombrix_add_pipl target header identity)
+  set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}.pipl)
+  ombrix_pipl_generator(${target} ${header} ${identity} generator generator_target)
+  add_custom_command(OUTPUT ${resource}
+    COMMAND ${generator} ${resource}
+    DEPENDS ${generator_target}
+    COMMENT "Writing the property list resource of ${target}"
+    VERBATIM)
+  ombrix_attach_pipl(${target} ${resource})
   add_custom_target(${target}_resource DEPENDS ${resource})
   add_dependencies(${target} ${target}_resource)
 endfunction()

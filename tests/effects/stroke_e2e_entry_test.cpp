@@ -3,7 +3,7 @@
 // parameter it reads C:\test\default.grd through a cache of its own. And
 // layer parameters checked out during a render at times other than the
 // render's.
-#include <dlfcn.h>
+#include "hostemu/library.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,9 +24,9 @@ protected:
     {
         StrokeHostTest::SetUp();
         // The module the host loaded: its exported record.
-        module = dlopen(OMBRIX_STROKE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(module, nullptr) << dlerror();
-        info = static_cast<const PluginInfo*>(dlsym(module, "OPluginInfo"));
+        module = hostemu::OpenLibrary(OMBRIX_STROKE_PLUGIN, nullptr);
+        ASSERT_NE(module, nullptr);
+        info = static_cast<const PluginInfo*>(hostemu::LibrarySymbol(module, "OPluginInfo"));
         ASSERT_NE(info, nullptr);
         ASSERT_NE(info->render_entry, nullptr);
         fx().SetInputLayer(layer);
@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        if (module != nullptr) dlclose(module);
+        if (module != nullptr) hostemu::CloseLibrary(module);
         StrokeHostTest::TearDown();
     }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "hostemu/library.h"
 
 #include <algorithm>
 
@@ -24,9 +24,9 @@ TEST(PluginExports, InfoRecordIsFilledAtLoad)
 {
     const std::string files[] = {OMBRIX_PLUGIN_FILES};
     for (const std::string& file : files) {
-        void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        const auto* info = static_cast<const PluginInfo*>(dlsym(library, "OPluginInfo"));
+        void* library = hostemu::OpenLibrary(file.c_str(), nullptr);
+        ASSERT_NE(library, nullptr);
+        const auto* info = static_cast<const PluginInfo*>(hostemu::LibrarySymbol(library, "OPluginInfo"));
         ASSERT_NE(info, nullptr);
         EXPECT_NE(info->render_entry, nullptr);
         EXPECT_EQ(info->count == 0, info->table == nullptr) << file;
@@ -35,8 +35,8 @@ TEST(PluginExports, InfoRecordIsFilledAtLoad)
         EXPECT_EQ(info->reserved2, 0u);
         EXPECT_EQ(info->reserved3, 0u);
         EXPECT_EQ(info->reserved4, 0u);
-        EXPECT_NE(dlsym(library, "EntryPointFunc"), nullptr);
-        dlclose(library);
+        EXPECT_NE(hostemu::LibrarySymbol(library, "EntryPointFunc"), nullptr);
+        hostemu::CloseLibrary(library);
     }
 }
 

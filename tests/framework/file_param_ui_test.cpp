@@ -1,7 +1,7 @@
 // The file-path parameter's row (drawing, cursor, click) and its file
 // dialog script, driven through the effect host on a plug-in whose one
 // parameter is the file-path parameter.
-#include <dlfcn.h>
+#include "hostemu/library.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -90,10 +90,10 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(host.Load(OMBRIX_FILE_PARAM_UI_PLUGIN, &error)) << error;
-        void* library = dlopen(OMBRIX_FILE_PARAM_UI_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+        void* library = hostemu::OpenLibrary(OMBRIX_FILE_PARAM_UI_PLUGIN, nullptr);
         ASSERT_NE(library, nullptr);
-        probe = static_cast<FileParamUiProbe*>(dlsym(library, "OmbrixFileParamUiProbe"));
-        dlclose(library);
+        probe = static_cast<FileParamUiProbe*>(hostemu::LibrarySymbol(library, "OmbrixFileParamUiProbe"));
+        hostemu::CloseLibrary(library);
         ASSERT_NE(probe, nullptr);
         *probe = FileParamUiProbe{};
     }
