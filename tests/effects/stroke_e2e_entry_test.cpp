@@ -92,8 +92,10 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
     const fs::path drawable = fixtures / "my-custom-gradient-3-rgb.grd";
     // A book colour: a gradient that is never drawn.
     const fs::path undrawable = fixtures / "my-custom-gradient-3-pantone.grd";
+    // Removed first: MinGW's library refuses to overwrite with copy_file.
     const auto put = [](const fs::path& from, const fs::path& to) {
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        fs::remove(to);
+        fs::copy_file(from, to);
     };
 
     // A file the shared cache has read keeps drawing after it changes on
