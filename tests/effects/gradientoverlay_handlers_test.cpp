@@ -3,8 +3,6 @@
 // leaks and damaged memory must be empty.
 #include <gtest/gtest.h>
 
-#include "hostemu/library.h"
-
 #include <cstring>
 #include <map>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "effect_host_test.h"
 #include "gradientoverlay_params.h"
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "hostemu/sample_layer.h"
 
 namespace Ombrix::GradientOverlay {

@@ -3,14 +3,15 @@
 // parameter it reads C:\test\default.grd through a cache of its own. And
 // layer parameters checked out during a render at times other than the
 // render's.
-#include "hostemu/library.h"
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/params.h"
+#include "hostemu/library.h"
 #include "stroke_e2e_host.h"
 
 namespace Ombrix::Stroke::E2e {
@@ -76,7 +77,7 @@ TEST_F(StrokeEntryTest, WithoutTheTestFlagTheEntryRendersTheRoadsPicture)
     EXPECT_TRUE(RenderThroughEntry(false) == road);
 }
 
-// The test flag reads C:\test\default.grd, here a relative path (the
+// The test flag reads C:\test\default.grd (on Linux a relative path: the
 // backslashes become the file system's separators), whatever the file-path
 // parameter says; without that file it draws no stroke and fails nothing,
 // and the plug-in's shared cache keeps what it holds.
@@ -92,10 +93,11 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
     const fs::path drawable = fixtures / "my-custom-gradient-3-rgb.grd";
     // A book colour: a gradient that is never drawn.
     const fs::path undrawable = fixtures / "my-custom-gradient-3-pantone.grd";
-    // Removed first: MinGW's library refuses to overwrite with copy_file.
+    // The contents alone: a copied read-only flag would keep Windows from
+    // replacing the file.
     const auto put = [](const fs::path& from, const fs::path& to) {
-        fs::remove(to);
-        fs::copy_file(from, to);
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
     };
 
     // A file the shared cache has read keeps drawing after it changes on
@@ -117,8 +119,14 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
 
     // With the file in place the test road draws it, read anew each time:
     // changed on disk, the change shows at once.
+#if defined(_WIN32)
+    // There it names drive C itself (under Wine, inside Wine's prefix).
+    const fs::path test_file = "C:\\test\\default.grd";
+    const bool made_test_folder = fs::create_directories(test_file.parent_path());
+#else
     const fs::path test_file = dir / "C:" / "test" / "default.grd";
     fs::create_directories(test_file.parent_path());
+#endif
     put(drawable, test_file);
     SetPath("");
     EXPECT_TRUE(RenderThroughEntry(true) == with_file);
@@ -138,6 +146,10 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
 
     fs::current_path(previous);
     fs::remove_all(dir);
+#if defined(_WIN32)
+    fs::remove(test_file);
+    if (made_test_folder) fs::remove(test_file.parent_path());
+#endif
 }
 
 // A layer parameter checked out during a render at any time gives the image

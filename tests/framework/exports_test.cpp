@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "hostemu/library.h"
-
 #include <algorithm>
 #include <cctype>
 
-#include "plugin_file.h"
 #include "framework/params.h"
+#include "hostemu/library.h"
+#include "plugin_file.h"
 
 namespace Ombrix {
 namespace {

@@ -1,7 +1,6 @@
 // The file-path parameter's row (drawing, cursor, click) and its file
 // dialog script, driven through the effect host on a plug-in whose one
 // parameter is the file-path parameter.
-#include "hostemu/library.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "framework/file_chooser_dialog.h"
 #include "framework/file_param_event.h"
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 
 namespace Ombrix {
 namespace {

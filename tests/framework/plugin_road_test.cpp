@@ -2,12 +2,11 @@
 // the framework like the real four) and the real four shells.
 #include <gtest/gtest.h>
 
-#include "hostemu/library.h"
-
 #include <cstring>
 #include <string>
 
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "hostemu/sample_layer.h"
 #include "pipl_writer.h"
 #include "test_plugin/test_plugin_identity.h"

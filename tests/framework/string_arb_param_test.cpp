@@ -12,12 +12,11 @@
 #include "framework/string_arb_param.h"
 
 #ifdef OMBRIX_PROBE_PLUGIN
-#include "hostemu/library.h"
-
 #include <functional>
 #include <map>
 
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "probe_hook.h"
 #endif
 

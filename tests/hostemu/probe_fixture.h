@@ -2,7 +2,6 @@
 // inside real commands through the probe's hook.
 #pragma once
 
-#include "hostemu/library.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "aegp_suites.h"
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "probe_hook.h"
 
 using hostemu::kRegisteredPluginId;
