@@ -27,8 +27,11 @@ bash "$root/scripts/build-windows.sh" "$dir" -DOMBRIX_PLUGINS_ONLY=OFF -DOMBRIX_
 # output detached: the services Wine starts outlive the first program and
 # would otherwise hold the test's output open.
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Making a new prefix reports the missing 32-bit part of Wine, which no test
+# needs: its exit status is not a verdict.
+mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-wine wineboot --init </dev/null >/dev/null 2>&1
+wine wineboot --init </dev/null >/dev/null 2>&1 || true
 
 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
