@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests, benchmarks and fuzzer need,
 # skipping what is already there.
+#   scripts/install-deps.sh             Linux build
+#   scripts/install-deps.sh --windows   also the Windows cross build and Wine
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libboost-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+if [ "${1:-}" = --windows ]; then
+  # MinGW-w64 with POSIX threads (std::thread), its binutils, and Wine to
+  # run the Windows tests. GoogleTest is built from libgtest-dev's sources.
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+             mingw-w64-x86-64-dev wine wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,12 @@
 // Loading a plug-in, running commands and checking what each command left
 // behind.
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "hostemu/library.h"
 #include "hostemu/sample_layer.h"
 #include "arbitrary.h"
 #include "state.h"
@@ -231,7 +230,7 @@ Host::~Host()
     for (auto* st : s.streams) delete st;
     s.effects.clear();
     ReleaseWorldPool();
-    if (s.library) dlclose(s.library);
+    CloseLibrary(s.library);
     g_host = nullptr;
 }
 
@@ -243,20 +242,21 @@ bool Host::Load(const std::string& path, std::string* error)
         return false;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadPiplSection(path, &bytes, error)) return false;
+    if (!ReadPluginPipl(path, &bytes, error)) return false;
     if (!ParsePipl(bytes, &s.pipl, error)) {
         if (error) *error = path + ": " + *error;
         return false;
     }
-    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string why;
+    void* lib = OpenLibrary(path, &why);
     if (!lib) {
-        if (error) *error = path + ": cannot load: " + dlerror();
+        if (error) *error = path + ": cannot load: " + why;
         return false;
     }
-    void* sym = dlsym(lib, s.pipl.entry_point.c_str());
+    void* sym = LibrarySymbol(lib, s.pipl.entry_point.c_str());
     if (!sym) {
         if (error) *error = path + ": no entry point \"" + s.pipl.entry_point + "\"";
-        dlclose(lib);
+        CloseLibrary(lib);
         return false;
     }
     s.library = lib;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "aligned_memory.h"
 #include "state.h"
 
 namespace hostemu::detail {
@@ -50,7 +51,7 @@ uint8_t* TakeBuffer(size_t size)
             }
         }
     }
-    return static_cast<uint8_t*>(std::aligned_alloc(64, size));
+    return static_cast<uint8_t*>(AlignedAlloc(64, size));
 }
 
 void GiveBuffer(uint8_t* buffer, size_t size)
@@ -58,7 +59,7 @@ void GiveBuffer(uint8_t* buffer, size_t size)
     std::lock_guard<std::mutex> lock(g_pool_mutex);
     g_pool.push_back({buffer, size});
     if (g_pool.size() > kPoolBuffers) {
-        std::free(g_pool.front().buffer);
+        AlignedFree(g_pool.front().buffer);
         g_pool.erase(g_pool.begin());
     }
 }
@@ -68,7 +69,7 @@ void GiveBuffer(uint8_t* buffer, size_t size)
 void ReleaseWorldPool()
 {
     std::lock_guard<std::mutex> lock(g_pool_mutex);
-    for (const PooledBuffer& b : g_pool) std::free(b.buffer);
+    for (const PooledBuffer& b : g_pool) AlignedFree(b.buffer);
     g_pool.clear();
 }
 

@@ -3,8 +3,6 @@
 // leaks and damaged memory must be empty.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <map>
 #include <optional>
@@ -15,6 +13,7 @@
 #include "effect_host_test.h"
 #include "gradientoverlay_params.h"
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "hostemu/sample_layer.h"
 
 namespace Ombrix::GradientOverlay {
@@ -103,9 +102,9 @@ TEST_F(GradientOverlayHandlersTest, SetupTakesDefaultsAndRangesFromTheTable)
 // The exported record names the table and its 23 records.
 TEST(GradientOverlayExports, PluginInfoHoldsTheTable)
 {
-    void* module = dlopen(OMBRIX_GRADIENTOVERLAY_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
-    const auto* info = static_cast<const PluginInfo*>(dlsym(module, "OPluginInfo"));
+    void* module = hostemu::OpenLibrary(OMBRIX_GRADIENTOVERLAY_PLUGIN, nullptr);
+    ASSERT_NE(module, nullptr);
+    const auto* info = static_cast<const PluginInfo*>(hostemu::LibrarySymbol(module, "OPluginInfo"));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->count, 23u);
     EXPECT_NE(info->render_entry, nullptr);
@@ -115,7 +114,7 @@ TEST(GradientOverlayExports, PluginInfoHoldsTheTable)
     ASSERT_NE(info->table, nullptr);
     EXPECT_EQ(std::memcmp(info->table, kGradientOverlayParamTable, sizeof kGradientOverlayParamTable),
               0);
-    dlclose(module);
+    hostemu::CloseLibrary(module);
 }
 
 TEST_F(GradientOverlayHandlersTest, SetupFailuresAreReportedAndLeaveNothingBehind)

@@ -3,16 +3,17 @@
 // parameter it reads C:\test\default.grd through a cache of its own. And
 // layer parameters checked out during a render at times other than the
 // render's.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/params.h"
 #include "gradients/grd_builder.h"
 #include "gradients/temp_dir.h"
+#include "hostemu/library.h"
 #include "stroke_e2e_host.h"
 
 namespace Ombrix::Stroke::E2e {
@@ -26,9 +27,9 @@ protected:
     {
         StrokeHostTest::SetUp();
         // The module the host loaded: its exported record.
-        module = dlopen(OMBRIX_STROKE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_NE(module, nullptr) << dlerror();
-        info = static_cast<const PluginInfo*>(dlsym(module, "OPluginInfo"));
+        module = hostemu::OpenLibrary(OMBRIX_STROKE_PLUGIN, nullptr);
+        ASSERT_NE(module, nullptr);
+        info = static_cast<const PluginInfo*>(hostemu::LibrarySymbol(module, "OPluginInfo"));
         ASSERT_NE(info, nullptr);
         ASSERT_NE(info->render_entry, nullptr);
         fx().SetInputLayer(layer);
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        if (module != nullptr) dlclose(module);
+        if (module != nullptr) hostemu::CloseLibrary(module);
         StrokeHostTest::TearDown();
     }
 
@@ -81,7 +82,7 @@ TEST_F(StrokeEntryTest, WithoutTheTestFlagTheEntryRendersTheRoadsPicture)
     EXPECT_TRUE(RenderThroughEntry(false) == road);
 }
 
-// The test flag reads C:\test\default.grd, here a relative path (the
+// The test flag reads C:\test\default.grd (on Linux a relative path: the
 // backslashes become the file system's separators), whatever the file-path
 // parameter says; without that file it draws no stroke and fails nothing,
 // and the plug-in's shared cache keeps what it holds.
@@ -99,8 +100,11 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
     test::TempDir::WriteFile(drawable.string(),
                              test::GrdBuilder().FileStart(1).SimpleGradient("B-W").Bytes());
     test::TempDir::WriteFile(undrawable.string(), test::GrdBuilder().FileStart(0).Bytes());
+    // The contents alone: a copied read-only flag would keep Windows from
+    // replacing the file.
     const auto put = [](const fs::path& from, const fs::path& to) {
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream(to, std::ios::binary | std::ios::trunc) << in.rdbuf();
     };
 
     // A file the shared cache has read keeps drawing after it changes on
@@ -122,8 +126,14 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
 
     // With the file in place the test road draws it, read anew each time:
     // changed on disk, the change shows at once.
+#if defined(_WIN32)
+    // There it names drive C itself (under Wine, inside Wine's prefix).
+    const fs::path test_file = "C:\\test\\default.grd";
+    const bool made_test_folder = fs::create_directories(test_file.parent_path());
+#else
     const fs::path test_file = dir / "C:" / "test" / "default.grd";
     fs::create_directories(test_file.parent_path());
+#endif
     put(drawable, test_file);
     SetPath("");
     EXPECT_TRUE(RenderThroughEntry(true) == with_file);
@@ -143,6 +153,10 @@ TEST_F(StrokeEntryTest, TestFlagReadsTheTestGradientThroughItsOwnCache)
 
     fs::current_path(previous);
     fs::remove_all(dir);
+#if defined(_WIN32)
+    fs::remove(test_file);
+    if (made_test_folder) fs::remove(test_file.parent_path());
+#endif
 }
 
 // A layer parameter checked out during a render at any time gives the image

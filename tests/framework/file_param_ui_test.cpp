@@ -1,7 +1,6 @@
 // The file-path parameter's row (drawing, cursor, click) and its file
 // dialog script, driven through the effect host on a plug-in whose one
 // parameter is the file-path parameter.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "framework/file_chooser_dialog.h"
 #include "framework/file_param_event.h"
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 
 namespace Ombrix {
 namespace {
@@ -90,10 +90,10 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(host.Load(OMBRIX_FILE_PARAM_UI_PLUGIN, &error)) << error;
-        void* library = dlopen(OMBRIX_FILE_PARAM_UI_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+        void* library = hostemu::OpenLibrary(OMBRIX_FILE_PARAM_UI_PLUGIN, nullptr);
         ASSERT_NE(library, nullptr);
-        probe = static_cast<FileParamUiProbe*>(dlsym(library, "OmbrixFileParamUiProbe"));
-        dlclose(library);
+        probe = static_cast<FileParamUiProbe*>(hostemu::LibrarySymbol(library, "OmbrixFileParamUiProbe"));
+        hostemu::CloseLibrary(library);
         ASSERT_NE(probe, nullptr);
         *probe = FileParamUiProbe{};
     }

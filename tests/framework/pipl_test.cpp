@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/plugin_identity.h"
-#include "elf_sections.h"
+#include "plugin_file.h"
 #include "pipl_writer.h"
 
 namespace Ombrix {
@@ -98,7 +98,7 @@ TEST(PiplBytes, EveryBuiltPluginCarriesItsResource)
     const std::string files[] = {OMBRIX_PLUGIN_FILES};
     ASSERT_EQ(std::size(files), std::size(kPlugins));
     for (size_t k = 0; k < std::size(files); ++k) {
-        EXPECT_EQ(testing::ReadElfSection(files[k], ".pipl"), BuildPiplBytes(kPlugins[k].identity))
+        EXPECT_EQ(testing::PluginFileResource(files[k]), BuildPiplBytes(kPlugins[k].identity))
             << files[k];
     }
 }

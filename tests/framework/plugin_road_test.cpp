@@ -2,12 +2,11 @@
 // the framework like the real four) and the real four shells.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <string>
 
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "hostemu/sample_layer.h"
 #include "pipl_writer.h"
 #include "test_plugin/test_plugin_identity.h"
@@ -31,10 +30,10 @@ protected:
         std::string error;
         ASSERT_TRUE(host.Load(OMBRIX_TEST_PLUGIN, &error)) << error;
         // The probe lives in the library the host has just opened.
-        void* library = dlopen(OMBRIX_TEST_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+        void* library = hostemu::OpenLibrary(OMBRIX_TEST_PLUGIN, nullptr);
         ASSERT_NE(library, nullptr);
-        probe = static_cast<TestProbe*>(dlsym(library, "OmbrixTestProbe"));
-        dlclose(library);
+        probe = static_cast<TestProbe*>(hostemu::LibrarySymbol(library, "OmbrixTestProbe"));
+        hostemu::CloseLibrary(library);
         ASSERT_NE(probe, nullptr);
         probe->throw_kind = 0;
         probe->job_throw_kind = 0;

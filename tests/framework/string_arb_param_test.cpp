@@ -12,12 +12,11 @@
 #include "framework/string_arb_param.h"
 
 #ifdef OMBRIX_PROBE_PLUGIN
-#include <dlfcn.h>
-
 #include <functional>
 #include <map>
 
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "probe_hook.h"
 #endif
 
@@ -522,12 +521,12 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(host.Load(OMBRIX_PROBE_PLUGIN, &error)) << error;
-        void* lib = dlopen(OMBRIX_PROBE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+        void* lib = hostemu::OpenLibrary(OMBRIX_PROBE_PLUGIN, nullptr);
         ASSERT_NE(lib, nullptr);
-        auto set = reinterpret_cast<void (*)(ProbeHook*)>(dlsym(lib, "ProbeSetHook"));
+        auto set = reinterpret_cast<void (*)(ProbeHook*)>(hostemu::LibrarySymbol(lib, "ProbeSetHook"));
         ASSERT_NE(set, nullptr);
         set(&hook);
-        dlclose(lib);
+        hostemu::CloseLibrary(lib);
         hook = [this](PF_Cmd cmd, PF_InData* in, PF_OutData* out, PF_ParamDef** params,
                       PF_EffectWorld* output, void* extra) {
             return Command(cmd, in, out, params, output, extra);

@@ -29,11 +29,18 @@ public:
     // The folder as UTF-8 text, for building paths by string.
     std::string Text() const { return path_.string(); }
 
+    // A path from UTF-8 text. A plain narrow string means the system's code
+    // page on Windows, not UTF-8.
+    static std::filesystem::path FromUtf8(const std::string& text)
+    {
+        return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    }
+
     // Writes a file at a path given as text (which may hold backslashes that
     // the file system takes as part of a name).
     static void WriteFile(const std::string& path, const std::string& contents)
     {
-        std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+        std::ofstream out(FromUtf8(path), std::ios::binary | std::ios::trunc);
         out.write(contents.data(), std::streamsize(contents.size()));
     }
 

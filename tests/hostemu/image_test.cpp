@@ -21,8 +21,17 @@ TEST(Image, EightAndSixteenBitsConvertOnTheHostsScale)
     EXPECT_FLOAT_EQ(f.at<PF_PixelFloat>(0, 0).green, 128 / 255.0f);
 }
 
+// Builds without a PNG library (the Windows cross build) say so for every
+// PNG call; there is nothing else of PNG files to test.
+#if defined(OMBRIX_NO_PNG)
+#define SKIP_WITHOUT_PNG() GTEST_SKIP() << "this build has no PNG library (none is packaged for Windows)"
+#else
+#define SKIP_WITHOUT_PNG() (void)0
+#endif
+
 TEST(Image, PngKeepsEveryLevelAtEachDepth)
 {
+    SKIP_WITHOUT_PNG();
     const std::string path = ::testing::TempDir() + "hostemu_png_test.png";
     std::string error;
     Image deep(257, 2, Depth::k16);
@@ -50,6 +59,7 @@ TEST(Image, PngKeepsEveryLevelAtEachDepth)
 
 TEST(Image, UnreadablePngsFailWithAMessage)
 {
+    SKIP_WITHOUT_PNG();
     Image image;
     std::string error;
     EXPECT_FALSE(ReadPng("/nonexistent/none.png", Depth::k8, &image, &error));
@@ -57,6 +67,19 @@ TEST(Image, UnreadablePngsFailWithAMessage)
     EXPECT_FALSE(ReadPng("/proc/self/exe", Depth::k8, &image, &error));
     EXPECT_NE(error.find("not a PNG"), std::string::npos);
 }
+
+#if defined(OMBRIX_NO_PNG)
+TEST(Image, WithoutAPngLibraryEveryPngCallSaysSo)
+{
+    Image image(1, 1, Depth::k8);
+    std::string error;
+    EXPECT_FALSE(WritePng(::testing::TempDir() + "none.png", image, &error));
+    EXPECT_NE(error.find("no PNG library"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(ReadPng(::testing::TempDir() + "none.png", Depth::k8, &image, &error));
+    EXPECT_NE(error.find("no PNG library"), std::string::npos) << error;
+}
+#endif
 
 TEST(Image, SampleLayerHasHardSoftAndHalfEdgesAndHoles)
 {

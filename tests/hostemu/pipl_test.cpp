@@ -1,6 +1,10 @@
 // Property list resources: a hand-built one parses; damaged ones are
-// rejected with a message; the probe plug-in's section is found in its file.
+// rejected with a message; the probe plug-in's resource is found in its
+// file (ELF section or Windows resource).
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -133,17 +137,18 @@ TEST(Pipl, DamagedResourcesAreRejected)
     }
 }
 
-TEST(Pipl, SectionIsFoundInTheProbePlugin)
+TEST(Pipl, PropertyListIsFoundInTheProbePlugin)
 {
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(ReadPiplSection(OMBRIX_PROBE_PLUGIN, &bytes, &error)) << error;
+    ASSERT_TRUE(ReadPluginPipl(OMBRIX_PROBE_PLUGIN, &bytes, &error)) << error;
     PiplInfo info;
     ASSERT_TRUE(ParsePipl(bytes, &info, &error)) << error;
     EXPECT_EQ(info.name, "Probe");
     EXPECT_EQ(info.entry_point, "EntryPointFunc");
 }
 
+#if !defined(_WIN32)
 TEST(Pipl, FilesWithoutTheSectionAreRejected)
 {
     std::vector<uint8_t> bytes;
@@ -165,3 +170,33 @@ TEST(Pipl, FilesWithoutTheSectionAreRejected)
     EXPECT_FALSE(ReadPiplSection(cut, &bytes, &error));
     std::remove(cut.c_str());
 }
+#else
+TEST(Pipl, FilesWithoutTheResourceAreRejected)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(ReadPluginPipl("/nonexistent/x.aex", &bytes, &error));
+    EXPECT_FALSE(error.empty());
+    // Not a module at all.
+    const std::string text = ::testing::TempDir() + "hostemu_not_a_module.aex";
+    std::ofstream(text) << "not a module\n";
+    EXPECT_FALSE(ReadPluginPipl(text, &bytes, &error));
+    std::remove(text.c_str());
+    // A folder.
+    EXPECT_FALSE(ReadPluginPipl(::testing::TempDir(), &bytes, &error));
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+    // A module (this test program) without the resource.
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+    EXPECT_FALSE(ReadPluginPipl(self, &bytes, &error));
+    EXPECT_NE(error.find("PIPL"), std::string::npos) << error;
+
+    // A truncated copy of the probe plug-in.
+    std::ifstream in(OMBRIX_PROBE_PLUGIN, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = ::testing::TempDir() + "hostemu_cut.aex";
+    std::ofstream(cut, std::ios::binary).write(file.data(), std::streamsize(file.size() / 2));
+    EXPECT_FALSE(ReadPluginPipl(cut, &bytes, &error));
+    std::remove(cut.c_str());
+}
+#endif

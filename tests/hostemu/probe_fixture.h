@@ -2,7 +2,6 @@
 // inside real commands through the probe's hook.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "aegp_suites.h"
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "probe_hook.h"
 
 using hostemu::kRegisteredPluginId;
@@ -23,12 +23,12 @@ public:
         host_ = std::make_unique<hostemu::Host>(hostemu::HostConfig{4});
         std::string error;
         ASSERT_TRUE(host_->Load(OMBRIX_PROBE_PLUGIN, &error)) << error;
-        void* lib = dlopen(OMBRIX_PROBE_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+        void* lib = hostemu::OpenLibrary(OMBRIX_PROBE_PLUGIN, nullptr);
         ASSERT_NE(lib, nullptr);
-        auto set = reinterpret_cast<void (*)(ProbeHook*)>(dlsym(lib, "ProbeSetHook"));
+        auto set = reinterpret_cast<void (*)(ProbeHook*)>(hostemu::LibrarySymbol(lib, "ProbeSetHook"));
         ASSERT_NE(set, nullptr);
         set(&hook_);
-        dlclose(lib);   // the host keeps it loaded
+        hostemu::CloseLibrary(lib);   // the host keeps it loaded
     }
 
     void TearDown() override

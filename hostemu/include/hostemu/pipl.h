@@ -1,5 +1,6 @@
 // Reading a plug-in's property list resource: found in the shared library's
-// ELF section ".pipl", parsed with every length checked.
+// ELF section ".pipl" or the DLL's resource, parsed with every length
+// checked.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,12 @@ bool ParsePipl(const std::vector<uint8_t>& bytes, PiplInfo* info, std::string* e
 // its bytes. False with a message when the file is unreadable, not such an
 // ELF file, or has no such section.
 bool ReadPiplSection(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
+
+// The property list resource of a built plug-in, where this platform's host
+// looks for it: the ELF section ".pipl" on Linux, the resource "PIPL" 16000
+// (language 1033) of a DLL on Windows. False with a message when the file
+// cannot be read or carries none.
+bool ReadPluginPipl(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
 
 // Builds a resource from properties (each property's data padded to 4);
 // used to make test resources and by nothing of the host itself.
