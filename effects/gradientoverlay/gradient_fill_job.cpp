@@ -4,6 +4,7 @@
 
 #include "framework/pixel_rows.h"
 #include "gradient_run_colors.h"
+#include "gradient_run_positions.h"
 
 namespace Ombrix::GradientOverlay {
 
@@ -32,7 +33,7 @@ void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style&
         typename Traits::Pixel* row = RowOf<Traits>(world, y);
         for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += kRun) {
             const int32_t count = std::min(kRun, stripe.right - x0);
-            for (int32_t i = 0; i < count; ++i) t[i] = style(x0 + i, y);
+            PositionsOfRun(style, x0, y, t, std::size_t(count));
             colors_of(t, colors, std::size_t(count));
             ToPixels<Traits>(colors, row + x0, std::size_t(count));
         }

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "framework/vector_clones.h"
+
 namespace Ombrix::GradientOverlay {
 
 namespace {
@@ -35,6 +37,7 @@ inline float Select(bool when, float a, float b)
 
 }  // namespace
 
+OMBRIX_VECTOR_CLONES
 void ColorsOfRun(const TwoColorRamp& ramp, const float* t_in, ArgbColor* out_colors,
                  std::size_t count)
 {
@@ -57,6 +60,7 @@ void ColorsOfRun(const TwoColorRamp& ramp, const float* t_in, ArgbColor* out_col
     }
 }
 
+OMBRIX_VECTOR_CLONES
 void ColorsOfRun(const ThreeColorRamp& ramp, const float* t_in, ArgbColor* out_colors,
                  std::size_t count)
 {
