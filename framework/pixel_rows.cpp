@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "framework/vector_clones.h"
+
 namespace Ombrix {
 
 namespace {
@@ -20,18 +22,21 @@ void ScaleRun(const float* __restrict in, Channel* __restrict out, std::size_t c
 
 }  // namespace
 
+OMBRIX_VECTOR_CLONES
 void ToPixels8(const ArgbColor* in, PF_Pixel8* out, std::size_t count)
 {
     ScaleRun(reinterpret_cast<const float*>(in), reinterpret_cast<uint8_t*>(out), 4 * count,
              255.0f);
 }
 
+OMBRIX_VECTOR_CLONES
 void ToPixels16(const ArgbColor* in, PF_Pixel16* out, std::size_t count)
 {
     ScaleRun(reinterpret_cast<const float*>(in), reinterpret_cast<uint16_t*>(out), 4 * count,
              32768.0f);
 }
 
+OMBRIX_VECTOR_CLONES
 void ToPixelsFloat(const ArgbColor* in, PF_PixelFloat* out, std::size_t count)
 {
     const ArgbColor* __restrict from = in;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/pixel_rows.h"
+#include "gradient_run_colors.h"
+#include "gradient_run_positions.h"
 
 namespace Ombrix::GradientOverlay {
 
@@ -15,21 +17,14 @@ void EvaluatorDeleter::operator()(GradientEvaluator* evaluator) const
 
 namespace {
 
-inline ArgbColor Mix(const ArgbColor& a, const ArgbColor& b, float u)
-{
-    const float v = 1.0f - u;
-    return ArgbColor{v * a.alpha + u * b.alpha, v * a.red + u * b.red, v * a.green + u * b.green,
-                     v * a.blue + u * b.blue};
-}
-
 inline SmoothnessCurve CurveOf(float s) { return SmoothnessCurve{s, 1.0f - s}; }
 
-// The rows of one stripe for one source kind; colour_at(t) gives the
-// colour. Each run of a row goes through three flat loops (positions,
-// colours, pixels) that the compiler can vectorise.
-template <class Traits, class Style, class ColorAt>
+// The rows of one stripe for one source kind; colors_of(t, colors, count)
+// colours a run. Each run of a row goes through three flat loops (positions,
+// colours, pixels).
+template <class Traits, class Style, class ColorsOf>
 void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style& style,
-              ColorAt&& color_at)
+              ColorsOf&& colors_of)
 {
     constexpr int32_t kRun = 256;
     float t[kRun];
@@ -38,8 +33,8 @@ void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style&
         typename Traits::Pixel* row = RowOf<Traits>(world, y);
         for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += kRun) {
             const int32_t count = std::min(kRun, stripe.right - x0);
-            for (int32_t i = 0; i < count; ++i) t[i] = style(x0 + i, y);
-            for (int32_t i = 0; i < count; ++i) colors[i] = color_at(t[i]);
+            PositionsOfRun(style, x0, y, t, std::size_t(count));
+            colors_of(t, colors, std::size_t(count));
             ToPixels<Traits>(colors, row + x0, std::size_t(count));
         }
     }
@@ -79,30 +74,34 @@ PF_Err GradientFillJob::Body(const PixelRect& stripe, bool)
             const auto style_fn = style_ref;
             switch (s.kind) {
             case kKindTwoColors:
-                FillRows<Traits>(output, stripe, style_fn, [first, last, curve](float t) {
-                    if (t <= 0.0f) return first;
-                    if (t >= 1.0f) return last;
-                    return Mix(first, last, curve(t));
-                });
+                FillRows<Traits>(output, stripe, style_fn,
+                                 [ramp = TwoColorRamp{first, last, curve}](
+                                     const float* t, ArgbColor* colors, std::size_t n) {
+                                     ColorsOfRun(ramp, t, colors, n);
+                                 });
                 break;
             case kKindThreeColors:
                 FillRows<Traits>(output, stripe, style_fn,
-                                 [first, middle, last, curve](float t) {
-                                     if (t <= 0.0f) return first;
-                                     if (t < 0.5f) return Mix(first, middle, curve(2.0f * t));
-                                     if (t >= 1.0f) return last;
-                                     return Mix(middle, last, curve(2.0f * (t - 0.5f)));
+                                 [ramp = ThreeColorRamp{first, middle, last, curve}](
+                                     const float* t, ArgbColor* colors, std::size_t n) {
+                                     ColorsOfRun(ramp, t, colors, n);
                                  });
                 break;
             case kKindColorRamp:
                 if (ramp == nullptr) break;
                 FillRows<Traits>(output, stripe, style_fn,
-                                 [ramp](float t) { return SampleColorRamp(*ramp, t); });
+                                 [ramp](const float* t, ArgbColor* colors, std::size_t n) {
+                                     for (std::size_t i = 0; i < n; ++i)
+                                         colors[i] = SampleColorRamp(*ramp, t[i]);
+                                 });
                 break;
             case kKindGradientPreset:
                 if (evaluator == nullptr || !evaluator->ready) break;
                 FillRows<Traits>(output, stripe, style_fn,
-                                 [evaluator](float t) { return EvaluateGradient(*evaluator, t); });
+                                 [evaluator](const float* t, ArgbColor* colors, std::size_t n) {
+                                     for (std::size_t i = 0; i < n; ++i)
+                                         colors[i] = EvaluateGradient(*evaluator, t[i]);
+                                 });
                 break;
             default: break;   // nothing to draw: the pixels stay as they are
             }

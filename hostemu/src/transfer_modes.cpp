@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace hostemu::detail {
 
@@ -41,10 +42,23 @@ struct Channels<PF_PixelFloat> {
     static constexpr bool kInteger = false;
 };
 
+// v / 255 for every 8-bit level, worked out once: the division is the
+// dearest step of a composite, and a table gives the same quotients.
+struct UnitLevels8 {
+    constexpr UnitLevels8()
+    {
+        for (int i = 0; i < 256; ++i) of[i] = float(i) / Channels<PF_Pixel8>::kFull;
+    }
+    float of[256] = {};
+};
+constexpr UnitLevels8 kUnitLevels8;
+
 template <class Pixel>
 inline float Unit(typename Channels<Pixel>::T v)
 {
-    if constexpr (Channels<Pixel>::kInteger)
+    if constexpr (std::is_same_v<Pixel, PF_Pixel8>)
+        return kUnitLevels8.of[v];
+    else if constexpr (Channels<Pixel>::kInteger)
         return float(v) / Channels<Pixel>::kFull;
     else
         return v;

@@ -1,0 +1,43 @@
+#include "gradient_run_positions.h"
+
+#include "framework/vector_clones.h"
+
+namespace Ombrix::GradientOverlay {
+
+namespace {
+
+template <class Style>
+inline void Positions(const Style& style_in, int32_t x0, int32_t y, float* __restrict t,
+                      std::size_t count)
+{
+    const Style style = style_in;   // a local copy: the stores cannot change it
+    for (std::size_t i = 0; i < count; ++i) t[i] = style(x0 + int32_t(i), y);
+}
+
+}  // namespace
+
+OMBRIX_VECTOR_CLONES
+void PositionsOfRun(const LinearStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
+{
+    Positions(style, x0, y, t, count);
+}
+
+OMBRIX_VECTOR_CLONES
+void PositionsOfRun(const RadialStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
+{
+    Positions(style, x0, y, t, count);
+}
+
+// These two call the host's absolute value per pixel, so they stay scalar.
+void PositionsOfRun(const ReflectedStyle& style, int32_t x0, int32_t y, float* t,
+                    std::size_t count)
+{
+    Positions(style, x0, y, t, count);
+}
+
+void PositionsOfRun(const DiamondStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
+{
+    Positions(style, x0, y, t, count);
+}
+
+}  // namespace Ombrix::GradientOverlay
