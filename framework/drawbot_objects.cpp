@@ -42,7 +42,7 @@ DrawbotSuites::DrawbotSuites(PF_InData* in_data, PF_OutData* out_data)
             throw static_cast<long>(PF_Err_BAD_CALLBACK_PARAM);
         }
     }
-    draw_ = static_cast<const DRAWBOT_DrawSuite1*>(suites[0]);
+    draw_ = static_cast<const DRAWBOT_DrawbotSuite1*>(suites[0]);
     supplier_ = static_cast<const DRAWBOT_SupplierSuite1*>(suites[1]);
     surface_ = static_cast<const DRAWBOT_SurfaceSuite1*>(suites[2]);
     path_ = static_cast<const DRAWBOT_PathSuite1*>(suites[3]);

@@ -7,8 +7,7 @@
 #include "framework/file_chooser_dialog.h"
 #include "framework/path_param_text.h"
 #include "framework/utf.h"
-#include "pf_suites.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ae_custom_ui.h"
+#include "host_sdk.h"
 #include "framework/string_arb_param.h"
 
 namespace Ombrix {

@@ -8,7 +8,7 @@ namespace Ombrix {
 
 PF_Err GetProjectPath(const AEGP_SuiteHandler& suites, std::string& out)
 {
-    const AEGP_ProjSuite8* projects = suites.ProjSuite8();
+    const AEGP_ProjSuite5* projects = suites.ProjSuite5();
     AEGP_ProjectH project = nullptr;
     PF_Err err = projects->AEGP_GetProjectByIndex(0, &project);
     if (err != PF_Err_NONE) return err;

@@ -140,7 +140,7 @@ PF_Err ReadPathParamAt(uint32_t plugin_id, PF_InData* in_data, const AEGP_SuiteH
 {
     if (buffer == nullptr || buffer_size == 0) return PF_Err_BAD_CALLBACK_PARAM;
     buffer[0] = '\0';
-    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+    const AEGP_StreamSuite4* streams = suites.StreamSuite4();
     AEGP_StreamRefH stream = nullptr;
     PF_Err err = streams->AEGP_GetNewEffectStreamByIndex(AEGP_PluginID(plugin_id), effect,
                                                          file_param_index, &stream);

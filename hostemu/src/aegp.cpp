@@ -360,17 +360,17 @@ PF_Err GetProjectPath(AEGP_ProjectH project, AEGP_MemHandle* path)
 }  // namespace
 
 const AEGP_PFInterfaceSuite1 kPFInterfaceSuite1 = {GetEffectLayer, GetNewEffectForEffect};
-const AEGP_LayerSuite13 kLayerSuite13 = {GetLayerParentComp, GetLayerObjectType};
+const AEGP_LayerSuite7 kLayerSuite7 = {GetLayerParentComp, GetLayerObjectType};
 const AEGP_EffectSuite2 kEffectSuite2 = {DisposeEffect};
 const AEGP_EffectSuite3 kEffectSuite3 = {DisposeEffect};
-const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream,
+const AEGP_StreamSuite4 kStreamSuite4 = {GetNewEffectStreamByIndex, DisposeStream,
                                          IsStreamTimevarying, GetNewStreamValue,
                                          DisposeStreamValue, SetStreamValue};
-const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5 = {GetDynamicStreamFlags, SetDynamicStreamFlag};
-const AEGP_UtilitySuite7 kUtilitySuite7 = {RegisterWithAEGP};
-const AEGP_UtilitySuite11 kUtilitySuite11 = {RegisterWithAEGP, ExecuteScript};
+const AEGP_DynamicStreamSuite4 kDynamicStreamSuite4 = {GetDynamicStreamFlags, SetDynamicStreamFlag};
+const AEGP_UtilitySuite3 kUtilitySuite3 = {RegisterWithAEGP};
+const AEGP_UtilitySuite5 kUtilitySuite5 = {RegisterWithAEGP, ExecuteScript};
 const PF_EffectUISuite1 kEffectUISuite1 = {SetOptionsButtonName};
-const PF_ParamUtilsSuite2 kParamUtilsSuite2 = {UpdateParamUI};
-const AEGP_ProjSuite8 kProjSuite8 = {GetProjectByIndex, GetProjectPath};
+const PF_ParamUtilsSuite1 kParamUtilsSuite1 = {UpdateParamUI};
+const AEGP_ProjSuite5 kProjSuite5 = {GetProjectByIndex, GetProjectPath};
 
 }  // namespace hostemu::detail

@@ -170,7 +170,7 @@ DRAWBOT_Err DrawString(DRAWBOT_SurfaceRef surface, DRAWBOT_BrushRef brush, DRAWB
 namespace detail {
 
 const PF_EffectCustomUISuite1 kEffectCustomUISuite1 = {GetDrawingReference};
-const DRAWBOT_DrawSuite1 kDrawbotDrawSuite1 = {GetSupplier, GetSurface};
+const DRAWBOT_DrawbotSuite1 kDrawbotDrawSuite1 = {GetSupplier, GetSurface};
 const DRAWBOT_SupplierSuite1 kDrawbotSupplierSuite1 = {NewBrush, NewDefaultFont, ReleaseObject};
 const DRAWBOT_SurfaceSuite1 kDrawbotSurfaceSuite1 = {SetAntiAliasPolicy, DrawString};
 const DRAWBOT_PathSuite1 kDrawbotPathSuite1 = {nullptr};

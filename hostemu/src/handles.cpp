@@ -109,7 +109,7 @@ uint64_t HandleSize(PF_Handle h)
     return h->size;
 }
 
-const PF_HandleSuite2 kHandleSuite2 = {NewHandle, LockHandle, UnlockHandle, DisposeHandle, HandleSize};
+const PF_HandleSuite1 kHandleSuite1 = {NewHandle, LockHandle, UnlockHandle, DisposeHandle, HandleSize};
 
 // ---------------------------------------------------------------------------
 // General plug-in layer memory.

@@ -253,7 +253,7 @@ void FillDefValue(const ParamInfo& info, const Value& value, int downsample, PF_
 Value DefaultValue(const ParamInfo& info);
 
 // Suites defined in their own files.
-extern const PF_HandleSuite2 kHandleSuite2;
+extern const PF_HandleSuite1 kHandleSuite1;
 extern const PF_WorldSuite1 kWorldSuite1;
 extern const PF_WorldSuite2 kWorldSuite2;
 extern const PF_Iterate8Suite1 kIterate8Suite1;
@@ -262,17 +262,17 @@ extern const PF_Sampling8Suite1 kSampling8Suite1;
 extern const PF_Sampling16Suite1 kSampling16Suite1;
 extern const PF_SamplingFloatSuite1 kSamplingFloatSuite1;
 extern const PF_EffectUISuite1 kEffectUISuite1;
-extern const PF_ParamUtilsSuite2 kParamUtilsSuite2;
+extern const PF_ParamUtilsSuite1 kParamUtilsSuite1;
 extern const AEGP_PFInterfaceSuite1 kPFInterfaceSuite1;
-extern const AEGP_LayerSuite13 kLayerSuite13;
-extern const AEGP_StreamSuite9 kStreamSuite9;
-extern const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5;
+extern const AEGP_LayerSuite7 kLayerSuite7;
+extern const AEGP_StreamSuite4 kStreamSuite4;
+extern const AEGP_DynamicStreamSuite4 kDynamicStreamSuite4;
 extern const AEGP_EffectSuite2 kEffectSuite2;
 extern const AEGP_EffectSuite3 kEffectSuite3;
-extern const AEGP_UtilitySuite7 kUtilitySuite7;
-extern const AEGP_UtilitySuite11 kUtilitySuite11;
+extern const AEGP_UtilitySuite3 kUtilitySuite3;
+extern const AEGP_UtilitySuite5 kUtilitySuite5;
 extern const AEGP_MemorySuite1 kMemorySuite1;
-extern const AEGP_ProjSuite8 kProjSuite8;
+extern const AEGP_ProjSuite5 kProjSuite5;
 
 // Smart-render callbacks.
 extern const PF_PreRenderCallbacks kPreRenderCallbacks;

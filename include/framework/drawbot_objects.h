@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "ae_effect.h"
-#include "drawbot.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 
@@ -37,7 +36,7 @@ public:
     DrawbotSuites(const DrawbotSuites&) = delete;
     DrawbotSuites& operator=(const DrawbotSuites&) = delete;
 
-    const DRAWBOT_DrawSuite1* draw() const { return draw_; }
+    const DRAWBOT_DrawbotSuite1* draw() const { return draw_; }
     const DRAWBOT_SupplierSuite1* supplier() const { return supplier_; }
     const DRAWBOT_SurfaceSuite1* surface() const { return surface_; }
 
@@ -46,7 +45,7 @@ private:
 
     PF_InData* in_data_;
     PF_OutData* out_data_;
-    const DRAWBOT_DrawSuite1* draw_ = nullptr;
+    const DRAWBOT_DrawbotSuite1* draw_ = nullptr;
     const DRAWBOT_SupplierSuite1* supplier_ = nullptr;
     const DRAWBOT_SurfaceSuite1* surface_ = nullptr;
     const DRAWBOT_PathSuite1* path_ = nullptr;

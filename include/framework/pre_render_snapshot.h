@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-#include "ae_smart.h"
+#include "host_sdk.h"
 #include "framework/params.h"
-#include "pf_suites.h"
 
 namespace Ombrix {
 
@@ -15,7 +14,7 @@ namespace Ombrix {
 // snapshot.
 class PreRenderSnapshot {
 public:
-    PreRenderSnapshot(const PF_HandleSuite2* handles, PF_PreRenderOutput* output)
+    PreRenderSnapshot(const PF_HandleSuite1* handles, PF_PreRenderOutput* output)
         : handles_(handles), output_(output) {}
     ~PreRenderSnapshot();
     PreRenderSnapshot(const PreRenderSnapshot&) = delete;
@@ -30,7 +29,7 @@ public:
     void Commit();
 
 private:
-    const PF_HandleSuite2* handles_;
+    const PF_HandleSuite1* handles_;
     PF_PreRenderOutput* output_;
     PF_Handle handle_ = nullptr;
     bool locked_ = false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ae_smart.h"
+#include "host_sdk.h"
 #include "framework/params.h"
 #include "framework/plugin.h"
 

@@ -439,7 +439,7 @@ PF_Err DisposeValue(AEGP_StreamValue2* v)
     --g_streams->open_values;
     return PF_Err_NONE;
 }
-const AEGP_StreamSuite9 kStreams{GetStream, DisposeStream, nullptr, GetValue, DisposeValue,
+const AEGP_StreamSuite4 kStreams{GetStream, DisposeStream, nullptr, GetValue, DisposeValue,
                                  nullptr};
 SPErr AcquireStreams(const char* name, int32_t version, const void** suite)
 {
@@ -558,7 +558,7 @@ protected:
             out->out_flags2 = kProbeOutFlags2;
             AEGP_SuiteHandler suites(in->pica_basicP);
             AEGP_PluginID id = 0;
-            return suites.UtilitySuite7()->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
+            return suites.UtilitySuite3()->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
         }
         case PF_Cmd_PARAMS_SETUP: {
             PF_ParamDef def{};
@@ -637,7 +637,7 @@ TEST_F(HostPathTest, ANewValueSetThroughTheStreamSuiteIsTheParameters)
 {
     const PF_Err err = Inside([&](PF_InData* in, PF_OutData*, PF_ParamDef**) {
         AEGP_SuiteHandler suites(in->pica_basicP);
-        const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+        const AEGP_StreamSuite4* streams = suites.StreamSuite4();
         AEGP_EffectRefH effect = nullptr;
         AEGP_StreamRefH stream = nullptr;
         PF_Err e = suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(

@@ -48,7 +48,7 @@ int32_t IndexOf(AEGP_StreamRefH stream)
 
 constexpr int32_t kColorParam = 12;
 
-const AEGP_StreamSuite9 kStreamSuite = {
+const AEGP_StreamSuite4 kStreamSuite = {
     [](AEGP_PluginID, AEGP_EffectRefH, PF_ParamIndex index, AEGP_StreamRefH* stream) -> PF_Err {
         *stream = StreamOf(index);
         ++host.open_streams;

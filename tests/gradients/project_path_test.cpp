@@ -29,7 +29,7 @@ FakeHost host;
 
 _AEGP_MemHandleRecord* const kHandle = reinterpret_cast<_AEGP_MemHandleRecord*>(0x10);
 
-const AEGP_ProjSuite8 kProjSuite = {
+const AEGP_ProjSuite5 kProjSuite = {
     [](A_long index, AEGP_ProjectH* project) -> PF_Err {
         *project = reinterpret_cast<AEGP_ProjectH>(0x20);
         return index == 0 ? host.project_err : PF_Err_INVALID_INDEX;

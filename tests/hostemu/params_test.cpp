@@ -179,9 +179,9 @@ TEST_F(ProbeTest, StreamsReadValuesAndCarryTheHiddenFlag)
         in->pica_basicP->AcquireSuite(kAEGPPFInterfaceSuite, 1, &s);
         auto* pfi = static_cast<const AEGP_PFInterfaceSuite1*>(s);
         in->pica_basicP->AcquireSuite(kAEGPStreamSuite, 9, &s);
-        auto* ss = static_cast<const AEGP_StreamSuite9*>(s);
+        auto* ss = static_cast<const AEGP_StreamSuite4*>(s);
         in->pica_basicP->AcquireSuite(kAEGPDynamicStreamSuite, 5, &s);
-        auto* ds = static_cast<const AEGP_DynamicStreamSuite5*>(s);
+        auto* ds = static_cast<const AEGP_DynamicStreamSuite4*>(s);
         in->pica_basicP->AcquireSuite(kAEGPEffectSuite, 3, &s);
         auto* es = static_cast<const AEGP_EffectSuite3*>(s);
 
@@ -232,7 +232,7 @@ TEST_F(ProbeTest, StreamsAndEffectReferencesNotDisposedAreLeaks)
         in->pica_basicP->ReleaseSuite(kAEGPPFInterfaceSuite, 1);
         in->pica_basicP->AcquireSuite(kAEGPStreamSuite, 9, &s);
         AEGP_StreamRefH stream = nullptr;
-        static_cast<const AEGP_StreamSuite9*>(s)->AEGP_GetNewEffectStreamByIndex(kRegisteredPluginId, effect, kSlider, &stream);
+        static_cast<const AEGP_StreamSuite4*>(s)->AEGP_GetNewEffectStreamByIndex(kRegisteredPluginId, effect, kSlider, &stream);
         in->pica_basicP->ReleaseSuite(kAEGPStreamSuite, 9);
         return PF_Err_NONE;
     });
@@ -251,7 +251,7 @@ TEST_F(ProbeTest, InterfaceUpdatesSetTheDisabledState)
         copy.ui_flags |= PF_PUI_DISABLED;
         const void* s;
         in->pica_basicP->AcquireSuite(kPFParamUtilsSuite, 2, &s);
-        PF_Err err = static_cast<const PF_ParamUtilsSuite2*>(s)->PF_UpdateParamUI(in->effect_ref, kSlider, &copy);
+        PF_Err err = static_cast<const PF_ParamUtilsSuite1*>(s)->PF_UpdateParamUI(in->effect_ref, kSlider, &copy);
         in->pica_basicP->ReleaseSuite(kPFParamUtilsSuite, 2);
         return err;
     };

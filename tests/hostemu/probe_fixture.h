@@ -49,7 +49,7 @@ public:
                 const void* s = nullptr;
                 in->pica_basicP->AcquireSuite(kAEGPUtilitySuite, 7, &s);
                 AEGP_PluginID id = 0;
-                PF_Err err = static_cast<const AEGP_UtilitySuite7*>(s)->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
+                PF_Err err = static_cast<const AEGP_UtilitySuite3*>(s)->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
                 in->pica_basicP->ReleaseSuite(kAEGPUtilitySuite, 7);
                 return err;
             }
