@@ -31,7 +31,7 @@ PF_Err TakeScriptResult(const AEGP_MemorySuite1* memory, AEGP_MemHandle result, 
 {
     PF_Err err = PF_Err_NONE;
     if (read) {
-        uint64_t size = 0;
+        AEGP_MemSize size = 0;
         err = memory->AEGP_GetMemHandleSize(result, &size);
         if (err == PF_Err_NONE) {
             void* data = nullptr;
@@ -54,7 +54,7 @@ PF_Err WriteStreamValue(uint32_t plugin_id, PF_InData* in_data, const AEGP_Strea
                         AEGP_StreamRefH stream, AEGP_StreamValue2* value, const std::string& path)
 {
     const PF_UtilCallbacks* utils = in_data->utils;
-    const PF_Handle handle = value->val.arbH;
+    const PF_Handle handle = static_cast<PF_Handle>(value->val.arbH);
     if (handle == nullptr || utils->host_get_handle_size(handle) < path.size() + 1)
         return PF_Err_INTERNAL_STRUCT_DAMAGED;
     char* data = static_cast<char*>(utils->host_lock_handle(handle));

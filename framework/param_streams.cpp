@@ -1,4 +1,5 @@
 #include "framework/param_streams.h"
+#include "framework/suite_report.h"
 
 namespace Ombrix {
 
@@ -204,7 +205,14 @@ PF_Err SetParamDisabled(PF_InData* in_data, AEGP_SuiteHandler* suites, PF_ParamD
     PF_ParamDef def = *params[index];
     if (disabled) def.ui_flags |= PF_PUI_DISABLED;
     else def.ui_flags &= ~PF_PUI_DISABLED;
-    return suites->ParamUtilsSuite1()->PF_UpdateParamUI(in_data->effect_ref, index, &def);
+    // The suite handler offers this suite only at a later version: it is
+    // asked of the basic suite for the one update.
+    OneShotSuite param_utils(in_data, nullptr, kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1);
+    if (param_utils.get() == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+    PF_Err err = param_utils.as<PF_ParamUtilsSuite1>()->PF_UpdateParamUI(in_data->effect_ref,
+                                                                         index, &def);
+    const PF_Err release_err = param_utils.Release();
+    return err != PF_Err_NONE ? err : release_err;
 }
 
 PF_Err SetParamsDisabled(PF_InData* in_data, AEGP_SuiteHandler* suites, PF_ParamDef* params[],

@@ -20,7 +20,7 @@ PF_Err GetProjectPath(const AEGP_SuiteHandler& suites, std::string& out)
     const AEGP_MemorySuite1* memory = suites.MemorySuite1();
     // The text is read no further than the handle reaches, even when the
     // host left out its terminating NUL.
-    uint64_t size = 0;
+    AEGP_MemSize size = 0;
     const PF_Err size_err = memory->AEGP_GetMemHandleSize(path_handle, &size);
     void* data = nullptr;
     memory->AEGP_LockMemHandle(path_handle, &data);

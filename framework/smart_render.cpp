@@ -41,10 +41,9 @@ private:
 
 }  // namespace
 
-void DeletePreRenderData(PF_InData* in_data, void* pre_render_data) noexcept
+void DeletePreRenderData(void* pre_render_data) noexcept
 {
-    if (in_data == nullptr || in_data->utils == nullptr || pre_render_data == nullptr) return;
-    in_data->utils->host_dispose_handle(static_cast<PF_Handle>(pre_render_data));
+    delete[] static_cast<ParamSlot*>(pre_render_data);
 }
 
 void UniteRect(PF_LRect& target, const PF_LRect& rect)
@@ -82,7 +81,7 @@ PF_Err SmartPreRender(const PluginDescription& plugin, PF_InData* in_data, PF_Ou
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     PF_RenderRequest request = extra->input->output_request;
 
-    PreRenderSnapshot snapshot(suites.HandleSuite1(), extra->output);
+    PreRenderSnapshot snapshot(extra->output);
     PF_Err err = snapshot.Take(in_data, plugin.table, plugin.table_count);
     if (err != PF_Err_NONE) return err;
 
@@ -127,8 +126,7 @@ PF_Err SmartRender(const PluginDescription& plugin, PF_InData* in_data, PF_OutDa
     HandleLock global(handles, in_data->global_data);
     const auto* global_data = static_cast<const GlobalData*>(global.data());
     if (global_data == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
-    HandleLock pre_render(handles, static_cast<PF_Handle>(extra->input->pre_render_data));
-    const auto* snapshot = static_cast<const ParamSlot*>(pre_render.data());
+    const auto* snapshot = static_cast<const ParamSlot*>(extra->input->pre_render_data);
     if (snapshot == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
 
     HostHandle<ParamValue> records(in_data);

@@ -275,10 +275,10 @@ struct PF_ANSICallbacks {
     double (*floor)(double);
     void* reserved_slots7[5];
     double (*sin)(double);
-    void* reserved_slot13;
+    void* reserved_slots13[2];
     int (*sprintf)(char* buffer, const char* format, ...);
     char* (*strcpy)(char* dest, const char* src);
-    void* reserved_slots16[4];
+    void* reserved_slots17[3];
 };
 
 typedef struct _PF_UtilCallbacks {

@@ -32,7 +32,8 @@ typedef void (*PF_DeletePreRenderDataFunc)(void* pre_render_data);
 struct PF_PreRenderInput {
     PF_RenderRequest output_request;
     A_short bitdepth;   // 8, 16 or 32 (the host's own)
-    char reserved_46[18];
+    char reserved_46[2];
+    void* reserved_48[2];
 };
 
 struct PF_PreRenderOutput {

@@ -11,10 +11,9 @@ namespace Ombrix::GradientOverlay {
 PF_Err GradientOverlaySmartPreRender(PF_InData* in_data, PF_OutData* out_data,
                                      PF_PreRenderExtra* extra)
 {
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
     PF_RenderRequest request = extra->input->output_request;
 
-    PreRenderSnapshot snapshot(suites.HandleSuite1(), extra->output);
+    PreRenderSnapshot snapshot(extra->output);
     PF_Err err = snapshot.Take(in_data, kParamTable, kParamCount);
     if (err != PF_Err_NONE) return err;
 

@@ -22,7 +22,7 @@ private:
 };
 
 // Throws DRAWBOT_Exception when err is not 0.
-void ThrowIfDrawbotError(DRAWBOT_Err err);
+void ThrowIfDrawbotError(SPErr err);
 
 // The four drawing suites, acquired together from the host's basic suite
 // for one drawing and released together when this goes. A suite the host
@@ -63,8 +63,12 @@ public:
     DrawbotObjectRef(const DrawbotObjectRef&) = delete;
     DrawbotObjectRef& operator=(const DrawbotObjectRef&) = delete;
 
-    DRAWBOT_ObjectRef* put() noexcept { return &object_; }   // for the making call
-    DRAWBOT_ObjectRef get() const noexcept { return object_; }
+    // Takes over an object the supplier made (a brush or a font).
+    template <class Ref>
+    void adopt(Ref object) noexcept { object_ = reinterpret_cast<DRAWBOT_ObjectRef>(object); }
+    // The object as the reference type it was made as.
+    template <class Ref>
+    Ref as() const noexcept { return reinterpret_cast<Ref>(object_); }
 
 private:
     DRAWBOT_ObjectRef object_ = nullptr;

@@ -109,7 +109,7 @@ struct DepthFloat {
 template <class Traits>
 inline typename Traits::Pixel* RowOf(const PF_EffectWorld* world, int32_t y)
 {
-    return reinterpret_cast<typename Traits::Pixel*>(static_cast<char*>(world->data) +
+    return reinterpret_cast<typename Traits::Pixel*>(reinterpret_cast<char*>(world->data) +
                                                      intptr_t(y) * world->rowbytes);
 }
 
