@@ -12,7 +12,7 @@ template <class Pixel>
 inline Pixel Fetch(const PF_EffectWorld* w, int32_t x, int32_t y)
 {
     if (x < 0 || y < 0 || x >= w->width || y >= w->height) return Pixel{};
-    return reinterpret_cast<const Pixel*>(static_cast<const uint8_t*>(w->data) +
+    return reinterpret_cast<const Pixel*>(reinterpret_cast<const uint8_t*>(w->data) +
                                           intptr_t(y) * w->rowbytes)[x];
 }
 

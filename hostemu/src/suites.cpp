@@ -20,9 +20,9 @@ const SuiteEntry kSuites[] = {
     {kPFIterate8Suite, kPFIterate8SuiteVersion1, &kIterate8Suite1},
     {kPFWorldSuite, kPFWorldSuiteVersion1, &kWorldSuite1},
     {kPFWorldSuite, kPFWorldSuiteVersion2, &kWorldSuite2},
-    {kPFSampling8Suite, kPFSamplingSuiteVersion1, &kSampling8Suite1},
-    {kPFSampling16Suite, kPFSamplingSuiteVersion1, &kSampling16Suite1},
-    {kPFSamplingFloatSuite, kPFSamplingSuiteVersion1, &kSamplingFloatSuite1},
+    {kPFSampling8Suite, kPFSampling8SuiteVersion1, &kSampling8Suite1},
+    {kPFSampling16Suite, kPFSampling16SuiteVersion1, &kSampling16Suite1},
+    {kPFSamplingFloatSuite, kPFSamplingFloatSuiteVersion1, &kSamplingFloatSuite1},
     {kPFEffectUISuite, kPFEffectUISuiteVersion1, &kEffectUISuite1},
     {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1, &kParamUtilsSuite1},
     {kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &kPFInterfaceSuite1},
@@ -82,6 +82,6 @@ const void* FindSuite(const std::string& name, int32_t version)
     return nullptr;
 }
 
-const SPBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite};
+const SPBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite, {}, {}, {}, {}, {}};
 
 }  // namespace hostemu::detail
