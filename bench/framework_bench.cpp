@@ -23,7 +23,7 @@ struct BenchWorld {
     BenchWorld()
     {
         pixels.assign(size_t(kWidth) * kHeight, typename Traits::Pixel{});
-        world.data = pixels.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world.width = kWidth;
         world.height = kHeight;
         world.rowbytes = int32_t(kWidth * sizeof(typename Traits::Pixel));

@@ -93,7 +93,7 @@ PF_Err SampleWorld(const PF_SampPB* params, PF_Fixed x, PF_Fixed y, Pixel* out)
     if (int(host.samples.size()) == host.fail_sample) return 44;
     host.samples.push_back({x, y});
     const PF_EffectWorld* world = params->src;
-    const char* row = static_cast<const char*>(world->data) + intptr_t(y >> 16) * world->rowbytes;
+    const char* row = reinterpret_cast<const char*>(world->data) + intptr_t(y >> 16) * world->rowbytes;
     *out = reinterpret_cast<const Pixel*>(row)[x >> 16];
     return PF_Err_NONE;
 }
@@ -275,7 +275,7 @@ TEST_F(ColorRampTest, LayerRowIsSampledAcrossTheMiddle)
         for (int x = 0; x < width; ++x)
             pixels[y * width + x] = PF_Pixel8{255, A_u_char(x), A_u_char(y), 51};
     PF_EffectWorld world{};
-    world.data = pixels.data();
+    world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
     world.rowbytes = width * sizeof(PF_Pixel8);
     world.width = width;
     world.height = height;
@@ -299,14 +299,14 @@ TEST_F(ColorRampTest, LayerDepthsConvertToUnitColours)
     world.width = 2;
     world.height = 1;
 
-    world.data = deep;
+    world.data = reinterpret_cast<PF_PixelPtr>(deep);
     world.rowbytes = sizeof(deep);
     auto ramp16 = NewRamp();
     ASSERT_EQ(BuildColorRampFromLayer(*ramp16, kDepth16, &world, 1), PF_Err_NONE);
     ExpectColor(ramp16->samples[0], 1, 0.5f, 0, 1);
     ExpectColor(ramp16->samples[1], 0, 0.25f, 1, 0);
 
-    world.data = floats;
+    world.data = reinterpret_cast<PF_PixelPtr>(floats);
     world.rowbytes = sizeof(floats);
     auto rampFloat = NewRamp();
     ASSERT_EQ(BuildColorRampFromLayer(*rampFloat, kDepthFloat, &world, 1), PF_Err_NONE);
@@ -334,7 +334,7 @@ TEST_F(ColorRampTest, SamplingErrorStopsTheRow)
 {
     PF_Pixel8 row[4] = {};
     PF_EffectWorld world{};
-    world.data = row;
+    world.data = reinterpret_cast<PF_PixelPtr>(row);
     world.rowbytes = sizeof(row);
     world.width = 4;
     world.height = 1;

@@ -36,7 +36,7 @@ PF_Err AddAll(ProbeTest* t, PF_InData* in)
     d.u.ad.value = d.u.ad.dephault = 90 << 16;
     err |= t->Add(in, d);
     d = Def(PF_Param_CHECKBOX, "Invert", kCheck);
-    d.u.bd.nameptr = "on";
+    d.u.bd.u.nameptr = "on";
     err |= t->Add(in, d);
     d = Def(PF_Param_COLOR, "Color", kColor);
     d.u.cd.value = d.u.cd.dephault = {255, 255, 0, 0};
@@ -48,7 +48,7 @@ PF_Err AddAll(ProbeTest* t, PF_InData* in)
     d = Def(PF_Param_POPUP, "Mode", kPopup);
     d.u.pd.num_choices = 3;
     d.u.pd.value = d.u.pd.dephault = 2;
-    d.u.pd.namesptr = "Normal|Translucent|Other";
+    d.u.pd.u.namesptr = "Normal|Translucent|Other";
     err |= t->Add(in, d);
     err |= t->Add(in, Def(PF_Param_LAYER, "Texture", kLayer));
     err |= t->Add(in, Def(PF_Param_GROUP_START, "Group", kGroup));
@@ -155,7 +155,7 @@ TEST_F(ProbeTest, LayerParametersLendTheirImageUntilCheckedIn)
         EXPECT_EQ(in->inter.checkout_param(in->effect_ref, kLayer, 0, 1, 1, &d), 0);
         EXPECT_EQ(d.u.ld.width, 3);
         EXPECT_EQ(d.u.ld.height, 2);
-        const auto* row = reinterpret_cast<const PF_Pixel8*>(static_cast<uint8_t*>(d.u.ld.data) + d.u.ld.rowbytes);
+        const auto* row = reinterpret_cast<const PF_Pixel8*>(reinterpret_cast<uint8_t*>(d.u.ld.data) + d.u.ld.rowbytes);
         EXPECT_EQ(row[2].blue, 3);
         EXPECT_EQ(in->inter.checkin_param(in->effect_ref, &d), 0);
         return PF_Err_NONE;

@@ -11,7 +11,7 @@ constexpr PF_Fixed F(int whole) { return whole * 65536; }
 template <class Pixel>
 Pixel& At(PF_EffectWorld& w, int x, int y)
 {
-    return reinterpret_cast<Pixel*>(static_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
+    return reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
 }
 
 template <class Pixel>

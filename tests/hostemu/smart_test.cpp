@@ -59,7 +59,7 @@ protected:
                 seen.input = *input;
                 seen.output = *output;
                 auto px = [](PF_EffectWorld* w, int x, int y) {
-                    return reinterpret_cast<PF_Pixel8*>(static_cast<uint8_t*>(w->data) + y * w->rowbytes)[x];
+                    return reinterpret_cast<PF_Pixel8*>(reinterpret_cast<uint8_t*>(w->data) + y * w->rowbytes)[x];
                 };
                 seen.input_at_layer_origin = px(input, -input->origin_x, -input->origin_y);
                 seen.input_corner = px(input, 0, 0);
