@@ -96,7 +96,7 @@ TEST(AddParams, EachOperationFillsItsDefinition)
 
     EXPECT_EQ(a[0].param_type, PF_Param_COLOR);
     EXPECT_STREQ(a[0].name, "Color");
-    EXPECT_EQ(a[0].id, 4);
+    EXPECT_EQ(a[0].uu.id, 4);
     EXPECT_EQ(a[0].u.cd.value.alpha, 255);
     EXPECT_EQ(a[0].u.cd.value.red, 255);
     EXPECT_EQ(a[0].u.cd.value.green, 128);
@@ -141,7 +141,7 @@ TEST(AddParams, EachOperationFillsItsDefinition)
     EXPECT_EQ(a[8].param_type, PF_Param_GROUP_START);
     EXPECT_STREQ(a[8].name, "Group");
     EXPECT_EQ(a[9].param_type, PF_Param_GROUP_END);
-    EXPECT_EQ(a[9].id, 13);
+    EXPECT_EQ(a[9].uu.id, 13);
     EXPECT_STREQ(a[9].name, "");
 }
 

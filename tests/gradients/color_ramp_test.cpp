@@ -48,21 +48,22 @@ int32_t IndexOf(AEGP_StreamRefH stream)
 
 constexpr int32_t kColorParam = 12;
 
-const AEGP_StreamSuite4 kStreamSuite = {
-    [](AEGP_PluginID, AEGP_EffectRefH, PF_ParamIndex index, AEGP_StreamRefH* stream) -> PF_Err {
+const AEGP_StreamSuite4 kStreamSuite = [] {
+    AEGP_StreamSuite4 s{};
+    s.AEGP_GetNewEffectStreamByIndex = [](AEGP_PluginID, AEGP_EffectRefH, PF_ParamIndex index, AEGP_StreamRefH* stream) -> PF_Err {
         *stream = StreamOf(index);
         ++host.open_streams;
         return PF_Err_NONE;
-    },
-    [](AEGP_StreamRefH) -> PF_Err {
+    };
+    s.AEGP_DisposeStream = [](AEGP_StreamRefH) -> PF_Err {
         --host.open_streams;
         return PF_Err_NONE;
-    },
-    [](AEGP_StreamRefH stream, A_Boolean* varying) -> PF_Err {
+    };
+    s.AEGP_IsStreamTimevarying = [](AEGP_StreamRefH stream, A_Boolean* varying) -> PF_Err {
         *varying = host.varying[IndexOf(stream)] ? 1 : 0;
         return PF_Err_NONE;
-    },
-    [](AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time, A_Boolean pre,
+    };
+    s.AEGP_GetNewStreamValue = [](AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time, A_Boolean pre,
        AEGP_StreamValue2* value) -> PF_Err {
         EXPECT_EQ(mode, AEGP_LTimeMode_LayerTime);
         EXPECT_EQ(pre, 0);
@@ -79,13 +80,13 @@ const AEGP_StreamSuite4 kStreamSuite = {
         }
         ++host.open_values;
         return PF_Err_NONE;
-    },
-    [](AEGP_StreamValue2*) -> PF_Err {
+    };
+    s.AEGP_DisposeStreamValue = [](AEGP_StreamValue2*) -> PF_Err {
         --host.open_values;
         return PF_Err_NONE;
-    },
-    nullptr,
-};
+    };
+    return s;
+}();
 
 template <class Pixel>
 PF_Err SampleWorld(const PF_SampPB* params, PF_Fixed x, PF_Fixed y, Pixel* out)
@@ -132,7 +133,7 @@ protected:
         in_data.utils = &utils;
         in_data.current_time = 0;
         in_data.time_scale = 1;
-        in_data.pica_basicP = &kBasicSuite;
+        in_data.pica_basicP = const_cast<SPBasicSuite*>(&kBasicSuite);
     }
     void TearDown() override
     {

@@ -25,7 +25,7 @@ TEST_F(ProbeTest, HandlesKeepSizeContentsAndLockCounts)
         const PF_HandleSuite1* hs = HandleSuite(in);
         PF_Handle h = hs->host_new_handle(24);
         EXPECT_NE(h, nullptr);
-        EXPECT_EQ(hs->host_get_handle_size(h), 24u);
+        EXPECT_EQ(in->utils->host_get_handle_size(h), 24u);
         auto* p = static_cast<uint8_t*>(hs->host_lock_handle(h));
         auto* q = static_cast<uint8_t*>(in->utils->host_lock_handle(h));   // a second lock
         EXPECT_EQ(p, q);
@@ -193,14 +193,13 @@ TEST_F(ProbeTest, ProjectPathComesBackAsUtf16InAMemoryHandle)
         EXPECT_EQ(proj->AEGP_GetProjectByIndex(0, &project), 0);
         AEGP_MemHandle path = nullptr;
         EXPECT_EQ(proj->AEGP_GetProjectPath(project, &path), 0);
-        uint64_t size = 0;
+        AEGP_MemSize size = 0;
         mem->AEGP_GetMemHandleSize(path, &size);
         EXPECT_EQ(size, 11u * 2);   // ten UTF-16 units and the terminator
         void* p = nullptr;
         mem->AEGP_LockMemHandle(path, &p);
         EXPECT_EQ(static_cast<const char16_t*>(p)[5], u'\u00c4');
-        mem->AEGP_UnlockMemHandle(path);
-        mem->AEGP_FreeMemHandle(path);
+        mem->AEGP_FreeMemHandle(path);   // freeing gives up the lock
         in->pica_basicP->ReleaseSuite(kAEGPProjSuite, 8);
         in->pica_basicP->ReleaseSuite(kAEGPMemorySuite, 1);
         return PF_Err_NONE;

@@ -16,7 +16,7 @@ PF_ParamDef Def(PF_ParamType type, const char* name, int id)
 {
     PF_ParamDef d{};
     d.param_type = type;
-    d.id = id;
+    d.uu.id = id;
     std::strncpy(d.name, name, sizeof d.name - 1);
     return d;
 }

@@ -55,7 +55,7 @@ public:
             }
             if (cmd == PF_Cmd_PARAMS_SETUP) {
                 PF_Err err = add_params ? add_params(in, out) : PF_Err_NONE;
-                out->num_params = in->num_params + NumAdded();
+                out->num_params += NumAdded();
                 return err;
             }
             return PF_Err_NONE;
