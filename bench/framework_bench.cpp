@@ -89,7 +89,11 @@ PF_Err IterateInline(A_long n, void* refcon, PF_IterateGenericFunc fn)
     }
     return result;
 }
-const PF_Iterate8Suite1 kIterate{IterateInline};
+const PF_Iterate8Suite1 kIterate = [] {
+    PF_Iterate8Suite1 s{};
+    s.iterate_generic = IterateInline;
+    return s;
+}();
 SPErr Acquire(const char*, int32_t, const void** suite)
 {
     *suite = &kIterate;
