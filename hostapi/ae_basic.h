@@ -2,7 +2,8 @@
 // interface. These declarations are this project's own stand-in for the host
 // platform: identifiers, sizes, offsets and values are the host's (64-bit
 // Windows; fixed-width types give the same numbers on 64-bit Linux), slots
-// and bytes the plug-ins never touch are reserved under names of our own.
+// and bytes the plug-ins never touch are reserved under names of our own
+// (reserved function slots start empty).
 #pragma once
 
 #include <cstdint>

@@ -261,33 +261,33 @@ struct PF_InteractCallbacks {
     PF_Err (*checkin_param)(PF_ProgPtr effect_ref, PF_ParamDef* param);
     PF_Err (*add_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def);
     PF_Err (*abort)(PF_ProgPtr effect_ref);
-    void* reserved_slot4;
+    void* reserved_slot4 = {};
     PF_Err (*register_ui)(PF_ProgPtr effect_ref, PF_CustomUIInfo* cust_info);
-    void* reserved_slots6[16];
+    void* reserved_slots6[16] = {};
 };
 
 struct PF_ANSICallbacks {
-    void* reserved_slots0[2];
+    void* reserved_slots0[2] = {};
     double (*ceil)(double);
     double (*cos)(double);
-    void* reserved_slot4;
+    void* reserved_slot4 = {};
     double (*fabs)(double);
     double (*floor)(double);
-    void* reserved_slots7[5];
+    void* reserved_slots7[5] = {};
     double (*sin)(double);
-    void* reserved_slots13[2];
+    void* reserved_slots13[2] = {};
     int (*sprintf)(char* buffer, const char* format, ...);
     char* (*strcpy)(char* dest, const char* src);
-    void* reserved_slots17[3];
+    void* reserved_slots17[3] = {};
 };
 
 typedef struct _PF_UtilCallbacks {
-    void* reserved_slots0[8];
+    void* reserved_slots0[8] = {};
     PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst,
                    PF_Rect* src_r, PF_Rect* dst_r);
     PF_Err (*fill)(PF_ProgPtr effect_ref, const PF_Pixel* color, const PF_Rect* dst_rect,
                    PF_EffectWorld* world);
-    void* reserved_slots10[8];
+    void* reserved_slots10[8] = {};
     PF_Err (*transfer_rect)(PF_ProgPtr effect_ref, PF_Quality quality, PF_ModeFlags m_flags,
                             PF_Field field, const PF_Rect* src_rec,
                             const PF_EffectWorld* src_world, const PF_CompositeMode* comp_mode,
@@ -303,11 +303,11 @@ typedef struct _PF_UtilCallbacks {
     void* (*host_lock_handle)(PF_Handle handle);
     void (*host_unlock_handle)(PF_Handle handle);
     void (*host_dispose_handle)(PF_Handle handle);
-    void* reserved_slots24[2];
+    void* reserved_slots24[2] = {};
     PF_ANSICallbacks ansi;
-    void* reserved_slots46[9];
+    void* reserved_slots46[9] = {};
     uint64_t (*host_get_handle_size)(PF_Handle handle);
-    void* reserved_slots56[13];
+    void* reserved_slots56[13] = {};
 } PF_UtilCallbacks;
 
 // ---------------------------------------------------------------------------

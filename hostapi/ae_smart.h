@@ -51,7 +51,7 @@ struct PF_PreRenderCallbacks {
     PF_Err (*checkout_layer)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long checkout_idL,
                              const PF_RenderRequest* req, A_long what_time, A_long time_step,
                              A_u_long time_scale, PF_CheckoutResult* checkout_result);
-    void* reserved_slot1;
+    void* reserved_slot1 = {};
 };
 
 struct PF_PreRenderExtra {
@@ -71,7 +71,7 @@ struct PF_SmartRenderInput {
 struct PF_SmartRenderCallbacks {
     PF_Err (*checkout_layer_pixels)(PF_ProgPtr effect_ref, A_long checkout_idL,
                                     PF_EffectWorld** pixels);
-    void* reserved_slot1;
+    void* reserved_slot1 = {};
     PF_Err (*checkout_output)(PF_ProgPtr effect_ref, PF_EffectWorld** output);
 };
 

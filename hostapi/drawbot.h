@@ -71,31 +71,31 @@ struct DRAWBOT_DrawbotSuite1 {
 #define kDRAWBOT_SupplierSuite "DRAWBOT Supplier Suite"
 #define kDRAWBOT_SupplierSuite_Version1 1
 struct DRAWBOT_SupplierSuite1 {
-    void* reserved_slot0;
+    void* reserved_slot0 = {};
     SPErr (*NewBrush)(DRAWBOT_SupplierRef supplier, const DRAWBOT_ColorRGBA* colorP,
                       DRAWBOT_BrushRef* brushP);
-    void* reserved_slots2[2];
+    void* reserved_slots2[2] = {};
     SPErr (*NewDefaultFont)(DRAWBOT_SupplierRef supplier, float font_size, DRAWBOT_FontRef* fontP);
-    void* reserved_slots5[7];
+    void* reserved_slots5[7] = {};
     SPErr (*ReleaseObject)(DRAWBOT_ObjectRef object);
 };
 
 #define kDRAWBOT_SurfaceSuite "DRAWBOT Surface Suite"
 #define kDRAWBOT_SurfaceSuite_Version1 1
 struct DRAWBOT_SurfaceSuite1 {
-    void* reserved_slots0[9];
+    void* reserved_slots0[9] = {};
     SPErr (*DrawString)(DRAWBOT_SurfaceRef surface, DRAWBOT_BrushRef brush, DRAWBOT_FontRef font,
                         const DRAWBOT_UTF16Char* text, const DRAWBOT_PointF32* originP,
                         DRAWBOT_TextAlignment alignment, DRAWBOT_TextTruncation truncation,
                         float truncation_width);
-    void* reserved_slots10[3];
+    void* reserved_slots10[3] = {};
     SPErr (*SetAntiAliasPolicy)(DRAWBOT_SurfaceRef surface, DRAWBOT_AntiAliasPolicy policy);
-    void* reserved_slots14[3];
+    void* reserved_slots14[3] = {};
 };
 
 // Acquired with the others for one drawing; the plug-ins draw no paths.
 #define kDRAWBOT_PathSuite "DRAWBOT Path Suite"
 #define kDRAWBOT_PathSuite_Version1 1
 struct DRAWBOT_PathSuite1 {
-    void* reserved_slots0[6];
+    void* reserved_slots0[6] = {};
 };

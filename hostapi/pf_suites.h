@@ -12,7 +12,7 @@ struct PF_HandleSuite1 {
     void* (*host_lock_handle)(PF_Handle handle);
     void (*host_unlock_handle)(PF_Handle handle);
     void (*host_dispose_handle)(PF_Handle handle);
-    void* reserved_slots4[2];
+    void* reserved_slots4[2] = {};
 };
 
 typedef PF_Err (*PF_IterateGenericFunc)(void* refconPV, A_long thread_indexL, A_long i,
@@ -22,7 +22,7 @@ typedef PF_Err (*PF_IterateGenericFunc)(void* refconPV, A_long thread_indexL, A_
 #define kPFIterate8SuiteVersion1 1
 // iterationsL -1 asks for one iteration per processor.
 struct PF_Iterate8Suite1 {
-    void* reserved_slots0[4];
+    void* reserved_slots0[4] = {};
     PF_Err (*iterate_generic)(A_long iterationsL, void* refconPV, PF_IterateGenericFunc fn);
 };
 
@@ -60,21 +60,21 @@ struct PF_Sampling8Suite1 {
                         PF_Pixel* dst_pixel);
     PF_Err (*subpixel_sample)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                               const PF_SampPB* params, PF_Pixel* dst_pixel);
-    void* reserved_slot2;
+    void* reserved_slot2 = {};
 };
 struct PF_Sampling16Suite1 {
     PF_Err (*nn_sample16)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                           const PF_SampPB* params, PF_Pixel16* dst_pixel);
     PF_Err (*subpixel_sample16)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                                 const PF_SampPB* params, PF_Pixel16* dst_pixel);
-    void* reserved_slot2;
+    void* reserved_slot2 = {};
 };
 struct PF_SamplingFloatSuite1 {
     PF_Err (*nn_sample_float)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                               const PF_SampPB* params, PF_PixelFloat* dst_pixel);
     PF_Err (*subpixel_sample_float)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                                     const PF_SampPB* params, PF_PixelFloat* dst_pixel);
-    void* reserved_slot2;
+    void* reserved_slot2 = {};
 };
 
 #define kPFEffectUISuite "PF Effect UI Suite"
@@ -88,7 +88,7 @@ struct PF_EffectUISuite1 {
 struct PF_ParamUtilsSuite1 {
     PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,
                                const PF_ParamDef* param_def);
-    void* reserved_slots1[9];
+    void* reserved_slots1[9] = {};
 };
 
 // Custom-interface drawing reference (the event's drawing context); the

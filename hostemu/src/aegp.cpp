@@ -254,8 +254,9 @@ PF_Err GetDynamicStreamFlags(AEGP_StreamRefH streamH, AEGP_DynStreamFlags* flags
     if (!flags || !LiveStream(streamH)) return PF_Err_BAD_CALLBACK_PARAM;
     const _AEGPp_Stream* stream = RecordOf(streamH);
     const ParamState& ps = stream->inst->params[size_t(stream->index)];
-    *flags = (ps.hidden ? AEGP_DynStreamFlag_HIDDEN : 0) |
-             ((ps.ui_def.ui_flags & PF_PUI_DISABLED) ? AEGP_DynStreamFlag_DISABLED : 0);
+    *flags = (ps.hidden ? AEGP_DynStreamFlags(AEGP_DynStreamFlag_HIDDEN) : 0u) |
+             ((ps.ui_def.ui_flags & PF_PUI_DISABLED) ? AEGP_DynStreamFlags(AEGP_DynStreamFlag_DISABLED)
+                                                      : 0u);
     return PF_Err_NONE;
 }
 

@@ -182,7 +182,9 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     const A_short bitdepth = A_short(settings.depth);
 
     std::vector<PendingCheckout> checkouts;
-    PF_PreRenderInput pre_in{request, bitdepth};
+    PF_PreRenderInput pre_in{};
+    pre_in.output_request = request;
+    pre_in.bitdepth = bitdepth;
     PF_PreRenderOutput pre_out{};
     PF_PreRenderCallbacks pre_cb = kPreRenderCallbacks;
     PF_PreRenderExtra pre_extra{&pre_in, &pre_out, &pre_cb};
