@@ -25,7 +25,7 @@ struct BenchWorld {
     BenchWorld()
     {
         pixels.assign(size_t(kWidth) * kHeight, typename Traits::Pixel{});
-        world.data = pixels.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world.width = kWidth;
         world.height = kHeight;
         world.rowbytes = int32_t(kWidth * sizeof(typename Traits::Pixel));
@@ -104,7 +104,11 @@ PF_Err IterateInline(A_long n, void* refcon, PF_IterateGenericFunc fn)
     }
     return result;
 }
-const PF_Iterate8Suite1 kIterate{IterateInline};
+const PF_Iterate8Suite1 kIterate = [] {
+    PF_Iterate8Suite1 s{};
+    s.iterate_generic = IterateInline;
+    return s;
+}();
 SPErr Acquire(const char*, int32_t, const void** suite)
 {
     *suite = &kIterate;

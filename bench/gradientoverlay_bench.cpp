@@ -24,7 +24,7 @@ struct Frame {
     using Pixel = typename Traits::Pixel;
     Frame() : pixels(std::size_t(kPixels), Pixel{0, 0, 0, 0})
     {
-        world.data = pixels.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world.width = kWidth;
         world.height = kHeight;
         world.rowbytes = A_long(kWidth * sizeof(Pixel));

@@ -31,7 +31,7 @@ struct Frame {
             if (checkerboard) c.alpha = ((x + y) & 1) ? 0.0f : 1.0f;
             Traits::FromColor(c, pixels[size_t(i)]);
         }
-        world.data = pixels.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world.width = kWidth;
         world.height = kHeight;
         world.rowbytes = int32_t(kWidth * sizeof(Pixel));

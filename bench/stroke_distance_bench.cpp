@@ -57,7 +57,7 @@ struct ShapesFrame {
                 Traits::FromColor(ArgbColor{a, a * 0.8f, a * 0.3f, a * 0.1f},
                                   pixels[std::size_t(y) * kWidth + x]);
             }
-        world.data = pixels.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world.width = kWidth;
         world.height = kHeight;
         world.rowbytes = A_long(kWidth * sizeof(Pixel));

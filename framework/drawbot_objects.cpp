@@ -21,9 +21,9 @@ constexpr DrawbotSuiteName kDrawbotSuites[4] = {
 
 }  // namespace
 
-void ThrowIfDrawbotError(DRAWBOT_Err err)
+void ThrowIfDrawbotError(SPErr err)
 {
-    if (err != kDRAWBOT_Err_None) throw DRAWBOT_Exception(err);
+    if (err != kSPNoError) throw DRAWBOT_Exception(err);
 }
 
 DrawbotSuites::DrawbotSuites(PF_InData* in_data, PF_OutData* out_data)
@@ -42,7 +42,7 @@ DrawbotSuites::DrawbotSuites(PF_InData* in_data, PF_OutData* out_data)
             throw static_cast<long>(PF_Err_BAD_CALLBACK_PARAM);
         }
     }
-    draw_ = static_cast<const DRAWBOT_DrawSuite1*>(suites[0]);
+    draw_ = static_cast<const DRAWBOT_DrawbotSuite1*>(suites[0]);
     supplier_ = static_cast<const DRAWBOT_SupplierSuite1*>(suites[1]);
     surface_ = static_cast<const DRAWBOT_SurfaceSuite1*>(suites[2]);
     path_ = static_cast<const DRAWBOT_PathSuite1*>(suites[3]);
@@ -73,22 +73,28 @@ DrawbotObjectRef::DrawbotObjectRef(const DRAWBOT_SupplierSuite1* suite) noexcept
 DrawbotObjectRef::~DrawbotObjectRef() noexcept(false)
 {
     if (object_ == nullptr) return;
-    const DRAWBOT_Err err = suite_->ReleaseObject(object_);
+    const SPErr err = suite_->ReleaseObject(object_);
     object_ = nullptr;
-    if (err != kDRAWBOT_Err_None && std::uncaught_exceptions() <= uncaught_at_start_)
+    if (err != kSPNoError && std::uncaught_exceptions() <= uncaught_at_start_)
         throw DRAWBOT_Exception(err);
 }
 
 void NewBrush(const DRAWBOT_SupplierSuite1* suite, DRAWBOT_SupplierRef supplier,
               const DRAWBOT_ColorRGBA& color, DrawbotObjectRef* brush)
 {
-    ThrowIfDrawbotError(suite->NewBrush(supplier, &color, brush->put()));
+    DRAWBOT_BrushRef made = nullptr;
+    const SPErr err = suite->NewBrush(supplier, &color, &made);
+    brush->adopt(made);
+    ThrowIfDrawbotError(err);
 }
 
 void NewDefaultFont(const DRAWBOT_SupplierSuite1* suite, DRAWBOT_SupplierRef supplier, float size,
                     DrawbotObjectRef* font)
 {
-    ThrowIfDrawbotError(suite->NewDefaultFont(supplier, size, font->put()));
+    DRAWBOT_FontRef made = nullptr;
+    const SPErr err = suite->NewDefaultFont(supplier, size, &made);
+    font->adopt(made);
+    ThrowIfDrawbotError(err);
 }
 
 }  // namespace Ombrix

@@ -3,11 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "aegp_suites.h"
+#include "host_sdk.h"
 #include "framework/path_param_text.h"
 #include "framework/string_arb_param.h"
 #include "framework/utf.h"
-#include "suite_handler.h"
 
 namespace Ombrix {
 
@@ -32,7 +31,7 @@ PF_Err TakeScriptResult(const AEGP_MemorySuite1* memory, AEGP_MemHandle result, 
 {
     PF_Err err = PF_Err_NONE;
     if (read) {
-        uint64_t size = 0;
+        AEGP_MemSize size = 0;
         err = memory->AEGP_GetMemHandleSize(result, &size);
         if (err == PF_Err_NONE) {
             void* data = nullptr;
@@ -51,11 +50,11 @@ PF_Err TakeScriptResult(const AEGP_MemorySuite1* memory, AEGP_MemHandle result, 
 
 // Copies path and its NUL into the stream value's handle and hands the
 // value to the host.
-PF_Err WriteStreamValue(uint32_t plugin_id, PF_InData* in_data, const AEGP_StreamSuite9* streams,
+PF_Err WriteStreamValue(uint32_t plugin_id, PF_InData* in_data, const AEGP_StreamSuite4* streams,
                         AEGP_StreamRefH stream, AEGP_StreamValue2* value, const std::string& path)
 {
     const PF_UtilCallbacks* utils = in_data->utils;
-    const PF_Handle handle = value->val.arbH;
+    const PF_Handle handle = static_cast<PF_Handle>(value->val.arbH);
     if (handle == nullptr || utils->host_get_handle_size(handle) < path.size() + 1)
         return PF_Err_INTERNAL_STRUCT_DAMAGED;
     char* data = static_cast<char*>(utils->host_lock_handle(handle));
@@ -73,7 +72,7 @@ PF_Err StorePath(uint32_t plugin_id, PF_InData* in_data, const AEGP_SuiteHandler
                  int32_t file_param_index, const std::string& path)
 {
     const AEGP_PFInterfaceSuite1* pf_interface = suites.PFInterfaceSuite1();
-    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+    const AEGP_StreamSuite4* streams = suites.StreamSuite4();
     const AEGP_EffectSuite2* effects = suites.EffectSuite2();
     const AEGP_PluginID id = AEGP_PluginID(plugin_id);
 
@@ -151,7 +150,7 @@ PF_Err FileChooserDialog(uint32_t plugin_id, PF_InData* in_data, PF_OutData* out
     const std::string script = BuildDialogScript(PathParamName(*def), PathParamText(in_data, *def));
 
     AEGP_SuiteHandler suites(in_data->pica_basicP);
-    const AEGP_UtilitySuite11* utility = suites.UtilitySuite11();
+    const AEGP_UtilitySuite5* utility = suites.UtilitySuite5();
     // Taken before the script runs, so that its answer can always be freed.
     const AEGP_MemorySuite1* memory = suites.MemorySuite1();
     AEGP_MemHandle result = nullptr;

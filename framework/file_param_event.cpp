@@ -7,8 +7,7 @@
 #include "framework/file_chooser_dialog.h"
 #include "framework/path_param_text.h"
 #include "framework/utf.h"
-#include "pf_suites.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 
@@ -83,8 +82,8 @@ PF_Err DrawPathText(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* param
     DrawbotObjectRef font(drawbot.supplier());
     NewDefaultFont(drawbot.supplier(), supplier, font_size, &font);
 
-    return DrawTextQuietly(in_data, *def, empty_text, drawbot.surface(), surface, brush.get(),
-                           font.get(), origin, truncation_width);
+    return DrawTextQuietly(in_data, *def, empty_text, drawbot.surface(), surface, brush.as<DRAWBOT_BrushRef>(),
+                           font.as<DRAWBOT_FontRef>(), origin, truncation_width);
 }
 
 PF_Err AdjustPathCursor(PF_ParamDef* params[], PF_EventExtra* extra, int32_t file_param_index,
@@ -113,8 +112,9 @@ PF_Err FileParamEvent(uint32_t plugin_id, PF_InData* in_data, PF_OutData* out_da
                       int32_t file_param_index, const std::string& empty_text,
                       bool click_opens_dialog, const std::string& text1, const std::string& text2)
 {
-    if (extra == nullptr || extra->contextH == nullptr) return PF_Err_NONE;
-    if (extra->contextH->w_type != PF_Window_EFFECT) return PF_Err_NONE;
+    if (extra == nullptr || extra->contextH == nullptr || *extra->contextH == nullptr)
+        return PF_Err_NONE;
+    if ((*extra->contextH)->w_type != PF_Window_EFFECT) return PF_Err_NONE;
     if (extra->effect_win.index != file_param_index) return PF_Err_NONE;
 
     switch (extra->e_type) {

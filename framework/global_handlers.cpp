@@ -2,8 +2,7 @@
 
 #include "framework/plugin.h"
 #include "framework/suite_report.h"
-#include "pf_suites.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 
@@ -12,7 +11,7 @@ namespace {
 // Disposes a handle on every way out unless it was handed to the host.
 class PendingHandle {
 public:
-    PendingHandle(const PF_HandleSuite2* suite, PF_Handle handle) : suite_(suite), handle_(handle) {}
+    PendingHandle(const PF_HandleSuite1* suite, PF_Handle handle) : suite_(suite), handle_(handle) {}
     ~PendingHandle()
     {
         if (locked_) suite_->host_unlock_handle(handle_);
@@ -41,7 +40,7 @@ public:
     }
 
 private:
-    const PF_HandleSuite2* suite_;
+    const PF_HandleSuite1* suite_;
     PF_Handle handle_;
     bool locked_ = false;
     bool handed_over_ = false;
@@ -66,7 +65,7 @@ PF_Err GlobalSetup(const PluginVersion& version, uint32_t out_flags, uint32_t ou
     out_data->out_flags2 = PF_OutFlags2(out_flags2);
 
     AEGP_SuiteHandler suites(in_data->pica_basicP);
-    const PF_HandleSuite2* handles = suites.HandleSuite2();
+    const PF_HandleSuite1* handles = suites.HandleSuite1();
     PF_Handle handle = handles->host_new_handle(sizeof(GlobalData));
     if (handle == nullptr) return PF_Err_INTERNAL_STRUCT_DAMAGED;
     PendingHandle pending(handles, handle);
@@ -77,7 +76,7 @@ PF_Err GlobalSetup(const PluginVersion& version, uint32_t out_flags, uint32_t ou
 
     AEGP_PluginID id = 0;
     const PF_Err err =
-        suites.UtilitySuite7()->AEGP_RegisterWithAEGP(nullptr, "Error!", &id);
+        suites.UtilitySuite3()->AEGP_RegisterWithAEGP(nullptr, "Error!", &id);
     global->plugin_id = uint32_t(id);
     if (err == PF_Err_NONE) out_data->global_data = pending.HandOver();
     pending.Unlock();
@@ -88,14 +87,14 @@ PF_Err GlobalSetdown(PF_InData* in_data)
 {
     if (in_data->global_data == nullptr) return PF_Err_NONE;
     AEGP_SuiteHandler suites(in_data->pica_basicP);
-    suites.HandleSuite2()->host_dispose_handle(in_data->global_data);
+    suites.HandleSuite1()->host_dispose_handle(in_data->global_data);
     return PF_Err_NONE;
 }
 
 PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data)
 {
     AEGP_SuiteHandler suites(in_data->pica_basicP);
-    const PF_HandleSuite2* handles = suites.HandleSuite2();
+    const PF_HandleSuite1* handles = suites.HandleSuite1();
     if (in_data->sequence_data != nullptr) {
         handles->host_dispose_handle(in_data->sequence_data);
         // The host must not keep the handle just given back.
@@ -117,7 +116,7 @@ PF_Err SequenceSetdown(PF_InData* in_data, PF_OutData* out_data)
 {
     if (in_data->sequence_data == nullptr) return PF_Err_NONE;
     AEGP_SuiteHandler suites(in_data->pica_basicP);
-    suites.HandleSuite2()->host_dispose_handle(in_data->sequence_data);
+    suites.HandleSuite1()->host_dispose_handle(in_data->sequence_data);
     out_data->sequence_data = nullptr;
     return PF_Err_NONE;
 }

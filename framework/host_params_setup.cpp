@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ae_custom_ui.h"
+#include "host_sdk.h"
 #include "framework/string_arb_param.h"
 
 namespace Ombrix {
@@ -51,7 +51,7 @@ PF_Err AddFilePathParam(PF_InData* in_data, PF_ParamDef& def, const HostParamSte
     def.ui_flags = PF_PUI_TOPIC;   // the plug-in draws the title row itself
     def.ui_width = 0;
     def.ui_height = 0;
-    def.id = step.host_index;
+    def.uu.id = step.host_index;
     def.u.arb_d.id = A_short(step.host_index);
     def.u.arb_d.value = nullptr;
     def.u.arb_d.refconPV = nullptr;

@@ -167,7 +167,8 @@ void LayerSampler::SetWorld(const PF_EffectWorld* world)
         return;
     }
     has_world = true;
-    params.src = world;
+    // The host only reads the source through the record.
+    params.src = const_cast<PF_EffectWorld*>(world);
     w = double(world->width);
     h = double(world->height);
     w2 = 2.0 * w;

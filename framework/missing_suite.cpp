@@ -1,4 +1,4 @@
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 // Every suite the host does not supply ends here; the code travels up to the
 // entry point, which returns it as the command's result.

@@ -1,4 +1,5 @@
 #include "framework/param_streams.h"
+#include "framework/suite_report.h"
 
 namespace Ombrix {
 
@@ -41,14 +42,14 @@ PF_Err ScopedStream::OpenByIndex(AEGP_EffectRefH effect, int32_t index)
 {
     PF_Err err = Close();
     if (err == PF_Err_NONE)
-        err = suites_->StreamSuite9()->AEGP_GetNewEffectStreamByIndex(AEGP_PluginID(plugin_id_),
+        err = suites_->StreamSuite4()->AEGP_GetNewEffectStreamByIndex(AEGP_PluginID(plugin_id_),
                                                                       effect, index, &stream_);
     return err;
 }
 
 PF_Err ScopedStream::SetHidden(bool hidden)
 {
-    const AEGP_DynamicStreamSuite5* dynamic = suites_->DynamicStreamSuite5();
+    const AEGP_DynamicStreamSuite4* dynamic = suites_->DynamicStreamSuite4();
     AEGP_DynStreamFlags flags = 0;
     PF_Err err = dynamic->AEGP_GetDynamicStreamFlags(stream_, &flags);
     const bool is_hidden = (flags & AEGP_DynStreamFlag_HIDDEN) != 0;
@@ -65,7 +66,7 @@ PF_Err ScopedStream::Close()
     if (stream_ == nullptr) return PF_Err_NONE;
     AEGP_StreamRefH stream = stream_;
     stream_ = nullptr;
-    return suites_->StreamSuite9()->AEGP_DisposeStream(stream);
+    return suites_->StreamSuite4()->AEGP_DisposeStream(stream);
 }
 
 // ---------------------------------------------------------------------------
@@ -73,7 +74,7 @@ PF_Err ScopedStream::Close()
 
 PF_Err StreamReader::Open(AEGP_EffectRefH effect, int32_t index, Target target)
 {
-    const AEGP_StreamSuite9* streams = suites_->StreamSuite9();
+    const AEGP_StreamSuite4* streams = suites_->StreamSuite4();
     PF_Err err = Close();
     if (err == PF_Err_NONE)
         err = streams->AEGP_GetNewEffectStreamByIndex(AEGP_PluginID(plugin_id_), effect, index,
@@ -117,7 +118,7 @@ PF_Err StreamReader::Close()
     if (stream_ == nullptr) return PF_Err_NONE;
     AEGP_StreamRefH stream = stream_;
     stream_ = nullptr;
-    return suites_->StreamSuite9()->AEGP_DisposeStream(stream);
+    return suites_->StreamSuite4()->AEGP_DisposeStream(stream);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,7 +127,7 @@ PF_Err StreamReader::Close()
 namespace {
 
 // Reads the stream's first 32 bits at a time and gives the value back.
-PF_Err ReadNumber(const AEGP_StreamSuite9* streams, uint32_t plugin_id, AEGP_StreamRefH stream,
+PF_Err ReadNumber(const AEGP_StreamSuite4* streams, uint32_t plugin_id, AEGP_StreamRefH stream,
                   const A_Time& time, AEGP_LTimeMode mode, bool pre_expression, uint32_t* out)
 {
     AEGP_StreamValue2 value{};
@@ -141,7 +142,7 @@ PF_Err ReadNumber(const AEGP_StreamSuite9* streams, uint32_t plugin_id, AEGP_Str
 
 PF_Err CachedStreamValue::Init()
 {
-    const AEGP_StreamSuite9* streams = suites_->StreamSuite9();
+    const AEGP_StreamSuite4* streams = suites_->StreamSuite4();
     A_Boolean varying = 0;
     PF_Err err = streams->AEGP_IsStreamTimevarying(stream_, &varying);
     if (varying == 0) {
@@ -168,7 +169,7 @@ PF_Err CachedStreamValue::Get(const A_Time& time, AEGP_LTimeMode time_mode, bool
         return err;
     }
     if (err == PF_Err_NONE)
-        err = ReadNumber(suites_->StreamSuite9(), plugin_id_, stream_, time, time_mode,
+        err = ReadNumber(suites_->StreamSuite4(), plugin_id_, stream_, time, time_mode,
                          pre_expression, out);
     return err;
 }
@@ -204,7 +205,14 @@ PF_Err SetParamDisabled(PF_InData* in_data, AEGP_SuiteHandler* suites, PF_ParamD
     PF_ParamDef def = *params[index];
     if (disabled) def.ui_flags |= PF_PUI_DISABLED;
     else def.ui_flags &= ~PF_PUI_DISABLED;
-    return suites->ParamUtilsSuite2()->PF_UpdateParamUI(in_data->effect_ref, index, &def);
+    // The suite handler offers this suite only at a later version: it is
+    // asked of the basic suite for the one update.
+    OneShotSuite param_utils(in_data, nullptr, kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1);
+    if (param_utils.get() == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+    PF_Err err = param_utils.as<PF_ParamUtilsSuite1>()->PF_UpdateParamUI(in_data->effect_ref,
+                                                                         index, &def);
+    const PF_Err release_err = param_utils.Release();
+    return err != PF_Err_NONE ? err : release_err;
 }
 
 PF_Err SetParamsDisabled(PF_InData* in_data, AEGP_SuiteHandler* suites, PF_ParamDef* params[],

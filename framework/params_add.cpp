@@ -24,7 +24,7 @@ PF_Err Append(PF_InData* in_data, PF_ParamDef& def, PF_ParamType type, int32_t i
               const char* name)
 {
     def.param_type = type;
-    def.id = id;
+    def.uu.id = id;
     if (name != nullptr) in_data->utils->ansi.strcpy(def.name, name);
     return in_data->inter.add_param(in_data->effect_ref, -1, &def);
 }
@@ -84,7 +84,7 @@ PF_Err AddCheckboxParam(PF_InData* in_data, PF_ParamDef& def, const ParamSpec& s
                         const char* label)
 {
     def.u.bd.value = def.u.bd.dephault = spec.dflt.b;
-    def.u.bd.nameptr = label;
+    def.u.bd.u.nameptr = label;
     return AppendRecord(in_data, def, PF_Param_CHECKBOX, spec);
 }
 
@@ -115,7 +115,7 @@ PF_Err AddPopupParam(PF_InData* in_data, PF_ParamDef& def, const ParamSpec& spec
     pd.num_choices = A_short(uint16_t(uint32_t(spec.max.i) & 0xFFFFu));
     pd.dephault = A_short(uint16_t(uint32_t(spec.dflt.i) & 0xFFFFu));
     pd.value = pd.dephault;
-    pd.namesptr = items;
+    pd.u.namesptr = items;
     return AppendRecord(in_data, def, PF_Param_POPUP, spec);
 }
 

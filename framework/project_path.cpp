@@ -8,7 +8,7 @@ namespace Ombrix {
 
 PF_Err GetProjectPath(const AEGP_SuiteHandler& suites, std::string& out)
 {
-    const AEGP_ProjSuite8* projects = suites.ProjSuite8();
+    const AEGP_ProjSuite5* projects = suites.ProjSuite5();
     AEGP_ProjectH project = nullptr;
     PF_Err err = projects->AEGP_GetProjectByIndex(0, &project);
     if (err != PF_Err_NONE) return err;
@@ -20,7 +20,7 @@ PF_Err GetProjectPath(const AEGP_SuiteHandler& suites, std::string& out)
     const AEGP_MemorySuite1* memory = suites.MemorySuite1();
     // The text is read no further than the handle reaches, even when the
     // host left out its terminating NUL.
-    uint64_t size = 0;
+    AEGP_MemSize size = 0;
     const PF_Err size_err = memory->AEGP_GetMemHandleSize(path_handle, &size);
     void* data = nullptr;
     memory->AEGP_LockMemHandle(path_handle, &data);

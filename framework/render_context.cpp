@@ -36,7 +36,7 @@ RenderContext::~RenderContext()
 PF_Err RenderContext::Run()
 {
     PF_Err err = suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
-    if (err == PF_Err_NONE) err = suites.LayerSuite13()->AEGP_GetLayerParentComp(layer, &comp);
+    if (err == PF_Err_NONE) err = suites.LayerSuite7()->AEGP_GetLayerParentComp(layer, &comp);
     if (err == PF_Err_NONE) err = effect.Open();
     if (err == PF_Err_NONE) {
         A_long threads = 1;

@@ -9,8 +9,7 @@
 #include "framework/pre_render_snapshot.h"
 #include "framework/render_context.h"
 #include "memory/handle.h"
-#include "pf_suites.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 
@@ -19,7 +18,7 @@ namespace {
 // A handle locked for the length of the smart render.
 class HandleLock {
 public:
-    HandleLock(const PF_HandleSuite2* handles, PF_Handle handle)
+    HandleLock(const PF_HandleSuite1* handles, PF_Handle handle)
         : handles_(handles), handle_(handle)
     {
         if (handle_ != nullptr) data_ = handles_->host_lock_handle(handle_);
@@ -33,17 +32,16 @@ public:
     void* data() const { return data_; }
 
 private:
-    const PF_HandleSuite2* handles_;
+    const PF_HandleSuite1* handles_;
     PF_Handle handle_;
     void* data_ = nullptr;
 };
 
 }  // namespace
 
-void DeletePreRenderData(PF_InData* in_data, void* pre_render_data) noexcept
+void DeletePreRenderData(void* pre_render_data) noexcept
 {
-    if (in_data == nullptr || in_data->utils == nullptr || pre_render_data == nullptr) return;
-    in_data->utils->host_dispose_handle(static_cast<PF_Handle>(pre_render_data));
+    delete[] static_cast<ParamSlot*>(pre_render_data);
 }
 
 void UniteRect(PF_LRect& target, const PF_LRect& rect)
@@ -81,7 +79,7 @@ PF_Err SmartPreRender(const PluginDescription& plugin, PF_InData* in_data, PF_Ou
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     PF_RenderRequest request = extra->input->output_request;
 
-    PreRenderSnapshot snapshot(suites.HandleSuite2(), extra->output);
+    PreRenderSnapshot snapshot(extra->output);
     PF_Err err = snapshot.Take(in_data, plugin.table, plugin.table_count);
     if (err != PF_Err_NONE) return err;
 
@@ -99,7 +97,7 @@ PF_Err SmartPreRender(const PluginDescription& plugin, PF_InData* in_data, PF_Ou
     AEGP_LayerH layer = nullptr;
     err = suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
     AEGP_ObjectType type = AEGP_ObjectType_NONE;
-    if (err == PF_Err_NONE) err = suites.LayerSuite13()->AEGP_GetLayerObjectType(layer, &type);
+    if (err == PF_Err_NONE) err = suites.LayerSuite7()->AEGP_GetLayerObjectType(layer, &type);
     if (err != PF_Err_NONE) return err;
 
     // Text and shape layers report tight bounds: render the whole layer box.
@@ -121,13 +119,12 @@ PF_Err SmartRender(const PluginDescription& plugin, PF_InData* in_data, PF_OutDa
                    PF_SmartRenderExtra* extra)
 {
     AEGP_SuiteHandler suites(in_data->pica_basicP);
-    const PF_HandleSuite2* handles = suites.HandleSuite2();
+    const PF_HandleSuite1* handles = suites.HandleSuite1();
 
     HandleLock global(handles, in_data->global_data);
     const auto* global_data = static_cast<const GlobalData*>(global.data());
     if (global_data == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
-    HandleLock pre_render(handles, static_cast<PF_Handle>(extra->input->pre_render_data));
-    const auto* snapshot = static_cast<const ParamSlot*>(pre_render.data());
+    const auto* snapshot = static_cast<const ParamSlot*>(extra->input->pre_render_data);
     if (snapshot == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
 
     HostHandle<ParamValue> records(in_data);

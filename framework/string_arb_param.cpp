@@ -1,6 +1,7 @@
 #include "framework/string_arb_param.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Ombrix {
@@ -60,40 +61,57 @@ PF_Err Handle(PF_InData* in_data, PF_ArbParamsExtra& arb)
     const PF_UtilCallbacks* utils = in_data->utils;
     char text[kStringArbBytes];
     switch (arb.which_function) {
-    case PF_Arbitrary_NEW_FUNC:
-        if (arb.result_arbPH == nullptr) return PF_Err_NONE;
-        return NewStringArbHandle(in_data, arb.result_arbPH, "");
-    case PF_Arbitrary_DISPOSE_FUNC:
-        if (arb.arbH != nullptr) utils->host_dispose_handle(arb.arbH);
+    case PF_Arbitrary_NEW_FUNC: {
+        auto& p = arb.u.new_func_params;
+        if (p.arbPH == nullptr) return PF_Err_NONE;
+        return NewStringArbHandle(in_data, p.arbPH, "");
+    }
+    case PF_Arbitrary_DISPOSE_FUNC: {
+        auto& p = arb.u.dispose_func_params;
+        if (p.arbH != nullptr) utils->host_dispose_handle(p.arbH);
         return PF_Err_NONE;
-    case PF_Arbitrary_COPY_FUNC:
-        if (arb.arbH == nullptr || arb.result_arbPH == nullptr) return PF_Err_NONE;
-        ReadValueText(in_data, arb.arbH, text, sizeof text);
-        return NewStringArbHandle(in_data, arb.result_arbPH, text);
-    case PF_Arbitrary_FLAT_SIZE_FUNC:
-        if (arb.arbH == nullptr || arb.flat_sizePLu == nullptr) return PF_Err_NONE;
-        *arb.flat_sizePLu = utils->host_get_handle_size(arb.arbH);
+    }
+    case PF_Arbitrary_COPY_FUNC: {
+        auto& p = arb.u.copy_func_params;
+        if (p.src_arbH == nullptr || p.dst_arbPH == nullptr) return PF_Err_NONE;
+        ReadValueText(in_data, p.src_arbH, text, sizeof text);
+        return NewStringArbHandle(in_data, p.dst_arbPH, text);
+    }
+    case PF_Arbitrary_FLAT_SIZE_FUNC: {
+        auto& p = arb.u.flat_size_func_params;
+        if (p.arbH == nullptr || p.flat_data_sizePLu == nullptr) return PF_Err_NONE;
+        // Sizes cross as 32 bits; a value is never near that.
+        const uint64_t size = utils->host_get_handle_size(p.arbH);
+        *p.flat_data_sizePLu = A_u_long(std::min<uint64_t>(size, UINT32_MAX));
         return PF_Err_NONE;
-    case PF_Arbitrary_FLATTEN_FUNC:
-        if (arb.arbH == nullptr || arb.flat_dataPV == nullptr) return PF_Err_NONE;
-        return Flatten(in_data, arb.arbH, arb.flat_dataPV, arb.flat_buf_size);
-    case PF_Arbitrary_UNFLATTEN_FUNC:
-        if (arb.flat_dataPV == nullptr || arb.result_arbPH == nullptr) return PF_Err_NONE;
-        ReadFlatText(arb.flat_dataPV, arb.flat_buf_size, text);
-        return NewStringArbHandle(in_data, arb.result_arbPH, text);
-    case PF_Arbitrary_INTERP_FUNC:
+    }
+    case PF_Arbitrary_FLATTEN_FUNC: {
+        auto& p = arb.u.flatten_func_params;
+        if (p.arbH == nullptr || p.flat_dataPV == nullptr) return PF_Err_NONE;
+        return Flatten(in_data, p.arbH, p.flat_dataPV, p.buf_sizeLu);
+    }
+    case PF_Arbitrary_UNFLATTEN_FUNC: {
+        auto& p = arb.u.unflatten_func_params;
+        if (p.flat_dataPV == nullptr || p.arbPH == nullptr) return PF_Err_NONE;
+        ReadFlatText(p.flat_dataPV, p.buf_sizeLu, text);
+        return NewStringArbHandle(in_data, p.arbPH, text);
+    }
+    case PF_Arbitrary_INTERP_FUNC: {
         // The value never varies over time: every fraction gives the left one.
-        if (arb.arbH == nullptr || arb.other_arbH == nullptr || arb.result_arbPH == nullptr)
+        auto& p = arb.u.interp_func_params;
+        if (p.left_arbH == nullptr || p.right_arbH == nullptr || p.interpPH == nullptr)
             return PF_Err_NONE;
-        ReadValueText(in_data, arb.arbH, text, sizeof text);
-        return NewStringArbHandle(in_data, arb.result_arbPH, text);
+        ReadValueText(in_data, p.left_arbH, text, sizeof text);
+        return NewStringArbHandle(in_data, p.interpPH, text);
+    }
     case PF_Arbitrary_COMPARE_FUNC: {
-        if (arb.arbH == nullptr || arb.other_arbH == nullptr || arb.compareP == nullptr)
+        auto& p = arb.u.compare_func_params;
+        if (p.a_arbH == nullptr || p.b_arbH == nullptr || p.compareP == nullptr)
             return PF_Err_NONE;
         char other[kStringArbBytes];
-        ReadValueText(in_data, arb.arbH, text, sizeof text);
-        ReadValueText(in_data, arb.other_arbH, other, sizeof other);
-        *arb.compareP =
+        ReadValueText(in_data, p.a_arbH, text, sizeof text);
+        ReadValueText(in_data, p.b_arbH, other, sizeof other);
+        *p.compareP =
             std::strcmp(text, other) == 0 ? PF_ArbCompare_EQUAL : PF_ArbCompare_NOT_EQUAL;
         return PF_Err_NONE;
     }
@@ -140,7 +158,7 @@ PF_Err ReadPathParamAt(uint32_t plugin_id, PF_InData* in_data, const AEGP_SuiteH
 {
     if (buffer == nullptr || buffer_size == 0) return PF_Err_BAD_CALLBACK_PARAM;
     buffer[0] = '\0';
-    const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+    const AEGP_StreamSuite4* streams = suites.StreamSuite4();
     AEGP_StreamRefH stream = nullptr;
     PF_Err err = streams->AEGP_GetNewEffectStreamByIndex(AEGP_PluginID(plugin_id), effect,
                                                          file_param_index, &stream);
@@ -151,7 +169,7 @@ PF_Err ReadPathParamAt(uint32_t plugin_id, PF_InData* in_data, const AEGP_SuiteH
                                               AEGP_LTimeMode_LayerTime, &time, false, &value);
         have_value = err == PF_Err_NONE;
     }
-    if (have_value) ReadValueText(in_data, value.val.arbH, buffer, buffer_size);
+    if (have_value) ReadValueText(in_data, static_cast<PF_Handle>(value.val.arbH), buffer, buffer_size);
     if (have_value) {
         const PF_Err dispose_err = streams->AEGP_DisposeStreamValue(&value);
         if (err == PF_Err_NONE) err = dispose_err;

@@ -26,7 +26,7 @@ int64_t SampleCount(int32_t count)
 template <class Take>
 PF_Err ReadStreamAt(const ColorRamp& ramp, AEGP_StreamRefH stream, const A_Time& time, Take take)
 {
-    const AEGP_StreamSuite9* streams = ramp.suites->StreamSuite9();
+    const AEGP_StreamSuite4* streams = ramp.suites->StreamSuite4();
     AEGP_StreamValue2 value{};
     PF_Err err = streams->AEGP_GetNewStreamValue(AEGP_PluginID(ramp.plugin_id), stream,
                                                  AEGP_LTimeMode_LayerTime, &time, false, &value);

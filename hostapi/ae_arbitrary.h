@@ -29,23 +29,73 @@ enum : PF_ArbCompareResult {
     PF_ArbCompare_NOT_EQUAL = 3,
 };
 
-// One record serves every selector; each selector reads and writes only the
-// fields listed beside them, the others are zero.
+// One record serves every selector: the member of u named after the
+// selector is the one in use. Sizes are 32-bit.
 struct PF_ArbParamsExtra {
     PF_FunctionSelector which_function;
-    A_long id;                       // the parameter's arbitrary-data id
-    void* refconPV;                  // the definition's reference data
-    // DISPOSE: the value; COPY: the source; FLAT_SIZE, FLATTEN: the value;
-    // INTERP: the left keyframe's value; COMPARE: the first value.
-    PF_Handle arbH;
-    // INTERP: the right keyframe's value; COMPARE: the second value.
-    PF_Handle other_arbH;
-    // NEW, COPY, UNFLATTEN, INTERP: where the new value goes.
-    PF_Handle* result_arbPH;
-    // FLATTEN: the destination; UNFLATTEN: the flat data.
-    void* flat_dataPV;
-    uint64_t flat_buf_size;          // FLATTEN, UNFLATTEN: bytes at flat_dataPV
-    uint64_t* flat_sizePLu;          // FLAT_SIZE: the answer
-    double interp_t;                 // INTERP: 0 at the left value, 1 at the right
-    PF_ArbCompareResult* compareP;   // COMPARE: the answer
+    A_short id;        // the parameter's arbitrary-data id
+    A_short padding;
+    union {
+        struct {
+            void* refconPV;
+            PF_Handle* arbPH;             // the new default value
+        } new_func_params;
+        struct {
+            void* refconPV;
+            PF_Handle arbH;
+        } dispose_func_params;
+        struct {
+            void* refconPV;
+            PF_Handle src_arbH;
+            PF_Handle* dst_arbPH;
+        } copy_func_params;
+        struct {
+            void* refconPV;
+            PF_Handle arbH;
+            A_u_long* flat_data_sizePLu;  // the answer
+        } flat_size_func_params;
+        struct {
+            void* refconPV;
+            PF_Handle arbH;
+            A_u_long buf_sizeLu;          // bytes at flat_dataPV
+            void* flat_dataPV;
+        } flatten_func_params;
+        struct {
+            void* refconPV;
+            A_u_long buf_sizeLu;          // bytes at flat_dataPV
+            const void* flat_dataPV;
+            PF_Handle* arbPH;
+        } unflatten_func_params;
+        struct {
+            void* refconPV;
+            PF_Handle left_arbH;
+            PF_Handle right_arbH;
+            PF_FpLong tF;                 // 0 at the left value, 1 at the right
+            PF_Handle* interpPH;
+        } interp_func_params;
+        struct {
+            void* refconPV;
+            PF_Handle a_arbH;
+            PF_Handle b_arbH;
+            PF_ArbCompareResult* compareP;
+        } compare_func_params;
+        struct {
+            void* refconPV;
+            PF_Handle arbH;
+            A_u_long* print_sizePLu;
+        } print_size_func_params;
+        struct {
+            void* refconPV;
+            A_long print_flags;
+            PF_Handle arbH;
+            A_u_long print_sizeLu;
+            char* print_bufferPC;
+        } print_func_params;
+        struct {
+            void* refconPV;
+            const char* bufPC;
+            A_u_long bytes_to_scanLu;
+            PF_Handle* arbPH;
+        } scan_func_params;
+    } u;
 };

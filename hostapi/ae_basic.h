@@ -1,7 +1,9 @@
 // Basic scalar types, error codes, commands and flag words of the effect host
 // interface. These declarations are this project's own stand-in for the host
-// platform: names follow the host's, numbers are the ones the plug-ins rely on,
-// layouts (where the plug-ins never depend on them) are chosen here once.
+// platform: identifiers, sizes, offsets and values are the host's (64-bit
+// Windows; fixed-width types give the same numbers on 64-bit Linux), slots
+// and bytes the plug-ins never touch are reserved under names of our own
+// (reserved function slots start empty).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,10 @@ typedef uint8_t A_u_char;
 typedef uint8_t A_Boolean;
 typedef double A_FpLong;
 typedef float A_FpShort;
+typedef double PF_FpLong;
+typedef float PF_FpShort;
 typedef int32_t PF_Err;
-typedef uint8_t PF_Boolean;
+typedef char PF_Boolean;
 typedef int32_t PF_Fixed;          // 16.16 fixed point
 typedef int32_t PF_ParamIndex;
 typedef int32_t PF_ParamType;
@@ -28,15 +32,15 @@ typedef int32_t PF_Field;
 typedef int32_t PF_TransferMode;
 typedef int32_t PF_OutFlags;
 typedef int32_t PF_OutFlags2;
-typedef uint32_t PF_PixelFormat;
-typedef uint32_t PF_NewWorldFlags;
+typedef int32_t PF_PixelFormat;
+typedef int32_t PF_NewWorldFlags;
 typedef int32_t AEGP_PluginID;
 
-// Opaque references handed out by the host.
-struct PF_HandleRecord;
-typedef PF_HandleRecord* PF_Handle;
+// A host memory handle: a pointer to the host's pointer to the data.
+typedef void** PF_Handle;
+// The effect reference of one command; the record is the host's own.
 struct PF_ProgressInfo;
-typedef PF_ProgressInfo* PF_ProgPtr;   // the effect reference of one command
+typedef PF_ProgressInfo* PF_ProgPtr;
 
 struct A_Time {
     A_long value;
@@ -115,18 +119,13 @@ enum : PF_Quality { PF_Quality_LO = 0, PF_Quality_HI = 1 };
 enum : PF_ModeFlags { PF_MF_Alpha_PREMUL = 0, PF_MF_Alpha_STRAIGHT = 1 };
 enum : PF_Field { PF_Field_FRAME = 0 };
 
-// Four-character codes: first character in the most significant byte.
-constexpr uint32_t PF_FourCC(char a, char b, char c, char d)
-{
-    return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) |
-           (uint32_t(uint8_t(c)) << 8) | uint32_t(uint8_t(d));
-}
-
+// Pixel formats are four-character codes stored with the first character in
+// the least significant byte (the bytes read a, r, g, b in memory).
 enum : PF_PixelFormat {
-    PF_PixelFormat_ARGB32 = PF_FourCC('a', 'r', 'g', 'b'),
-    PF_PixelFormat_ARGB64 = PF_FourCC('a', 'e', '1', '6'),
-    PF_PixelFormat_ARGB128 = PF_FourCC('a', 'e', '3', '2'),
-    PF_PixelFormat_INVALID = PF_FourCC('b', 'a', 'd', 'f'),
+    PF_PixelFormat_ARGB32 = 0x62677261,    // "argb"
+    PF_PixelFormat_ARGB64 = 0x36316561,    // "ae16"
+    PF_PixelFormat_ARGB128 = 0x32336561,   // "ae32"
+    PF_PixelFormat_INVALID = 0x66646162,   // "badf"
 };
 
 // Flags of new worlds (suite version 1).

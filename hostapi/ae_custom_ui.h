@@ -13,19 +13,11 @@ enum : PF_CustomEventFlags {
     PF_CustomEFlag_PREVIEW = 8,
 };
 
-// Space asked for in one window; zero asks for nothing beyond the default.
-struct PF_CustomUIArea {
-    A_long width;
-    A_long height;
-    A_long alignment;
-};
-
-struct PF_CustomUIInfo {
+typedef struct _PF_CustomUIInfo {
+    A_long reserved_0;
     PF_CustomEventFlags events;
-    PF_CustomUIArea comp;
-    PF_CustomUIArea layer;
-    PF_CustomUIArea preview;
-};
+    A_long reserved_8[9];
+} PF_CustomUIInfo;
 
 // ---------------------------------------------------------------------------
 // Events of the custom interface (command PF_Cmd_EVENT).
@@ -75,35 +67,27 @@ enum : PF_CursorType {
 };
 
 // The window an event comes from; the drawing suites reach its surface
-// through it.
-struct PF_ContextRecord {
+// through it. The event passes it as a handle.
+struct PF_Context {
+    A_long reserved_0;
     PF_WindowType w_type;
-    A_long magic;         // the host's own tag
-    void* host_window;    // the host's own
+    void* reserved_8[8];
 };
-typedef PF_ContextRecord* PF_ContextH;
 
-struct PF_ClickEventInfo {
-    PF_Point screen_point;
-    A_long num_clicks;
-    PF_Boolean double_click;
+struct PF_DoClickEventInfo {
+    void* reserved_0[7];
     PF_Boolean send_drag;   // the host wants the click handled as a drag
-};
-
-struct PF_DrawEventInfo {
-    PF_LRect update_rect;
+    char reserved_57[7];
 };
 
 struct PF_AdjustCursorEventInfo {
     PF_Point screen_point;
-    A_long modifiers;
+    A_long reserved_8;
     PF_CursorType set_cursor;   // written by the plug-in
 };
 
 union PF_EventUnion {
-    PF_ClickEventInfo do_click;
-    PF_ClickEventInfo drag;
-    PF_DrawEventInfo draw;
+    PF_DoClickEventInfo do_click;
     PF_AdjustCursorEventInfo adjust_cursor;
 };
 
@@ -114,12 +98,15 @@ struct PF_EffectWindowInfo {
     PF_ParamIndex index;
     PF_EffectArea area;
     PF_LRect current_frame;
+    A_long reserved_24[5];
 };
 
 struct PF_EventExtra {
+    PF_Context** contextH;
     PF_EventType e_type;
-    PF_ContextH contextH;
-    PF_EffectWindowInfo effect_win;
+    A_long reserved_12;
     PF_EventUnion u;
+    PF_EffectWindowInfo effect_win;
+    A_long reserved_124[20];
     PF_EventOutFlags evt_out_flags;   // written by the plug-in
 };

@@ -9,11 +9,12 @@ struct PF_Pixel8 {
     A_u_char alpha, red, green, blue;
 };
 typedef PF_Pixel8 PF_Pixel;
+typedef PF_Pixel* PF_PixelPtr;
 struct PF_Pixel16 {
     A_u_short alpha, red, green, blue;
 };
 struct PF_PixelFloat {
-    float alpha, red, green, blue;
+    PF_FpShort alpha, red, green, blue;
 };
 
 struct PF_LRect {
@@ -26,25 +27,28 @@ struct PF_Point {
 };
 
 // A block of pixels. data points at the pixel (0, 0); rows are rowbytes
-// apart. origin_x/origin_y give the layer position of pixel (0, 0).
+// apart. origin_x/origin_y give the layer position of pixel (0, 0). As a
+// layer parameter's value, data is null when there is no layer and
+// dephault is the layer index chosen by default. The reserved members
+// belong to the host.
 struct PF_EffectWorld {
-    A_long world_flags;
-    void* data;
+    A_long reserved_0;
+    A_long reserved_4;
+    void* reserved_host_8;
+    void* reserved_host_16;
+    PF_PixelPtr data;
     A_long rowbytes;
     A_long width;
     A_long height;
-    PF_LRect extent_hint;
+    A_long reserved_44[4];
+    A_long reserved_host_60;
+    A_long reserved_64[10];
     A_long origin_x;
     A_long origin_y;
-    PF_PixelFormat pixel_format;   // written by the host
-    void* host_reserved;           // owned by the host
-};
-
-// Layer parameter value: the layer's pixels (data null when none) and the
-// layer index chosen by default.
-struct PF_LayerDef : PF_EffectWorld {
+    A_long reserved_112;
     A_long dephault;
 };
+typedef PF_EffectWorld PF_LayerDef;
 
 // ---------------------------------------------------------------------------
 // Parameter definitions.
@@ -99,55 +103,62 @@ struct PF_SliderDef {
 };
 
 struct PF_FloatSliderDef {
-    double value;
-    float valid_min, valid_max;
-    float slider_min, slider_max;
-    float dephault;
+    PF_FpLong value;
+    char reserved_8[40];
+    PF_FpShort valid_min, valid_max;
+    PF_FpShort slider_min, slider_max;
+    PF_FpShort dephault;
     A_short precision;
     A_short display_flags;
-    float curve_tolerance;
+    A_long reserved_72;
+    PF_FpShort curve_tolerance;
+    A_long reserved_80[2];
 };
 
 struct PF_AngleDef {
     PF_Fixed value;
     PF_Fixed dephault;
+    A_long reserved_8[2];
 };
 
 struct PF_CheckBoxDef {
     A_long value;
-    A_long dephault;
-    const char* nameptr;   // text beside the box
+    PF_Boolean dephault;
+    char reserved_5[3];
+    union {
+        A_long reserved_id;
+        const char* nameptr;   // text beside the box
+    } u;
 };
 
 struct PF_ColorDef {
-    PF_Pixel8 value;
-    PF_Pixel8 dephault;
+    PF_Pixel value;
+    PF_Pixel dephault;
 };
 
 struct PF_PointDef {
     PF_Fixed x_value, y_value;
-    PF_Fixed x_dephault, y_dephault;   // percent of the layer, whole numbers
+    char reserved_8[3];
     PF_Boolean restrict_bounds;
+    PF_Fixed x_dephault, y_dephault;   // percent of the layer, whole numbers
 };
 
 struct PF_PopupDef {
     A_long value;
     A_short num_choices;
     A_short dephault;
-    const char* namesptr;   // "|"-separated item texts
+    union {
+        A_long reserved_id;
+        const char* namesptr;   // "|"-separated item texts
+    } u;
 };
 
 struct PF_ArbitraryDef {
     A_short id;
+    A_short reserved_2[3];
     PF_Handle dephault;
     PF_Handle value;
     void* refconPV;
-};
-
-// Three doubles, for parameters of kind "three doubles".
-struct PF_Point3DDef {
-    double x_value, y_value, z_value;
-    double x_dephault, y_dephault, z_dephault;
 };
 
 union PF_ParamDefUnion {
@@ -160,17 +171,20 @@ union PF_ParamDefUnion {
     PF_PointDef td;
     PF_PopupDef pd;
     PF_ArbitraryDef arb_d;
-    PF_Point3DDef point3d;
 };
 
 struct PF_ParamDef {
-    A_long id;                 // the parameter's id
+    union {
+        A_long id;               // the parameter's id
+        A_long change_flags;
+    } uu;
     PF_ParamUIFlags ui_flags;
     A_short ui_width;
     A_short ui_height;
     PF_ParamType param_type;
     char name[32];
     PF_ParamFlags flags;
+    A_long reserved_52;
     PF_ParamDefUnion u;
 };
 typedef PF_ParamDef* PF_ParamDefPtr;
@@ -238,7 +252,8 @@ struct PF_FloatMatrix {
 // ---------------------------------------------------------------------------
 // Callbacks the host passes with every command.
 
-struct PF_CustomUIInfo;
+struct _PF_CustomUIInfo;
+typedef _PF_CustomUIInfo PF_CustomUIInfo;
 
 struct PF_InteractCallbacks {
     PF_Err (*checkout_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long what_time,
@@ -246,24 +261,33 @@ struct PF_InteractCallbacks {
     PF_Err (*checkin_param)(PF_ProgPtr effect_ref, PF_ParamDef* param);
     PF_Err (*add_param)(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_ParamDefPtr def);
     PF_Err (*abort)(PF_ProgPtr effect_ref);
+    void* reserved_slot4 = {};
     PF_Err (*register_ui)(PF_ProgPtr effect_ref, PF_CustomUIInfo* cust_info);
+    void* reserved_slots6[16] = {};
 };
 
 struct PF_ANSICallbacks {
-    double (*sin)(double);
-    double (*cos)(double);
-    double (*floor)(double);
+    void* reserved_slots0[2] = {};
     double (*ceil)(double);
+    double (*cos)(double);
+    void* reserved_slot4 = {};
     double (*fabs)(double);
+    double (*floor)(double);
+    void* reserved_slots7[5] = {};
+    double (*sin)(double);
+    void* reserved_slots13[2] = {};
     int (*sprintf)(char* buffer, const char* format, ...);
     char* (*strcpy)(char* dest, const char* src);
+    void* reserved_slots17[3] = {};
 };
 
-struct PF_UtilCallbacks {
+typedef struct _PF_UtilCallbacks {
+    void* reserved_slots0[8] = {};
     PF_Err (*copy)(PF_ProgPtr effect_ref, PF_EffectWorld* src, PF_EffectWorld* dst,
                    PF_Rect* src_r, PF_Rect* dst_r);
-    PF_Err (*fill)(PF_ProgPtr effect_ref, const PF_Pixel8* color, const PF_Rect* dst_rect,
+    PF_Err (*fill)(PF_ProgPtr effect_ref, const PF_Pixel* color, const PF_Rect* dst_rect,
                    PF_EffectWorld* world);
+    void* reserved_slots10[8] = {};
     PF_Err (*transfer_rect)(PF_ProgPtr effect_ref, PF_Quality quality, PF_ModeFlags m_flags,
                             PF_Field field, const PF_Rect* src_rec,
                             const PF_EffectWorld* src_world, const PF_CompositeMode* comp_mode,
@@ -279,9 +303,12 @@ struct PF_UtilCallbacks {
     void* (*host_lock_handle)(PF_Handle handle);
     void (*host_unlock_handle)(PF_Handle handle);
     void (*host_dispose_handle)(PF_Handle handle);
-    uint64_t (*host_get_handle_size)(PF_Handle handle);
+    void* reserved_slots24[2] = {};
     PF_ANSICallbacks ansi;
-};
+    void* reserved_slots46[9] = {};
+    uint64_t (*host_get_handle_size)(PF_Handle handle);
+    void* reserved_slots56[13] = {};
+} PF_UtilCallbacks;
 
 // ---------------------------------------------------------------------------
 // The command records.
@@ -290,34 +317,36 @@ struct PF_InData {
     PF_InteractCallbacks inter;
     PF_UtilCallbacks* utils;
     PF_ProgPtr effect_ref;
-    PF_Quality quality;
-    A_long version_major, version_minor;   // interface version of the host
-    A_long appl_id;
-    A_long num_params;
+    A_long reserved_192[8];
     A_long current_time;
     A_long time_step;
-    A_long total_time;
-    A_long local_time_step;
+    A_long reserved_232[2];
     A_u_long time_scale;
+    A_long reserved_244[2];
     A_long width, height;   // the layer's size at full resolution
+    A_long reserved_260[6];
     PF_RationalScale downsample_x, downsample_y;
-    PF_RationalScale pixel_aspect_ratio;
+    A_long reserved_300[3];
     PF_Handle global_data;
     PF_Handle sequence_data;
-    PF_Handle frame_data;
-    const SPBasicSuite* pica_basicP;
+    void* reserved_328[7];
+    SPBasicSuite* pica_basicP;
+    void* reserved_392[2];
 };
 
 struct PF_OutData {
     A_u_long my_version;
-    char name[32];
+    char reserved_4[36];
     PF_Handle global_data;
-    PF_Handle sequence_data;
-    PF_Handle frame_data;
     A_long num_params;
+    A_long reserved_52;
+    PF_Handle sequence_data;
+    char reserved_64[32];
     PF_OutFlags out_flags;
-    PF_OutFlags2 out_flags2;
     char return_msg[PF_MAX_EFFECT_MSG_LEN + 1];
+    char reserved_356[44];
+    PF_OutFlags2 out_flags2;
+    A_long reserved_404;
 };
 
 

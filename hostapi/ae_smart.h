@@ -16,30 +16,33 @@ struct PF_RenderRequest {
     PF_Field field;
     PF_ChannelMask channel_mask;
     PF_Boolean preserve_rgb_of_zero_alpha;
+    char reserved_25[19];
 };
 
 struct PF_CheckoutResult {
     PF_LRect result_rect;
     PF_LRect max_result_rect;
-    A_long ref_width;    // the layer's size at this request's downsampling
-    A_long ref_height;
+    A_long reserved_32[11];
 };
 
 // Called by the host when it no longer needs the pre-render data that the
-// plug-in handed over. The host passes the in_data of the command during
-// which it lets go, so that the plug-in can give its handle back.
-typedef void (*PF_DeletePreRenderDataFunc)(PF_InData* in_data, void* pre_render_data);
+// plug-in handed over; it gets nothing but the data.
+typedef void (*PF_DeletePreRenderDataFunc)(void* pre_render_data);
 
 struct PF_PreRenderInput {
     PF_RenderRequest output_request;
-    A_short bitdepth;   // 8, 16 or 32
+    A_short bitdepth;   // 8, 16 or 32 (the host's own)
+    char reserved_46[2];
+    void* reserved_48[2];
 };
 
 struct PF_PreRenderOutput {
     PF_LRect result_rect;
     PF_LRect max_result_rect;
     PF_Boolean solid;
+    char reserved_33;
     A_short flags;
+    A_long reserved_36;
     void* pre_render_data;
     PF_DeletePreRenderDataFunc delete_pre_render_data_func;
 };
@@ -48,6 +51,7 @@ struct PF_PreRenderCallbacks {
     PF_Err (*checkout_layer)(PF_ProgPtr effect_ref, PF_ParamIndex index, A_long checkout_idL,
                              const PF_RenderRequest* req, A_long what_time, A_long time_step,
                              A_u_long time_scale, PF_CheckoutResult* checkout_result);
+    void* reserved_slot1 = {};
 };
 
 struct PF_PreRenderExtra {
@@ -58,14 +62,16 @@ struct PF_PreRenderExtra {
 
 struct PF_SmartRenderInput {
     PF_RenderRequest output_request;
-    A_short bitdepth;
+    A_short bitdepth;   // the host's own
+    char reserved_46[2];
     void* pre_render_data;
+    void* reserved_56[2];
 };
 
 struct PF_SmartRenderCallbacks {
     PF_Err (*checkout_layer_pixels)(PF_ProgPtr effect_ref, A_long checkout_idL,
                                     PF_EffectWorld** pixels);
-    PF_Err (*checkin_layer_pixels)(PF_ProgPtr effect_ref, A_long checkout_idL);
+    void* reserved_slot1 = {};
     PF_Err (*checkout_output)(PF_ProgPtr effect_ref, PF_EffectWorld** output);
 };
 

@@ -1,17 +1,18 @@
 // The effect-side suites, acquired through the basic suite by name and
-// version. Each struct lists the operations the plug-ins use.
+// version. Each suite has all of the host's slots; the ones the plug-ins
+// never call are reserved.
 #pragma once
 
 #include "ae_effect.h"
 
 #define kPFHandleSuite "PF Handle Suite"
-#define kPFHandleSuiteVersion2 2
-struct PF_HandleSuite2 {
+#define kPFHandleSuiteVersion1 2
+struct PF_HandleSuite1 {
     PF_Handle (*host_new_handle)(uint64_t size);
     void* (*host_lock_handle)(PF_Handle handle);
     void (*host_unlock_handle)(PF_Handle handle);
     void (*host_dispose_handle)(PF_Handle handle);
-    uint64_t (*host_get_handle_size)(PF_Handle handle);
+    void* reserved_slots4[2] = {};
 };
 
 typedef PF_Err (*PF_IterateGenericFunc)(void* refconPV, A_long thread_indexL, A_long i,
@@ -21,6 +22,7 @@ typedef PF_Err (*PF_IterateGenericFunc)(void* refconPV, A_long thread_indexL, A_
 #define kPFIterate8SuiteVersion1 1
 // iterationsL -1 asks for one iteration per processor.
 struct PF_Iterate8Suite1 {
+    void* reserved_slots0[4] = {};
     PF_Err (*iterate_generic)(A_long iterationsL, void* refconPV, PF_IterateGenericFunc fn);
 };
 
@@ -42,31 +44,37 @@ struct PF_WorldSuite2 {
 
 // Sampling: the source world and nothing else is read by the host.
 struct PF_SampPB {
-    const PF_EffectWorld* src;
-    A_long reserved[4];
+    void* reserved_0[2];
+    PF_EffectWorld* src;
+    void* reserved_24[10];
 };
 
 #define kPFSampling8Suite "PF Sampling8 Suite"
 #define kPFSampling16Suite "PF Sampling16 Suite"
 #define kPFSamplingFloatSuite "PF SamplingFloat Suite"
-#define kPFSamplingSuiteVersion1 1
+#define kPFSampling8SuiteVersion1 1
+#define kPFSampling16SuiteVersion1 1
+#define kPFSamplingFloatSuiteVersion1 1
 struct PF_Sampling8Suite1 {
     PF_Err (*nn_sample)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y, const PF_SampPB* params,
-                        PF_Pixel8* dst_pixel);
+                        PF_Pixel* dst_pixel);
     PF_Err (*subpixel_sample)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
-                              const PF_SampPB* params, PF_Pixel8* dst_pixel);
+                              const PF_SampPB* params, PF_Pixel* dst_pixel);
+    void* reserved_slot2 = {};
 };
 struct PF_Sampling16Suite1 {
     PF_Err (*nn_sample16)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                           const PF_SampPB* params, PF_Pixel16* dst_pixel);
     PF_Err (*subpixel_sample16)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                                 const PF_SampPB* params, PF_Pixel16* dst_pixel);
+    void* reserved_slot2 = {};
 };
 struct PF_SamplingFloatSuite1 {
     PF_Err (*nn_sample_float)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                               const PF_SampPB* params, PF_PixelFloat* dst_pixel);
     PF_Err (*subpixel_sample_float)(PF_ProgPtr effect_ref, PF_Fixed x, PF_Fixed y,
                                     const PF_SampPB* params, PF_PixelFloat* dst_pixel);
+    void* reserved_slot2 = {};
 };
 
 #define kPFEffectUISuite "PF Effect UI Suite"
@@ -76,22 +84,21 @@ struct PF_EffectUISuite1 {
 };
 
 #define kPFParamUtilsSuite "PF Param Utils Suite"
-#define kPFParamUtilsSuiteVersion2 2
-struct PF_ParamUtilsSuite2 {
+#define kPFParamUtilsSuiteVersion1 2
+struct PF_ParamUtilsSuite1 {
     PF_Err (*PF_UpdateParamUI)(PF_ProgPtr effect_ref, PF_ParamIndex param_index,
                                const PF_ParamDef* param_def);
+    void* reserved_slots1[9] = {};
 };
 
 // Custom-interface drawing reference (the event's drawing context); the
 // drawing suites themselves are declared with the interface code.
-struct PF_ContextRecord;
-typedef PF_ContextRecord* PF_ContextH;
+struct PF_Context;
 struct _DRAWBOT_DrawRef;
 typedef _DRAWBOT_DrawRef* DRAWBOT_DrawRef;
 
 #define kPFEffectCustomUISuite "PF Effect Custom UI Suite"
 #define kPFEffectCustomUISuiteVersion1 1
 struct PF_EffectCustomUISuite1 {
-    PF_Err (*PF_GetDrawingReference)(const PF_ContextH effect_contextH,
-                                     DRAWBOT_DrawRef* referenceP0);
+    PF_Err (*PF_GetDrawingReference)(PF_Context** effect_contextH, DRAWBOT_DrawRef* referenceP0);
 };

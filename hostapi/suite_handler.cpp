@@ -8,26 +8,24 @@ struct SuiteName {
 };
 
 constexpr SuiteName kSuiteNames[] = {
-    {kPFHandleSuite, kPFHandleSuiteVersion2},
+    {kPFHandleSuite, kPFHandleSuiteVersion1},
     {kPFIterate8Suite, kPFIterate8SuiteVersion1},
     {kPFWorldSuite, kPFWorldSuiteVersion1},
-    {kPFSampling8Suite, kPFSamplingSuiteVersion1},
-    {kPFSampling16Suite, kPFSamplingSuiteVersion1},
-    {kPFSamplingFloatSuite, kPFSamplingSuiteVersion1},
-    {kPFEffectUISuite, kPFEffectUISuiteVersion1},
-    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2},
+    {kPFSampling8Suite, kPFSampling8SuiteVersion1},
+    {kPFSampling16Suite, kPFSampling16SuiteVersion1},
+    {kPFSamplingFloatSuite, kPFSamplingFloatSuiteVersion1},
     {kPFEffectCustomUISuite, kPFEffectCustomUISuiteVersion1},
     {kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1},
-    {kAEGPLayerSuite, kAEGPLayerSuiteVersion13},
-    {kAEGPStreamSuite, kAEGPStreamSuiteVersion9},
-    {kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion5},
+    {kAEGPLayerSuite, kAEGPLayerSuiteVersion7},
+    {kAEGPStreamSuite, kAEGPStreamSuiteVersion4},
+    {kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion4},
     {kAEGPIterateSuite, kAEGPIterateSuiteVersion1},
     {kAEGPEffectSuite, kAEGPEffectSuiteVersion2},
     {kAEGPEffectSuite, kAEGPEffectSuiteVersion3},
-    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion7},
-    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion3},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion5},
     {kAEGPMemorySuite, kAEGPMemorySuiteVersion1},
-    {kAEGPProjSuite, kAEGPProjSuiteVersion8},
+    {kAEGPProjSuite, kAEGPProjSuiteVersion5},
 };
 
 }  // namespace
@@ -60,25 +58,23 @@ const void* AEGP_SuiteHandler::Acquire(Slot slot) const
 #define OMBRIX_SUITE_ACCESSOR(Type, Method, SlotName) \
     const Type* AEGP_SuiteHandler::Method() const { return static_cast<const Type*>(Acquire(SlotName)); }
 
-OMBRIX_SUITE_ACCESSOR(PF_HandleSuite2, HandleSuite2, kHandle2)
+OMBRIX_SUITE_ACCESSOR(PF_HandleSuite1, HandleSuite1, kHandle1)
 OMBRIX_SUITE_ACCESSOR(PF_Iterate8Suite1, Iterate8Suite1, kIterate8)
 OMBRIX_SUITE_ACCESSOR(PF_WorldSuite1, WorldSuite1, kWorld1)
 OMBRIX_SUITE_ACCESSOR(PF_Sampling8Suite1, Sampling8Suite1, kSampling8)
 OMBRIX_SUITE_ACCESSOR(PF_Sampling16Suite1, Sampling16Suite1, kSampling16)
 OMBRIX_SUITE_ACCESSOR(PF_SamplingFloatSuite1, SamplingFloatSuite1, kSamplingFloat)
-OMBRIX_SUITE_ACCESSOR(PF_EffectUISuite1, EffectUISuite1, kEffectUI1)
-OMBRIX_SUITE_ACCESSOR(PF_ParamUtilsSuite2, ParamUtilsSuite2, kParamUtils2)
 OMBRIX_SUITE_ACCESSOR(PF_EffectCustomUISuite1, EffectCustomUISuite1, kEffectCustomUI1)
 OMBRIX_SUITE_ACCESSOR(AEGP_PFInterfaceSuite1, PFInterfaceSuite1, kPFInterface1)
-OMBRIX_SUITE_ACCESSOR(AEGP_LayerSuite13, LayerSuite13, kLayer13)
-OMBRIX_SUITE_ACCESSOR(AEGP_StreamSuite9, StreamSuite9, kStream9)
-OMBRIX_SUITE_ACCESSOR(AEGP_DynamicStreamSuite5, DynamicStreamSuite5, kDynamicStream5)
+OMBRIX_SUITE_ACCESSOR(AEGP_LayerSuite7, LayerSuite7, kLayer7)
+OMBRIX_SUITE_ACCESSOR(AEGP_StreamSuite4, StreamSuite4, kStream4)
+OMBRIX_SUITE_ACCESSOR(AEGP_DynamicStreamSuite4, DynamicStreamSuite4, kDynamicStream4)
 OMBRIX_SUITE_ACCESSOR(AEGP_IterateSuite1, IterateSuite1, kIterate1)
 OMBRIX_SUITE_ACCESSOR(AEGP_EffectSuite2, EffectSuite2, kEffect2)
 OMBRIX_SUITE_ACCESSOR(AEGP_EffectSuite3, EffectSuite3, kEffect3)
-OMBRIX_SUITE_ACCESSOR(AEGP_UtilitySuite7, UtilitySuite7, kUtility7)
-OMBRIX_SUITE_ACCESSOR(AEGP_UtilitySuite11, UtilitySuite11, kUtility11)
+OMBRIX_SUITE_ACCESSOR(AEGP_UtilitySuite3, UtilitySuite3, kUtility3)
+OMBRIX_SUITE_ACCESSOR(AEGP_UtilitySuite5, UtilitySuite5, kUtility5)
 OMBRIX_SUITE_ACCESSOR(AEGP_MemorySuite1, MemorySuite1, kMemory1)
-OMBRIX_SUITE_ACCESSOR(AEGP_ProjSuite8, ProjSuite8, kProj8)
+OMBRIX_SUITE_ACCESSOR(AEGP_ProjSuite5, ProjSuite5, kProj5)
 
 #undef OMBRIX_SUITE_ACCESSOR

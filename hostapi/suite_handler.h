@@ -13,34 +13,32 @@ public:
     AEGP_SuiteHandler(const AEGP_SuiteHandler&) = delete;
     AEGP_SuiteHandler& operator=(const AEGP_SuiteHandler&) = delete;
 
-    const PF_HandleSuite2* HandleSuite2() const;
+    const PF_HandleSuite1* HandleSuite1() const;
     const PF_Iterate8Suite1* Iterate8Suite1() const;
     const PF_WorldSuite1* WorldSuite1() const;
     const PF_Sampling8Suite1* Sampling8Suite1() const;
     const PF_Sampling16Suite1* Sampling16Suite1() const;
     const PF_SamplingFloatSuite1* SamplingFloatSuite1() const;
-    const PF_EffectUISuite1* EffectUISuite1() const;
-    const PF_ParamUtilsSuite2* ParamUtilsSuite2() const;
     const PF_EffectCustomUISuite1* EffectCustomUISuite1() const;
     const AEGP_PFInterfaceSuite1* PFInterfaceSuite1() const;
-    const AEGP_LayerSuite13* LayerSuite13() const;
-    const AEGP_StreamSuite9* StreamSuite9() const;
-    const AEGP_DynamicStreamSuite5* DynamicStreamSuite5() const;
+    const AEGP_LayerSuite7* LayerSuite7() const;
+    const AEGP_StreamSuite4* StreamSuite4() const;
+    const AEGP_DynamicStreamSuite4* DynamicStreamSuite4() const;
     const AEGP_IterateSuite1* IterateSuite1() const;
     const AEGP_EffectSuite2* EffectSuite2() const;
     const AEGP_EffectSuite3* EffectSuite3() const;
-    const AEGP_UtilitySuite7* UtilitySuite7() const;
-    const AEGP_UtilitySuite11* UtilitySuite11() const;
+    const AEGP_UtilitySuite3* UtilitySuite3() const;
+    const AEGP_UtilitySuite5* UtilitySuite5() const;
     const AEGP_MemorySuite1* MemorySuite1() const;
-    const AEGP_ProjSuite8* ProjSuite8() const;
+    const AEGP_ProjSuite5* ProjSuite5() const;
 
     const SPBasicSuite* BasicSuite() const { return basic_; }
 
 private:
     enum Slot {
-        kHandle2, kIterate8, kWorld1, kSampling8, kSampling16, kSamplingFloat, kEffectUI1,
-        kParamUtils2, kEffectCustomUI1, kPFInterface1, kLayer13, kStream9, kDynamicStream5,
-        kIterate1, kEffect2, kEffect3, kUtility7, kUtility11, kMemory1, kProj8, kSlotCount
+        kHandle1, kIterate8, kWorld1, kSampling8, kSampling16, kSamplingFloat,
+        kEffectCustomUI1, kPFInterface1, kLayer7, kStream4, kDynamicStream4, kIterate1, kEffect2,
+        kEffect3, kUtility3, kUtility5, kMemory1, kProj5, kSlotCount
     };
     const void* Acquire(Slot slot) const;
     // Defined by the plug-in: reports a suite the host does not supply.

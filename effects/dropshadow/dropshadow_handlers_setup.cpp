@@ -12,7 +12,7 @@ namespace {
 using AddAs = HostParamKind;
 
 constexpr PF_ParamFlags kCollapsed = PF_ParamFlag_START_COLLAPSED;
-constexpr PF_ParamFlags kNone = PF_ParamFlag_NONE;
+constexpr PF_ParamFlags kNone = 0;   // no flags
 
 // Host order. Percent sliders show their value as a percentage; Distance
 // and Softness are plain pixel values.

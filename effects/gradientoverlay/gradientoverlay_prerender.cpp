@@ -4,18 +4,16 @@
 // needed and the result is the input's as it comes.
 #include "framework/pre_render_snapshot.h"
 #include "gradientoverlay_handlers.h"
-#include "pf_suites.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix::GradientOverlay {
 
 PF_Err GradientOverlaySmartPreRender(PF_InData* in_data, PF_OutData* out_data,
                                      PF_PreRenderExtra* extra)
 {
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
     PF_RenderRequest request = extra->input->output_request;
 
-    PreRenderSnapshot snapshot(suites.HandleSuite2(), extra->output);
+    PreRenderSnapshot snapshot(extra->output);
     PF_Err err = snapshot.Take(in_data, kParamTable, kParamCount);
     if (err != PF_Err_NONE) return err;
 

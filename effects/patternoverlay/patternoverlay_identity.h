@@ -2,7 +2,7 @@
 // the property list resource and the global setup answer come from here.
 #pragma once
 
-#include "ae_basic.h"
+#include "host_sdk.h"
 #include "framework/plugin_identity.h"
 
 namespace Ombrix {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 #include "framework/pixel.h"
 
 namespace Ombrix {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 #include "framework/pixel.h"
 #include "chamfer_mask.h"
 #include "distance_field_tiles.h"

@@ -15,7 +15,7 @@ using AddAs = HostParamKind;
 
 constexpr PF_ParamFlags kCollapsed = PF_ParamFlag_START_COLLAPSED;
 constexpr PF_ParamFlags kSupervised = PF_ParamFlag_START_COLLAPSED | PF_ParamFlag_SUPERVISE;
-constexpr PF_ParamFlags kNone = PF_ParamFlag_NONE;
+constexpr PF_ParamFlags kNone = 0;   // no flags
 
 // Host order. Percent sliders show their value as a percentage; the time
 // sliders keep five decimals so that a frame's duration can be typed.

@@ -26,13 +26,13 @@ void CheckPluginId(AEGP_PluginID id, const char* fn)
 bool LiveEffect(AEGP_EffectRefH h)
 {
     std::lock_guard<std::mutex> lock(g_host->mutex);
-    return h && g_host->effect_refs.count(h);
+    return h && g_host->effect_refs.count(RecordOf(h));
 }
 
 bool LiveStream(AEGP_StreamRefH h)
 {
     std::lock_guard<std::mutex> lock(g_host->mutex);
-    return h && g_host->streams.count(h);
+    return h && g_host->streams.count(RecordOf(h));
 }
 
 // --- PF Interface, Layer, Effect --------------------------------------------
@@ -42,7 +42,7 @@ PF_Err GetEffectLayer(PF_ProgPtr ref, AEGP_LayerH* layer)
     HOSTEMU_HIT(AEGP_GetEffectLayer)
     CommandContext* ctx = Ctx(ref);
     if (!layer || !ctx || !ctx->inst) return PF_Err_BAD_CALLBACK_PARAM;
-    *layer = &ctx->inst->layer;
+    *layer = RefOf(&ctx->inst->layer);
     return PF_Err_NONE;
 }
 
@@ -53,10 +53,11 @@ PF_Err GetNewEffectForEffect(AEGP_PluginID id, PF_ProgPtr ref, AEGP_EffectRefH* 
     CommandContext* ctx = Ctx(ref);
     if (!effect || !ctx || !ctx->inst) return PF_Err_BAD_CALLBACK_PARAM;
     CheckPluginId(id, "AEGP_GetNewEffectForEffect");
-    auto* e = new _AEGP_Effect{ctx->inst};
+    auto* e = new _AEGP_Effect{nullptr, ctx->inst};
+    e->self = e;
     std::lock_guard<std::mutex> lock(g_host->mutex);
     g_host->effect_refs.insert(e);
-    *effect = e;
+    *effect = RefOf(e);
     return PF_Err_NONE;
 }
 
@@ -65,13 +66,13 @@ PF_Err DisposeEffect(AEGP_EffectRefH effect)
     HOSTEMU_HIT(AEGP_DisposeEffect)
     {
         std::lock_guard<std::mutex> lock(g_host->mutex);
-        if (!effect || g_host->effect_refs.erase(effect) == 0) effect = nullptr;
+        if (!effect || g_host->effect_refs.erase(RecordOf(effect)) == 0) effect = nullptr;
     }
     if (!effect) {
         g_host->Problem("AEGP_DisposeEffect: not a live effect reference");
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    delete effect;
+    delete RecordOf(effect);
     return PF_Err_NONE;
 }
 
@@ -79,15 +80,15 @@ PF_Err GetLayerParentComp(AEGP_LayerH layer, AEGP_CompH* comp)
 {
     HOSTEMU_HIT(AEGP_GetLayerParentComp)
     if (!layer || !comp) return PF_Err_BAD_CALLBACK_PARAM;
-    *comp = &g_host->comp;
+    *comp = RefOf(&g_host->comp);
     return PF_Err_NONE;
 }
 
 PF_Err GetLayerObjectType(AEGP_LayerH layer, AEGP_ObjectType* type)
 {
     HOSTEMU_HIT(AEGP_GetLayerObjectType)
-    if (!layer || !layer->inst || !type) return PF_Err_BAD_CALLBACK_PARAM;
-    *type = layer->inst->object_type;
+    if (!layer || !RecordOf(layer)->inst || !type) return PF_Err_BAD_CALLBACK_PARAM;
+    *type = RecordOf(layer)->inst->object_type;
     return PF_Err_NONE;
 }
 
@@ -101,10 +102,11 @@ PF_Err GetNewEffectStreamByIndex(AEGP_PluginID id, AEGP_EffectRefH effect, PF_Pa
     if (!stream || !LiveEffect(effect)) return PF_Err_BAD_CALLBACK_PARAM;
     CheckPluginId(id, "AEGP_GetNewEffectStreamByIndex");
     if (index < 0 || size_t(index) >= g_host->params.size()) return PF_Err_INVALID_INDEX;
-    auto* s = new _AEGP_Stream{effect->inst, index};
+    auto* s = new _AEGPp_Stream{nullptr, RecordOf(effect)->inst, index};
+    s->self = s;
     std::lock_guard<std::mutex> lock(g_host->mutex);
     g_host->streams.insert(s);
-    *stream = s;
+    *stream = RefOf(s);
     return PF_Err_NONE;
 }
 
@@ -113,20 +115,21 @@ PF_Err DisposeStream(AEGP_StreamRefH stream)
     HOSTEMU_HIT(AEGP_DisposeStream)
     {
         std::lock_guard<std::mutex> lock(g_host->mutex);
-        if (!stream || g_host->streams.erase(stream) == 0) stream = nullptr;
+        if (!stream || g_host->streams.erase(RecordOf(stream)) == 0) stream = nullptr;
     }
     if (!stream) {
         g_host->Problem("AEGP_DisposeStream: not a live stream");
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    delete stream;
+    delete RecordOf(stream);
     return PF_Err_NONE;
 }
 
-PF_Err IsStreamTimevarying(AEGP_StreamRefH stream, A_Boolean* varying)
+PF_Err IsStreamTimevarying(AEGP_StreamRefH streamH, A_Boolean* varying)
 {
     HOSTEMU_HIT(AEGP_IsStreamTimevarying)
-    if (!varying || !LiveStream(stream)) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!varying || !LiveStream(streamH)) return PF_Err_BAD_CALLBACK_PARAM;
+    const _AEGPp_Stream* stream = RecordOf(streamH);
     *varying = !stream->inst->params[size_t(stream->index)].keys.empty();
     return PF_Err_NONE;
 }
@@ -134,16 +137,17 @@ PF_Err IsStreamTimevarying(AEGP_StreamRefH stream, A_Boolean* varying)
 // A layer chosen in a layer parameter has this id; 0 is no layer.
 constexpr AEGP_LayerIDVal kLayerIdBase = 100;
 
-PF_Err GetNewStreamValue(AEGP_PluginID id, AEGP_StreamRefH stream, AEGP_LTimeMode,
+PF_Err GetNewStreamValue(AEGP_PluginID id, AEGP_StreamRefH streamH, AEGP_LTimeMode,
                          const A_Time* time, A_Boolean, AEGP_StreamValue2* value)
 {
     HOSTEMU_HIT(AEGP_GetNewStreamValue)
-    if (!value || !time || time->scale == 0 || !LiveStream(stream)) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!value || !time || time->scale == 0 || !LiveStream(streamH)) return PF_Err_BAD_CALLBACK_PARAM;
+    const _AEGPp_Stream* stream = RecordOf(streamH);
     CheckPluginId(id, "AEGP_GetNewStreamValue");
     const ParamInfo& info = g_host->params[size_t(stream->index)];
     const Value v = stream->inst->ValueAt(stream->index, double(time->value) / double(time->scale));
     std::memset(value, 0, sizeof *value);
-    value->streamH = stream;
+    value->streamH = streamH;
     switch (info.def.param_type) {
     case PF_Param_SLIDER: case PF_Param_FIX_SLIDER: case PF_Param_FLOAT_SLIDER:
     case PF_Param_ANGLE: case PF_Param_POPUP:
@@ -175,7 +179,7 @@ PF_Err GetNewStreamValue(AEGP_PluginID id, AEGP_StreamRefH stream, AEGP_LTimeMod
         return PF_Err_BAD_CALLBACK_PARAM;   // groups and buttons carry no value
     }
     std::lock_guard<std::mutex> lock(g_host->mutex);
-    g_host->stream_values.insert(stream);
+    g_host->stream_values.insert(streamH);
     return PF_Err_NONE;
 }
 
@@ -196,19 +200,21 @@ PF_Err DisposeStreamValue(AEGP_StreamValue2* value)
         g_host->Problem("AEGP_DisposeStreamValue: not a live stream value");
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    AEGP_StreamRefH s = value->streamH;
-    if (LiveStream(s) && IsArbitrary(s->index) && value->val.arbH) {
-        PF_Handle h = value->val.arbH;
+    if (LiveStream(value->streamH) && IsArbitrary(RecordOf(value->streamH)->index) &&
+        value->val.arbH) {
+        const _AEGPp_Stream* s = RecordOf(value->streamH);
+        PF_Handle h = static_cast<PF_Handle>(value->val.arbH);
         value->val.arbH = nullptr;
         return ArbDispose(s->inst, s->index, h);
     }
     return PF_Err_NONE;
 }
 
-PF_Err SetStreamValue(AEGP_PluginID id, AEGP_StreamRefH stream, AEGP_StreamValue2* value)
+PF_Err SetStreamValue(AEGP_PluginID id, AEGP_StreamRefH streamH, AEGP_StreamValue2* value)
 {
     HOSTEMU_HIT(AEGP_SetStreamValue)
-    if (!value || !LiveStream(stream)) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!value || !LiveStream(streamH)) return PF_Err_BAD_CALLBACK_PARAM;
+    const _AEGPp_Stream* stream = RecordOf(streamH);
     CheckPluginId(id, "AEGP_SetStreamValue");
     ParamState& ps = stream->inst->params[size_t(stream->index)];
     if (!ps.keys.empty()) return PF_Err_BAD_CALLBACK_PARAM;   // a keyframed stream has no one value
@@ -232,7 +238,8 @@ PF_Err SetStreamValue(AEGP_PluginID id, AEGP_StreamRefH stream, AEGP_StreamValue
     case PF_Param_ARBITRARY_DATA:
         // The parameter keeps its own copy; the caller's value stays the caller's.
         if (!value->val.arbH) return PF_Err_BAD_CALLBACK_PARAM;
-        return SetArbFromHandle(*stream->inst, stream->index, value->val.arbH);
+        return SetArbFromHandle(*stream->inst, stream->index,
+                                static_cast<PF_Handle>(value->val.arbH));
     default:
         return PF_Err_BAD_CALLBACK_PARAM;
     }
@@ -241,21 +248,24 @@ PF_Err SetStreamValue(AEGP_PluginID id, AEGP_StreamRefH stream, AEGP_StreamValue
 
 // --- Dynamic stream flags ---------------------------------------------------
 
-PF_Err GetDynamicStreamFlags(AEGP_StreamRefH stream, AEGP_DynStreamFlags* flags)
+PF_Err GetDynamicStreamFlags(AEGP_StreamRefH streamH, AEGP_DynStreamFlags* flags)
 {
     HOSTEMU_HIT(AEGP_GetDynamicStreamFlags)
-    if (!flags || !LiveStream(stream)) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!flags || !LiveStream(streamH)) return PF_Err_BAD_CALLBACK_PARAM;
+    const _AEGPp_Stream* stream = RecordOf(streamH);
     const ParamState& ps = stream->inst->params[size_t(stream->index)];
-    *flags = (ps.hidden ? AEGP_DynStreamFlag_HIDDEN : 0) |
-             ((ps.ui_def.ui_flags & PF_PUI_DISABLED) ? AEGP_DynStreamFlag_DISABLED : 0);
+    *flags = (ps.hidden ? AEGP_DynStreamFlags(AEGP_DynStreamFlag_HIDDEN) : 0u) |
+             ((ps.ui_def.ui_flags & PF_PUI_DISABLED) ? AEGP_DynStreamFlags(AEGP_DynStreamFlag_DISABLED)
+                                                      : 0u);
     return PF_Err_NONE;
 }
 
-PF_Err SetDynamicStreamFlag(AEGP_StreamRefH stream, AEGP_DynStreamFlags flag, A_Boolean,
+PF_Err SetDynamicStreamFlag(AEGP_StreamRefH streamH, AEGP_DynStreamFlags flag, A_Boolean,
                             A_Boolean set)
 {
     HOSTEMU_HIT(AEGP_SetDynamicStreamFlag)
-    if (!LiveStream(stream)) return PF_Err_BAD_CALLBACK_PARAM;
+    if (!LiveStream(streamH)) return PF_Err_BAD_CALLBACK_PARAM;
+    const _AEGPp_Stream* stream = RecordOf(streamH);
     ParamState& ps = stream->inst->params[size_t(stream->index)];
     switch (flag) {
     case AEGP_DynStreamFlag_HIDDEN:
@@ -304,8 +314,8 @@ PF_Err UpdateParamUI(PF_ProgPtr ref, PF_ParamIndex index, const PF_ParamDef* def
     if (def->param_type != info.def.param_type) return PF_Err_BAD_CALLBACK_PARAM;
     PF_ParamDef copy = *def;
     // Text pointers are the host's own: keep them pointing at its strings.
-    if (copy.param_type == PF_Param_POPUP) copy.u.pd.namesptr = info.popup_names.c_str();
-    if (copy.param_type == PF_Param_CHECKBOX) copy.u.bd.nameptr = info.checkbox_label.c_str();
+    if (copy.param_type == PF_Param_POPUP) copy.u.pd.u.namesptr = info.popup_names.c_str();
+    if (copy.param_type == PF_Param_CHECKBOX) copy.u.bd.u.nameptr = info.checkbox_label.c_str();
     ctx->inst->params[size_t(index)].ui_def = copy;
     return PF_Err_NONE;
 }
@@ -318,7 +328,7 @@ PF_Err GetProjectByIndex(A_long index, AEGP_ProjectH* project)
     if (!project) return PF_Err_BAD_CALLBACK_PARAM;
     *project = nullptr;
     if (index != 0) return PF_Err_INVALID_INDEX;
-    *project = &g_host->project;
+    *project = RefOf(&g_host->project);
     return PF_Err_NONE;
 }
 
@@ -351,7 +361,7 @@ PF_Err GetProjectPath(AEGP_ProjectH project, AEGP_MemHandle* path)
 {
     if (path) *path = nullptr;
     HOSTEMU_HIT(AEGP_GetProjectPath)
-    if (project != &g_host->project || !path) return PF_Err_BAD_CALLBACK_PARAM;
+    if (project != RefOf(&g_host->project) || !path) return PF_Err_BAD_CALLBACK_PARAM;
     const std::u16string text = Utf16(g_host->project_path);
     *path = NewHostMemHandle(text.c_str(), (text.size() + 1) * sizeof(char16_t), "project path");
     return *path ? PF_Err_NONE : PF_Err_OUT_OF_MEMORY;
@@ -359,18 +369,63 @@ PF_Err GetProjectPath(AEGP_ProjectH project, AEGP_MemHandle* path)
 
 }  // namespace
 
-const AEGP_PFInterfaceSuite1 kPFInterfaceSuite1 = {GetEffectLayer, GetNewEffectForEffect};
-const AEGP_LayerSuite13 kLayerSuite13 = {GetLayerParentComp, GetLayerObjectType};
-const AEGP_EffectSuite2 kEffectSuite2 = {DisposeEffect};
-const AEGP_EffectSuite3 kEffectSuite3 = {DisposeEffect};
-const AEGP_StreamSuite9 kStreamSuite9 = {GetNewEffectStreamByIndex, DisposeStream,
-                                         IsStreamTimevarying, GetNewStreamValue,
-                                         DisposeStreamValue, SetStreamValue};
-const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5 = {GetDynamicStreamFlags, SetDynamicStreamFlag};
-const AEGP_UtilitySuite7 kUtilitySuite7 = {RegisterWithAEGP};
-const AEGP_UtilitySuite11 kUtilitySuite11 = {RegisterWithAEGP, ExecuteScript};
+// Each suite's functions sit in the host's slots; the slots the plug-ins
+// never call stay empty.
+const AEGP_PFInterfaceSuite1 kPFInterfaceSuite1 = [] {
+    AEGP_PFInterfaceSuite1 s{};
+    s.AEGP_GetEffectLayer = GetEffectLayer;
+    s.AEGP_GetNewEffectForEffect = GetNewEffectForEffect;
+    return s;
+}();
+const AEGP_LayerSuite7 kLayerSuite7 = [] {
+    AEGP_LayerSuite7 s{};
+    s.AEGP_GetLayerParentComp = GetLayerParentComp;
+    s.AEGP_GetLayerObjectType = GetLayerObjectType;
+    return s;
+}();
+const AEGP_EffectSuite2 kEffectSuite2 = [] {
+    AEGP_EffectSuite2 s{};
+    s.AEGP_DisposeEffect = DisposeEffect;
+    return s;
+}();
+const AEGP_EffectSuite3 kEffectSuite3 = [] {
+    AEGP_EffectSuite3 s{};
+    s.AEGP_DisposeEffect = DisposeEffect;
+    return s;
+}();
+const AEGP_StreamSuite4 kStreamSuite4 = [] {
+    AEGP_StreamSuite4 s{};
+    s.AEGP_GetNewEffectStreamByIndex = GetNewEffectStreamByIndex;
+    s.AEGP_DisposeStream = DisposeStream;
+    s.AEGP_IsStreamTimevarying = IsStreamTimevarying;
+    s.AEGP_GetNewStreamValue = GetNewStreamValue;
+    s.AEGP_DisposeStreamValue = DisposeStreamValue;
+    s.AEGP_SetStreamValue = SetStreamValue;
+    return s;
+}();
+const AEGP_DynamicStreamSuite4 kDynamicStreamSuite4 = [] {
+    AEGP_DynamicStreamSuite4 s{};
+    s.AEGP_GetDynamicStreamFlags = GetDynamicStreamFlags;
+    s.AEGP_SetDynamicStreamFlag = SetDynamicStreamFlag;
+    return s;
+}();
+const AEGP_UtilitySuite3 kUtilitySuite3 = [] {
+    AEGP_UtilitySuite3 s{};
+    s.AEGP_RegisterWithAEGP = RegisterWithAEGP;
+    return s;
+}();
+const AEGP_UtilitySuite5 kUtilitySuite5 = [] {
+    AEGP_UtilitySuite5 s{};
+    s.AEGP_ExecuteScript = ExecuteScript;
+    return s;
+}();
 const PF_EffectUISuite1 kEffectUISuite1 = {SetOptionsButtonName};
-const PF_ParamUtilsSuite2 kParamUtilsSuite2 = {UpdateParamUI};
-const AEGP_ProjSuite8 kProjSuite8 = {GetProjectByIndex, GetProjectPath};
+const PF_ParamUtilsSuite1 kParamUtilsSuite1 = {UpdateParamUI, {}};
+const AEGP_ProjSuite5 kProjSuite5 = [] {
+    AEGP_ProjSuite5 s{};
+    s.AEGP_GetProjectByIndex = GetProjectByIndex;
+    s.AEGP_GetProjectPath = GetProjectPath;
+    return s;
+}();
 
 }  // namespace hostemu::detail

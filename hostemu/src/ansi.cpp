@@ -27,8 +27,8 @@ size_t RoomInOutData(const char* buffer)
 {
     CommandContext* ctx = g_host ? g_host->current : nullptr;
     if (!ctx) return 0;
-    for (const auto& field : {std::pair<const char*, size_t>{ctx->out.return_msg, sizeof ctx->out.return_msg},
-                              {ctx->out.name, sizeof ctx->out.name}}) {
+    for (const auto& field :
+         {std::pair<const char*, size_t>{ctx->out.return_msg, sizeof ctx->out.return_msg}}) {
         if (buffer >= field.first && buffer < field.first + field.second)
             return size_t(field.first + field.second - buffer);
     }
@@ -64,10 +64,27 @@ double Fabs(double x) { return std::fabs(x); }
 
 }  // namespace
 
-PF_UtilCallbacks kUtilCallbacks = {
-    UtilCopy, UtilFill, UtilTransferRect, UtilTransformWorld,
-    NewHandle, LockHandle, UnlockHandle, DisposeHandle, HandleSize,
-    {Sin, Cos, Floor, Ceil, Fabs, Sprintf, Strcpy},
-};
+// Each callback in the host's slot; the slots the plug-ins never call stay
+// empty.
+PF_UtilCallbacks kUtilCallbacks = [] {
+    PF_UtilCallbacks u{};
+    u.copy = UtilCopy;
+    u.fill = UtilFill;
+    u.transfer_rect = UtilTransferRect;
+    u.transform_world = UtilTransformWorld;
+    u.host_new_handle = NewHandle;
+    u.host_lock_handle = LockHandle;
+    u.host_unlock_handle = UnlockHandle;
+    u.host_dispose_handle = DisposeHandle;
+    u.host_get_handle_size = HandleSize;
+    u.ansi.sin = Sin;
+    u.ansi.cos = Cos;
+    u.ansi.floor = Floor;
+    u.ansi.ceil = Ceil;
+    u.ansi.fabs = Fabs;
+    u.ansi.sprintf = Sprintf;
+    u.ansi.strcpy = Strcpy;
+    return u;
+}();
 
 }  // namespace hostemu::detail

@@ -24,8 +24,10 @@ PF_Err Send(Effect::State* inst, int index, PF_ArbParamsExtra& extra, PF_Handle*
         ctx.depth = g_host->current->depth;
         ctx.downsample = g_host->current->downsample;
     }
-    extra.id = A_long(g_host->params[size_t(index)].def.u.arb_d.id);
-    extra.refconPV = g_host->params[size_t(index)].def.u.arb_d.refconPV;
+    extra.id = g_host->params[size_t(index)].def.u.arb_d.id;
+    // Every selector's member begins with the reference data.
+    void* const refcon = g_host->params[size_t(index)].def.u.arb_d.refconPV;
+    std::memcpy(&extra.u, &refcon, sizeof refcon);
     return g_host->Run(ctx, nullptr, &extra, [keep] {
         if (keep != nullptr) KeepArb(*keep);
     });
@@ -67,7 +69,7 @@ PF_Err ArbNew(Effect::State* inst, int index, PF_Handle* out, bool keep)
 {
     *out = nullptr;
     PF_ArbParamsExtra extra = Record(PF_Arbitrary_NEW_FUNC);
-    extra.result_arbPH = out;
+    extra.u.new_func_params.arbPH = out;
     const PF_Err err = Send(inst, index, extra, keep ? out : nullptr);
     return Made(err, out, keep, "new");
 }
@@ -76,8 +78,8 @@ PF_Err ArbCopy(Effect::State* inst, int index, PF_Handle src, PF_Handle* out, bo
 {
     *out = nullptr;
     PF_ArbParamsExtra extra = Record(PF_Arbitrary_COPY_FUNC);
-    extra.arbH = src;
-    extra.result_arbPH = out;
+    extra.u.copy_func_params.src_arbH = src;
+    extra.u.copy_func_params.dst_arbPH = out;
     const PF_Err err = Send(inst, index, extra, keep ? out : nullptr);
     return Made(err, out, keep, "copy");
 }
@@ -86,17 +88,17 @@ PF_Err ArbDispose(Effect::State* inst, int index, PF_Handle value)
 {
     if (value == nullptr) return PF_Err_NONE;
     PF_ArbParamsExtra extra = Record(PF_Arbitrary_DISPOSE_FUNC);
-    extra.arbH = value;
+    extra.u.dispose_func_params.arbH = value;
     return Send(inst, index, extra);
 }
 
 PF_Err ArbFlatten(Effect::State* inst, int index, PF_Handle value, std::vector<uint8_t>* flat)
 {
     flat->clear();
-    uint64_t size = 0;
+    A_u_long size = 0;
     PF_ArbParamsExtra ask = Record(PF_Arbitrary_FLAT_SIZE_FUNC);
-    ask.arbH = value;
-    ask.flat_sizePLu = &size;
+    ask.u.flat_size_func_params.arbH = value;
+    ask.u.flat_size_func_params.flat_data_sizePLu = &size;
     if (PF_Err err = Send(inst, index, ask)) return err;
     if (size > kMaxFlatSize) {
         g_host->Problem("arbitrary-data flat size " + std::to_string(size) + " is too large");
@@ -105,9 +107,9 @@ PF_Err ArbFlatten(Effect::State* inst, int index, PF_Handle value, std::vector<u
     // The buffer is not cleared: what the plug-in leaves unwritten shows.
     flat->assign(size_t(size), uint8_t(0xcd));
     PF_ArbParamsExtra write = Record(PF_Arbitrary_FLATTEN_FUNC);
-    write.arbH = value;
-    write.flat_dataPV = flat->data();
-    write.flat_buf_size = size;
+    write.u.flatten_func_params.arbH = value;
+    write.u.flatten_func_params.flat_dataPV = flat->data();
+    write.u.flatten_func_params.buf_sizeLu = size;
     return Send(inst, index, write);
 }
 
@@ -117,9 +119,9 @@ PF_Err ArbUnflatten(Effect::State* inst, int index, const std::vector<uint8_t>& 
     *out = nullptr;
     PF_ArbParamsExtra extra = Record(PF_Arbitrary_UNFLATTEN_FUNC);
     uint8_t none = 0;
-    extra.flat_dataPV = flat.empty() ? &none : const_cast<uint8_t*>(flat.data());
-    extra.flat_buf_size = flat.size();
-    extra.result_arbPH = out;
+    extra.u.unflatten_func_params.flat_dataPV = flat.empty() ? &none : flat.data();
+    extra.u.unflatten_func_params.buf_sizeLu = A_u_long(flat.size());
+    extra.u.unflatten_func_params.arbPH = out;
     const PF_Err err = Send(inst, index, extra, keep ? out : nullptr);
     return Made(err, out, keep, "unflatten");
 }

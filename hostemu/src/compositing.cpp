@@ -18,7 +18,7 @@ bool UsableWorld(const PF_EffectWorld* w, Depth* depth)
     if (!w || !w->data || w->width < 0 || w->height < 0) return false;
     if (WorldAlloc* a = FindWorld(w))
         *depth = a->depth;
-    else if (!DepthOfFormat(w->pixel_format, depth))
+    else if (!DepthOfFormat(w->reserved_host_60, depth))
         return false;
     return w->height == 0 || int64_t(w->rowbytes) >= int64_t(w->width) * int64_t(PixelSize(*depth));
 }
@@ -36,8 +36,8 @@ struct SourceView {
         copy.resize(row * size_t(src.height));
         for (A_long y = 0; y < src.height; ++y)
             std::memcpy(copy.data() + size_t(y) * row,
-                        static_cast<const uint8_t*>(src.data) + int64_t(y) * src.rowbytes, row);
-        world.data = copy.data();
+                        reinterpret_cast<const uint8_t*>(src.data) + int64_t(y) * src.rowbytes, row);
+        world.data = reinterpret_cast<PF_PixelPtr>(copy.data());
         world.rowbytes = A_long(row);
     }
 };
@@ -87,8 +87,8 @@ PF_Err UtilTransferRect(PF_ProgPtr, PF_Quality, PF_ModeFlags m_flags, PF_Field,
     const SourceView source(*src_world, *dst_world, sd);
     const size_t ps = PixelSize(sd);
     for (int64_t y = 0; y < h; ++y) {
-        const auto* srow = static_cast<const uint8_t*>(source.world.data) + (sy + y) * source.world.rowbytes;
-        auto* drow = static_cast<uint8_t*>(dst_world->data) + (dy + y) * dst_world->rowbytes;
+        const auto* srow = reinterpret_cast<const uint8_t*>(source.world.data) + (sy + y) * source.world.rowbytes;
+        auto* drow = reinterpret_cast<uint8_t*>(dst_world->data) + (dy + y) * dst_world->rowbytes;
         op.row(srow + sx * int64_t(ps), drow + dx * int64_t(ps), w, op);
     }
     return PF_Err_NONE;

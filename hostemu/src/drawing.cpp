@@ -11,13 +11,14 @@
 struct _DRAWBOT_DrawRef {
     int unused;
 };
-struct _DRAWBOT_Supplier {
+struct _DRAWBOT_SupplierRef {
     int unused;
 };
-struct _DRAWBOT_Surface {
+struct _DRAWBOT_SurfaceRef {
     DRAWBOT_AntiAliasPolicy anti_alias;
 };
-struct _DRAWBOT_Object {
+// Brushes and fonts: one record, reached through either kind's reference.
+struct _DRAWBOT_ObjectRef {
     enum Kind { kBrush, kFont } kind;
     DRAWBOT_ColorRGBA color;   // brush
     float size;                // font
@@ -37,8 +38,10 @@ int g_window_with_surface = 0;
 constexpr A_long kContextMagic = 0x45565443;   // tags the host's own contexts
 
 _DRAWBOT_DrawRef g_draw_ref{0};
-_DRAWBOT_Supplier g_supplier{0};
-_DRAWBOT_Surface g_surface{kDRAWBOT_AntiAliasPolicy_None};
+_DRAWBOT_SupplierRef g_supplier{0};
+_DRAWBOT_SurfaceRef g_surface{kDRAWBOT_AntiAliasPolicy_None};
+
+using _DRAWBOT_Object = _DRAWBOT_ObjectRef;
 
 // Live brushes and fonts (owned here; a leak shows in the host's report).
 std::unordered_map<DRAWBOT_ObjectRef, std::unique_ptr<_DRAWBOT_Object>>& Objects()
@@ -47,6 +50,9 @@ std::unordered_map<DRAWBOT_ObjectRef, std::unique_ptr<_DRAWBOT_Object>>& Objects
     return objects;
 }
 
+template <class Ref>
+DRAWBOT_ObjectRef AsObject(Ref ref) { return reinterpret_cast<DRAWBOT_ObjectRef>(ref); }
+
 const _DRAWBOT_Object* LiveObject(DRAWBOT_ObjectRef ref, _DRAWBOT_Object::Kind kind)
 {
     std::lock_guard<std::mutex> lock(g_host->mutex);
@@ -54,50 +60,52 @@ const _DRAWBOT_Object* LiveObject(DRAWBOT_ObjectRef ref, _DRAWBOT_Object::Kind k
     return it != Objects().end() && it->second->kind == kind ? it->second.get() : nullptr;
 }
 
-DRAWBOT_Err NewObject(const _DRAWBOT_Object& made, DRAWBOT_ObjectRef* out)
+template <class Ref>
+SPErr NewObject(const _DRAWBOT_Object& made, Ref* out)
 {
     auto object = std::make_unique<_DRAWBOT_Object>(made);
     std::lock_guard<std::mutex> lock(g_host->mutex);
-    *out = object.get();
+    *out = reinterpret_cast<Ref>(object.get());
     Objects().emplace(object.get(), std::move(object));
     ++g_host->drawbot_objects;
-    return kDRAWBOT_Err_None;
+    return kSPNoError;
 }
 
 // --- Custom UI suite ------------------------------------------------------------
 
-PF_Err GetDrawingReference(const PF_ContextH context, DRAWBOT_DrawRef* ref)
+PF_Err GetDrawingReference(PF_Context** contextH, DRAWBOT_DrawRef* ref)
 {
     if (ref) *ref = nullptr;
     HOSTEMU_DRAW_HIT(PF_GetDrawingReference)
-    if (!ref || !context || context->magic != kContextMagic) return PF_Err_BAD_CALLBACK_PARAM;
-    if (context->host_window == &g_window_with_surface) *ref = &g_draw_ref;
+    const PF_Context* context = contextH ? *contextH : nullptr;
+    if (!ref || !context || context->reserved_0 != kContextMagic) return PF_Err_BAD_CALLBACK_PARAM;
+    if (context->reserved_8[0] == &g_window_with_surface) *ref = &g_draw_ref;
     return PF_Err_NONE;
 }
 
 // --- Draw suite -------------------------------------------------------------------
 
-DRAWBOT_Err GetSupplier(DRAWBOT_DrawRef ref, DRAWBOT_SupplierRef* supplier)
+SPErr GetSupplier(DRAWBOT_DrawRef ref, DRAWBOT_SupplierRef* supplier)
 {
     if (supplier) *supplier = nullptr;
     HOSTEMU_DRAW_HIT(GetSupplier)
     if (ref != &g_draw_ref || !supplier) return kDRAWBOT_Err_BadParameter;
     *supplier = &g_supplier;
-    return kDRAWBOT_Err_None;
+    return kSPNoError;
 }
 
-DRAWBOT_Err GetSurface(DRAWBOT_DrawRef ref, DRAWBOT_SurfaceRef* surface)
+SPErr GetSurface(DRAWBOT_DrawRef ref, DRAWBOT_SurfaceRef* surface)
 {
     if (surface) *surface = nullptr;
     HOSTEMU_DRAW_HIT(GetSurface)
     if (ref != &g_draw_ref || !surface) return kDRAWBOT_Err_BadParameter;
     *surface = &g_surface;
-    return kDRAWBOT_Err_None;
+    return kSPNoError;
 }
 
 // --- Supplier suite ---------------------------------------------------------------
 
-DRAWBOT_Err NewBrush(DRAWBOT_SupplierRef supplier, const DRAWBOT_ColorRGBA* color,
+SPErr NewBrush(DRAWBOT_SupplierRef supplier, const DRAWBOT_ColorRGBA* color,
                      DRAWBOT_BrushRef* brush)
 {
     if (brush) *brush = nullptr;
@@ -106,7 +114,7 @@ DRAWBOT_Err NewBrush(DRAWBOT_SupplierRef supplier, const DRAWBOT_ColorRGBA* colo
     return NewObject({_DRAWBOT_Object::kBrush, *color, 0}, brush);
 }
 
-DRAWBOT_Err NewDefaultFont(DRAWBOT_SupplierRef supplier, float size, DRAWBOT_FontRef* font)
+SPErr NewDefaultFont(DRAWBOT_SupplierRef supplier, float size, DRAWBOT_FontRef* font)
 {
     if (font) *font = nullptr;
     HOSTEMU_DRAW_HIT(NewDefaultFont)
@@ -114,7 +122,7 @@ DRAWBOT_Err NewDefaultFont(DRAWBOT_SupplierRef supplier, float size, DRAWBOT_Fon
     return NewObject({_DRAWBOT_Object::kFont, {}, size}, font);
 }
 
-DRAWBOT_Err ReleaseObject(DRAWBOT_ObjectRef object)
+SPErr ReleaseObject(DRAWBOT_ObjectRef object)
 {
     {
         std::unique_lock<std::mutex> lock(g_host->mutex);
@@ -132,22 +140,22 @@ DRAWBOT_Err ReleaseObject(DRAWBOT_ObjectRef object)
 
 // --- Surface suite ----------------------------------------------------------------
 
-DRAWBOT_Err SetAntiAliasPolicy(DRAWBOT_SurfaceRef surface, DRAWBOT_AntiAliasPolicy policy)
+SPErr SetAntiAliasPolicy(DRAWBOT_SurfaceRef surface, DRAWBOT_AntiAliasPolicy policy)
 {
     HOSTEMU_DRAW_HIT(SetAntiAliasPolicy)
     if (surface != &g_surface) return kDRAWBOT_Err_BadParameter;
     surface->anti_alias = policy;
-    return kDRAWBOT_Err_None;
+    return kSPNoError;
 }
 
-DRAWBOT_Err DrawString(DRAWBOT_SurfaceRef surface, DRAWBOT_BrushRef brush, DRAWBOT_FontRef font,
+SPErr DrawString(DRAWBOT_SurfaceRef surface, DRAWBOT_BrushRef brush, DRAWBOT_FontRef font,
                        const DRAWBOT_UTF16Char* text, const DRAWBOT_PointF32* origin,
                        DRAWBOT_TextAlignment alignment, DRAWBOT_TextTruncation truncation,
                        float truncation_width)
 {
     HOSTEMU_DRAW_HIT(DrawString)
-    const _DRAWBOT_Object* b = LiveObject(brush, _DRAWBOT_Object::kBrush);
-    const _DRAWBOT_Object* f = LiveObject(font, _DRAWBOT_Object::kFont);
+    const _DRAWBOT_Object* b = LiveObject(AsObject(brush), _DRAWBOT_Object::kBrush);
+    const _DRAWBOT_Object* f = LiveObject(AsObject(font), _DRAWBOT_Object::kFont);
     if (surface != &g_surface || !b || !f || !text || !origin) {
         g_host->Problem("DrawString: bad surface, brush, font, text or origin");
         return kDRAWBOT_Err_BadParameter;
@@ -162,40 +170,57 @@ DRAWBOT_Err DrawString(DRAWBOT_SurfaceRef surface, DRAWBOT_BrushRef brush, DRAWB
     drawn.truncation_width = truncation_width;
     drawn.anti_alias = surface->anti_alias;
     g_host->drawn.push_back(std::move(drawn));
-    return kDRAWBOT_Err_None;
+    return kSPNoError;
 }
 
 }  // namespace
 
 namespace detail {
 
+// Each function in the host's slot; slots the plug-ins never call stay empty.
 const PF_EffectCustomUISuite1 kEffectCustomUISuite1 = {GetDrawingReference};
-const DRAWBOT_DrawSuite1 kDrawbotDrawSuite1 = {GetSupplier, GetSurface};
-const DRAWBOT_SupplierSuite1 kDrawbotSupplierSuite1 = {NewBrush, NewDefaultFont, ReleaseObject};
-const DRAWBOT_SurfaceSuite1 kDrawbotSurfaceSuite1 = {SetAntiAliasPolicy, DrawString};
-const DRAWBOT_PathSuite1 kDrawbotPathSuite1 = {nullptr};
+const DRAWBOT_DrawbotSuite1 kDrawbotDrawSuite1 = {GetSupplier, GetSurface};
+const DRAWBOT_SupplierSuite1 kDrawbotSupplierSuite1 = [] {
+    DRAWBOT_SupplierSuite1 s{};
+    s.NewBrush = NewBrush;
+    s.NewDefaultFont = NewDefaultFont;
+    s.ReleaseObject = ReleaseObject;
+    return s;
+}();
+const DRAWBOT_SurfaceSuite1 kDrawbotSurfaceSuite1 = [] {
+    DRAWBOT_SurfaceSuite1 s{};
+    s.SetAntiAliasPolicy = SetAntiAliasPolicy;
+    s.DrawString = DrawString;
+    return s;
+}();
+const DRAWBOT_PathSuite1 kDrawbotPathSuite1 = {};
 
 }  // namespace detail
 
 PF_Err Effect::SendEvent(const UiEvent& event, UiEventResult* result)
 {
     Host::State& h = *state_->host;
-    PF_ContextRecord context{event.window, kContextMagic,
-                             event.surface ? &g_window_with_surface : nullptr};
+    // The window's context, passed as a handle; the host's own tag and
+    // window sit in its reserved members.
+    PF_Context context{};
+    context.reserved_0 = kContextMagic;
+    context.w_type = event.window;
+    context.reserved_8[0] = event.surface ? &g_window_with_surface : nullptr;
+    PF_Context* context_ptr = &context;
     PF_EventExtra extra{};
     extra.e_type = event.type;
-    extra.contextH = &context;
-    extra.effect_win = {event.param, event.area, event.frame};
+    extra.contextH = &context_ptr;
+    extra.effect_win.index = event.param;
+    extra.effect_win.area = event.area;
+    extra.effect_win.current_frame = event.frame;
     switch (event.type) {
     case PF_Event_DO_CLICK:
     case PF_Event_DRAG:
-        extra.u.do_click = {event.point, 1, false, event.send_drag};
+        extra.u.do_click.send_drag = event.send_drag;
         break;
     case PF_Event_ADJUST_CURSOR:
-        extra.u.adjust_cursor = {event.point, 0, PF_Cursor_ARROW};
-        break;
-    case PF_Event_DRAW:
-        extra.u.draw = {event.frame};
+        extra.u.adjust_cursor.screen_point = event.point;
+        extra.u.adjust_cursor.set_cursor = PF_Cursor_ARROW;
         break;
     default:
         break;

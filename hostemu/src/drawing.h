@@ -9,7 +9,7 @@
 namespace hostemu::detail {
 
 extern const PF_EffectCustomUISuite1 kEffectCustomUISuite1;
-extern const DRAWBOT_DrawSuite1 kDrawbotDrawSuite1;
+extern const DRAWBOT_DrawbotSuite1 kDrawbotDrawSuite1;
 extern const DRAWBOT_SupplierSuite1 kDrawbotSupplierSuite1;
 extern const DRAWBOT_SurfaceSuite1 kDrawbotSurfaceSuite1;
 extern const DRAWBOT_PathSuite1 kDrawbotPathSuite1;

@@ -182,7 +182,9 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     const A_short bitdepth = A_short(settings.depth);
 
     std::vector<PendingCheckout> checkouts;
-    PF_PreRenderInput pre_in{request, bitdepth};
+    PF_PreRenderInput pre_in{};
+    pre_in.output_request = request;
+    pre_in.bitdepth = bitdepth;
     PF_PreRenderOutput pre_out{};
     PF_PreRenderCallbacks pre_cb = kPreRenderCallbacks;
     PF_PreRenderExtra pre_extra{&pre_in, &pre_out, &pre_cb};
@@ -192,7 +194,7 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     auto release_pre_render = [&](CommandContext& ctx) {
         if (pre_out.delete_pre_render_data_func && pre_out.pre_render_data) {
             h.current = &ctx;
-            pre_out.delete_pre_render_data_func(&ctx.in, pre_out.pre_render_data);
+            pre_out.delete_pre_render_data_func(pre_out.pre_render_data);
         }
         h.pending_pre_render = nullptr;
     };
@@ -264,7 +266,10 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     }
     out_record.origin_x = r.left;
     out_record.origin_y = r.top;
-    PF_SmartRenderInput render_in{request, bitdepth, pre_out.pre_render_data};
+    PF_SmartRenderInput render_in{};
+    render_in.output_request = request;
+    render_in.bitdepth = bitdepth;
+    render_in.pre_render_data = pre_out.pre_render_data;
     PF_SmartRenderCallbacks render_cb = kSmartRenderCallbacks;
     PF_SmartRenderExtra render_extra{&render_in, &render_cb};
     err = h.Run(ctx, nullptr, &render_extra, [&] {
@@ -282,7 +287,7 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
             const size_t bytes = output->rowbytes();
             for (int y = 0; y < int(oh); ++y)
                 std::memcpy(output->row(y),
-                            static_cast<uint8_t*>(out_record.data) + size_t(y) * out_record.rowbytes,
+                            reinterpret_cast<uint8_t*>(out_record.data) + size_t(y) * out_record.rowbytes,
                             bytes);
         }
         FreeWorld(ctx.output);

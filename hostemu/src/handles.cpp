@@ -1,5 +1,6 @@
 // Host memory handles ("PF Handle Suite", the utility callbacks) and the
 // general plug-in layer's memory handles, with lock counts.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -38,7 +39,7 @@ bool IsLiveHandle(PF_Handle h)
 {
     if (!g_host || !h) return false;
     std::lock_guard<std::mutex> lock(g_host->mutex);
-    return g_host->handles.count(h) != 0;
+    return g_host->handles.count(RecordOf(h)) != 0;
 }
 
 PF_Handle NewHandle(uint64_t size)
@@ -48,14 +49,14 @@ PF_Handle NewHandle(uint64_t size)
     if (size > kMaxHandleSize) return nullptr;
     void* data = AllocBytes(size);
     if (!data) return nullptr;
-    auto* h = new (std::nothrow) PF_HandleRecord{kHandleMagic, data, size, {0}};
+    auto* h = new (std::nothrow) PF_HandleRecord{data, kHandleMagic, size, {0}};
     if (!h) {
         std::free(data);
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(g_host->mutex);
     g_host->handles.insert(h);
-    return h;
+    return HandleOf(h);
 }
 
 void* LockHandle(PF_Handle h)
@@ -66,8 +67,8 @@ void* LockHandle(PF_Handle h)
         BadHandle("host_lock_handle", h);
         return nullptr;
     }
-    h->locks.fetch_add(1);
-    return h->data;
+    RecordOf(h)->locks.fetch_add(1);
+    return RecordOf(h)->data;
 }
 
 void UnlockHandle(PF_Handle h)
@@ -75,8 +76,8 @@ void UnlockHandle(PF_Handle h)
     if (!g_host) return;
     g_host->faults.Hit(Fn::host_unlock_handle);
     if (!IsLiveHandle(h)) return BadHandle("host_unlock_handle", h);
-    if (h->locks.fetch_sub(1) <= 0) {
-        h->locks.fetch_add(1);
+    if (RecordOf(h)->locks.fetch_sub(1) <= 0) {
+        RecordOf(h)->locks.fetch_add(1);
         g_host->Problem("host_unlock_handle: handle was not locked");
     }
 }
@@ -87,15 +88,16 @@ void DisposeHandle(PF_Handle h)
     g_host->faults.Hit(Fn::host_dispose_handle);
     {
         std::lock_guard<std::mutex> lock(g_host->mutex);
-        if (h == nullptr || g_host->handles.erase(h) == 0) {
+        if (h == nullptr || g_host->handles.erase(RecordOf(h)) == 0) {
             h = nullptr;
         }
     }
     if (!h) return BadHandle("host_dispose_handle", h);
-    if (h->locks.load() != 0) g_host->Problem("host_dispose_handle: handle disposed while locked");
-    std::free(h->data);
-    h->magic = kDeadMagic;
-    delete h;
+    PF_HandleRecord* r = RecordOf(h);
+    if (r->locks.load() != 0) g_host->Problem("host_dispose_handle: handle disposed while locked");
+    std::free(r->data);
+    r->magic = kDeadMagic;
+    delete r;
 }
 
 uint64_t HandleSize(PF_Handle h)
@@ -106,10 +108,10 @@ uint64_t HandleSize(PF_Handle h)
         BadHandle("host_get_handle_size", h);
         return 0;
     }
-    return h->size;
+    return RecordOf(h)->size;
 }
 
-const PF_HandleSuite2 kHandleSuite2 = {NewHandle, LockHandle, UnlockHandle, DisposeHandle, HandleSize};
+const PF_HandleSuite1 kHandleSuite1 = {NewHandle, LockHandle, UnlockHandle, DisposeHandle, {}};
 
 // ---------------------------------------------------------------------------
 // General plug-in layer memory.
@@ -119,7 +121,7 @@ namespace {
 bool IsLiveMem(AEGP_MemHandle h)
 {
     std::lock_guard<std::mutex> lock(g_host->mutex);
-    return h && g_host->mem_handles.count(h) != 0;
+    return h && g_host->mem_handles.count(RecordOf(h)) != 0;
 }
 
 PF_Err NewMemHandle(AEGP_PluginID, const char* what, uint64_t size, A_long, AEGP_MemHandle* out)
@@ -130,10 +132,11 @@ PF_Err NewMemHandle(AEGP_PluginID, const char* what, uint64_t size, A_long, AEGP
     if (size > kMaxHandleSize) return PF_Err_OUT_OF_MEMORY;
     void* data = AllocBytes(size);
     if (!data) return PF_Err_OUT_OF_MEMORY;
-    auto* h = new _AEGP_MemHandleRecord{kMemMagic, data, size, {0}, what ? what : ""};
+    auto* h = new _Up_OpaqueMem{nullptr, kMemMagic, data, size, {0}, what ? what : ""};
+    h->self = h;
     std::lock_guard<std::mutex> lock(g_host->mutex);
     g_host->mem_handles.insert(h);
-    *out = h;
+    *out = RefOf(h);
     return PF_Err_NONE;
 }
 
@@ -142,7 +145,7 @@ PF_Err FreeMemHandle(AEGP_MemHandle h)
     if (PF_Err err = g_host->faults.Hit(Fn::AEGP_FreeMemHandle)) return err;
     {
         std::lock_guard<std::mutex> lock(g_host->mutex);
-        if (!h || g_host->mem_handles.erase(h) == 0) h = nullptr;
+        if (!h || g_host->mem_handles.erase(RecordOf(h)) == 0) h = nullptr;
     }
     if (!h) {
         BadHandle("AEGP_FreeMemHandle", h);
@@ -150,9 +153,10 @@ PF_Err FreeMemHandle(AEGP_MemHandle h)
     }
     // Freeing a memory handle also gives up its locks: the plug-ins free the
     // handles the host hands them (project path, script result) while locked.
-    std::free(h->data);
-    h->magic = kDeadMagic;
-    delete h;
+    _Up_OpaqueMem* r = RecordOf(h);
+    std::free(r->data);
+    r->magic = kDeadMagic;
+    delete r;
     return PF_Err_NONE;
 }
 
@@ -165,27 +169,12 @@ PF_Err LockMemHandle(AEGP_MemHandle h, void** ptr)
         BadHandle("AEGP_LockMemHandle", h);
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    h->locks.fetch_add(1);
-    *ptr = h->data;
+    RecordOf(h)->locks.fetch_add(1);
+    *ptr = RecordOf(h)->data;
     return PF_Err_NONE;
 }
 
-PF_Err UnlockMemHandle(AEGP_MemHandle h)
-{
-    if (PF_Err err = g_host->faults.Hit(Fn::AEGP_UnlockMemHandle)) return err;
-    if (!IsLiveMem(h)) {
-        BadHandle("AEGP_UnlockMemHandle", h);
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
-    if (h->locks.fetch_sub(1) <= 0) {
-        h->locks.fetch_add(1);
-        g_host->Problem("AEGP_UnlockMemHandle: handle was not locked");
-        return PF_Err_BAD_CALLBACK_PARAM;
-    }
-    return PF_Err_NONE;
-}
-
-PF_Err GetMemHandleSize(AEGP_MemHandle h, uint64_t* size)
+PF_Err GetMemHandleSize(AEGP_MemHandle h, AEGP_MemSize* size)
 {
     if (!size) return PF_Err_BAD_CALLBACK_PARAM;
     *size = 0;
@@ -194,21 +183,23 @@ PF_Err GetMemHandleSize(AEGP_MemHandle h, uint64_t* size)
         BadHandle("AEGP_GetMemHandleSize", h);
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    *size = h->size;
+    // Sizes cross as 32 bits; the host makes no larger memory handles.
+    *size = AEGP_MemSize(std::min<uint64_t>(RecordOf(h)->size, UINT32_MAX));
     return PF_Err_NONE;
 }
 
 }  // namespace
 
-const AEGP_MemorySuite1 kMemorySuite1 = {NewMemHandle, FreeMemHandle, LockMemHandle,
-                                         UnlockMemHandle, GetMemHandleSize};
+// Slots 0 and 3 (making and unlocking) are the host's own: the effect host
+// keeps them empty, as the plug-ins never call them.
+const AEGP_MemorySuite1 kMemorySuite1 = {{}, FreeMemHandle, LockMemHandle, {}, GetMemHandleSize, {}};
 
 // Made by the host (script results, project path) for the plug-in to free.
 AEGP_MemHandle NewHostMemHandle(const void* data, uint64_t size, const char* what)
 {
     AEGP_MemHandle h = nullptr;
     if (NewMemHandle(0, what, size, 0, &h) != PF_Err_NONE) return nullptr;
-    if (size) std::memcpy(h->data, data, size_t(size));
+    if (size) std::memcpy(RecordOf(h)->data, data, size_t(size));
     return h;
 }
 

@@ -73,12 +73,12 @@ std::vector<std::string> Host::State::Leaks() const
         return false;
     };
     for (PF_HandleRecord* h : handles) {
-        if (!kept(h)) out.push_back("handle of " + std::to_string(h->size) + " bytes not disposed");
+        if (!kept(HandleOf(h))) out.push_back("handle of " + std::to_string(h->size) + " bytes not disposed");
         if (h->locks.load() > 0)
             out.push_back("handle of " + std::to_string(h->size) + " bytes left locked " +
                           std::to_string(h->locks.load()) + " time(s)");
     }
-    for (_AEGP_MemHandleRecord* h : mem_handles)
+    for (_Up_OpaqueMem* h : mem_handles)
         out.push_back("memory handle \"" + h->what + "\" of " + std::to_string(h->size) +
                       " bytes not freed");
     for (const auto& [data, w] : worlds)
@@ -117,15 +117,8 @@ void Host::State::FillInData(CommandContext& ctx)
     in.inter = kInteractCallbacks;
     in.utils = &kUtilCallbacks;
     in.effect_ref = &ctx.ref;
-    in.quality = PF_Quality_HI;
-    in.version_major = 13;
-    in.version_minor = 1;
-    in.appl_id = A_long(PF_FourCC('H', 'E', 'M', 'U'));
-    in.num_params = A_long(params.size());
     in.current_time = A_long(std::llround(ctx.time * kTimeScale));
     in.time_step = kTimeStep;
-    in.total_time = kTotalTime;
-    in.local_time_step = kTimeStep;
     in.time_scale = kTimeScale;
     if (ctx.inst) {
         in.width = ctx.inst->input_layer.width();
@@ -134,15 +127,15 @@ void Host::State::FillInData(CommandContext& ctx)
     }
     in.downsample_x = {1, A_u_long(ctx.downsample)};
     in.downsample_y = {1, A_u_long(ctx.downsample)};
-    in.pixel_aspect_ratio = {1, 1};
     in.global_data = global_data;
-    in.pica_basicP = &kBasicSuite;
+    // The plug-ins only call through the table; it stays the host's own.
+    in.pica_basicP = const_cast<SPBasicSuite*>(&kBasicSuite);
 
     ctx.out.global_data = ctx.cmd == PF_Cmd_GLOBAL_SETUP ? nullptr : in.global_data;
     ctx.out.sequence_data =
         (ctx.cmd == PF_Cmd_SEQUENCE_SETUP || ctx.cmd == PF_Cmd_SEQUENCE_RESETUP) ? nullptr
                                                                                  : in.sequence_data;
-    ctx.out.num_params = in.num_params;
+    ctx.out.num_params = A_long(params.size());
 }
 
 void Host::State::FillParamArray(CommandContext& ctx)
@@ -217,11 +210,11 @@ Host::~Host()
         if (s.global_set_up) GlobalSetdown();
     }
     // Give back whatever the plug-in left, so that only the report tells.
-    for (PF_Handle h : std::vector<PF_Handle>(s.handles.begin(), s.handles.end())) {
+    for (PF_HandleRecord* h : std::vector<PF_HandleRecord*>(s.handles.begin(), s.handles.end())) {
         h->locks = 0;
-        DisposeHandle(h);
+        DisposeHandle(HandleOf(h));
     }
-    for (auto* h : std::vector<_AEGP_MemHandleRecord*>(s.mem_handles.begin(), s.mem_handles.end())) {
+    for (auto* h : std::vector<_Up_OpaqueMem*>(s.mem_handles.begin(), s.mem_handles.end())) {
         std::free(h->data);
         delete h;
     }

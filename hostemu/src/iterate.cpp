@@ -53,7 +53,11 @@ PF_Err AbortCallback(PF_ProgPtr ref)
     return PF_Err_NONE;
 }
 
-const PF_Iterate8Suite1 kIterate8Suite1 = {IterateGeneric};
-const AEGP_IterateSuite1 kAEGPIterateSuite1 = {GetNumThreads};
+const PF_Iterate8Suite1 kIterate8Suite1 = [] {
+    PF_Iterate8Suite1 s{};
+    s.iterate_generic = IterateGeneric;   // the host's fifth slot
+    return s;
+}();
+const AEGP_IterateSuite1 kAEGPIterateSuite1 = {GetNumThreads, {}};
 
 }  // namespace hostemu::detail

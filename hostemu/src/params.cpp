@@ -86,8 +86,8 @@ const ParamInfo* Info(int index)
 // Restores the text pointers that the registry keeps as strings.
 void RestoreTexts(const ParamInfo& info, PF_ParamDef* def)
 {
-    if (info.def.param_type == PF_Param_POPUP) def->u.pd.namesptr = info.popup_names.c_str();
-    if (info.def.param_type == PF_Param_CHECKBOX) def->u.bd.nameptr = info.checkbox_label.c_str();
+    if (info.def.param_type == PF_Param_POPUP) def->u.pd.u.namesptr = info.popup_names.c_str();
+    if (info.def.param_type == PF_Param_CHECKBOX) def->u.bd.u.nameptr = info.checkbox_label.c_str();
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ PF_Err AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDefPtr def)
     info.def = *def;
     info.name.assign(def->name, strnlen(def->name, sizeof def->name));
     if (def->param_type == PF_Param_POPUP) {
-        if (def->u.pd.namesptr) info.popup_names = def->u.pd.namesptr;
+        if (def->u.pd.u.namesptr) info.popup_names = def->u.pd.u.namesptr;
         size_t start = 0;
         for (;;) {
             size_t bar = info.popup_names.find('|', start);
@@ -163,11 +163,11 @@ PF_Err AddParam(PF_ProgPtr ref, PF_ParamIndex index, PF_ParamDefPtr def)
             if (bar == std::string::npos) break;
             start = bar + 1;
         }
-        info.def.u.pd.namesptr = nullptr;
+        info.def.u.pd.u.namesptr = nullptr;
     }
     if (def->param_type == PF_Param_CHECKBOX) {
-        if (def->u.bd.nameptr) info.checkbox_label = def->u.bd.nameptr;
-        info.def.u.bd.nameptr = nullptr;
+        if (def->u.bd.u.nameptr) info.checkbox_label = def->u.bd.u.nameptr;
+        info.def.u.bd.u.nameptr = nullptr;
     }
     if (def->param_type == PF_Param_ARBITRARY_DATA && def->u.arb_d.dephault) {
         // The host keeps the default's handle from now on.
@@ -257,8 +257,15 @@ PF_Err RegisterUi(PF_ProgPtr ref, PF_CustomUIInfo* info)
 }  // namespace
 
 PF_Err AbortCallback(PF_ProgPtr ref);
-const PF_InteractCallbacks kInteractCallbacks = {CheckoutParam, CheckinParam, AddParam,
-                                                 AbortCallback, RegisterUi};
+const PF_InteractCallbacks kInteractCallbacks = [] {
+    PF_InteractCallbacks c{};
+    c.checkout_param = CheckoutParam;
+    c.checkin_param = CheckinParam;
+    c.add_param = AddParam;
+    c.abort = AbortCallback;
+    c.register_ui = RegisterUi;
+    return c;
+}();
 
 }  // namespace detail
 

@@ -12,7 +12,7 @@ template <class Pixel>
 inline Pixel Fetch(const PF_EffectWorld* w, int32_t x, int32_t y)
 {
     if (x < 0 || y < 0 || x >= w->width || y >= w->height) return Pixel{};
-    return reinterpret_cast<const Pixel*>(static_cast<const uint8_t*>(w->data) +
+    return reinterpret_cast<const Pixel*>(reinterpret_cast<const uint8_t*>(w->data) +
                                           intptr_t(y) * w->rowbytes)[x];
 }
 
@@ -115,8 +115,8 @@ PF_Err SubF(PF_ProgPtr, PF_Fixed x, PF_Fixed y, const PF_SampPB* pb, PF_PixelFlo
 
 }  // namespace
 
-const PF_Sampling8Suite1 kSampling8Suite1 = {Nn8, Sub8};
-const PF_Sampling16Suite1 kSampling16Suite1 = {Nn16, Sub16};
-const PF_SamplingFloatSuite1 kSamplingFloatSuite1 = {NnF, SubF};
+const PF_Sampling8Suite1 kSampling8Suite1 = {Nn8, Sub8, {}};
+const PF_Sampling16Suite1 kSampling16Suite1 = {Nn16, Sub16, {}};
+const PF_SamplingFloatSuite1 kSamplingFloatSuite1 = {NnF, SubF, {}};
 
 }  // namespace hostemu::detail

@@ -45,8 +45,6 @@ PF_Err CheckoutLayer(PF_ProgPtr ref, PF_ParamIndex index, A_long checkout_id,
         }
         result->result_rect = Intersect(req->rect, bounds);
         result->max_result_rect = bounds;
-        result->ref_width = w;
-        result->ref_height = h;
         // Converted now, so that the smart render's time is the plug-in's.
         ctx->inst->Seen(*image, ctx->depth, ds);
     }
@@ -95,20 +93,6 @@ PF_Err CheckoutLayerPixels(PF_ProgPtr ref, A_long checkout_id, PF_EffectWorld** 
     return PF_Err_NONE;
 }
 
-PF_Err CheckinLayerPixels(PF_ProgPtr ref, A_long checkout_id)
-{
-    if (PF_Err err = g_host->faults.Hit(Fn::checkin_layer_pixels)) return err;
-    CommandContext* ctx = Ctx(ref);
-    if (!ctx || ctx->cmd != PF_Cmd_SMART_RENDER) return PF_Err_BAD_CALLBACK_PARAM;
-    PendingCheckout* p = FindPending(ctx, checkout_id);
-    if (!p) return PF_Err_BAD_CALLBACK_PARAM;
-    if (p->world) {
-        FreeWorld(p->world);
-        p->world = nullptr;
-    }
-    return PF_Err_NONE;
-}
-
 PF_Err CheckoutOutput(PF_ProgPtr ref, PF_EffectWorld** output)
 {
     if (output) *output = nullptr;
@@ -122,8 +106,9 @@ PF_Err CheckoutOutput(PF_ProgPtr ref, PF_EffectWorld** output)
 
 }  // namespace
 
-const PF_PreRenderCallbacks kPreRenderCallbacks = {CheckoutLayer};
-const PF_SmartRenderCallbacks kSmartRenderCallbacks = {CheckoutLayerPixels, CheckinLayerPixels,
-                                                       CheckoutOutput};
+// Each callback in the host's slot; the ones the plug-ins never call stay
+// empty.
+const PF_PreRenderCallbacks kPreRenderCallbacks = {CheckoutLayer, {}};
+const PF_SmartRenderCallbacks kSmartRenderCallbacks = {CheckoutLayerPixels, {}, CheckoutOutput};
 
 }  // namespace hostemu::detail

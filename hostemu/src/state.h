@@ -56,13 +56,20 @@ struct ParamCheckout {
 struct PF_ProgressInfo {
     hostemu::detail::CommandContext* cmd;
 };
+// A host memory handle points at this record, whose first member is the
+// data pointer: dereferencing the handle gives the data, as the interface
+// promises.
 struct PF_HandleRecord {
-    uint32_t magic;
     void* data;
+    uint32_t magic;
     uint64_t size;
     std::atomic<int> locks;
 };
-struct _AEGP_MemHandleRecord {
+// The records behind the general layer's references. A reference is a
+// handle: the address of the record's first member, which points back at
+// the record.
+struct _Up_OpaqueMem {
+    _Up_OpaqueMem* self;
     uint32_t magic;
     void* data;
     uint64_t size;
@@ -70,21 +77,37 @@ struct _AEGP_MemHandleRecord {
     std::string what;
 };
 struct _AEGP_Effect {
+    _AEGP_Effect* self;
     hostemu::Effect::State* inst;
 };
-struct _AEGP_Stream {
+struct _AEGPp_Stream {
+    _AEGPp_Stream* self;
     hostemu::Effect::State* inst;
     int index;
 };
 struct _AEGP_Layer {
+    _AEGP_Layer* self;
     hostemu::Effect::State* inst;
 };
 struct _AEGP_Comp {
-    int unused;
+    _AEGP_Comp* self;
 };
 struct _AEGP_Project {
-    int unused;
+    _AEGP_Project* self;
 };
+
+namespace hostemu::detail {
+
+inline PF_HandleRecord* RecordOf(PF_Handle h) { return reinterpret_cast<PF_HandleRecord*>(h); }
+inline PF_Handle HandleOf(PF_HandleRecord* r) { return &r->data; }
+// The handle of a general-layer record, and the record of a handle (never
+// read through: a stale handle is only compared).
+template <class T>
+T** RefOf(T* record) { return &record->self; }
+template <class T>
+T* RecordOf(T** handle) { return reinterpret_cast<T*>(handle); }
+
+}  // namespace hostemu::detail
 
 namespace hostemu {
 
@@ -144,7 +167,7 @@ struct Effect::State {
     AEGP_ObjectType object_type = AEGP_ObjectType_AV;
     std::optional<PF_LRect> layer_bounds;
     std::vector<detail::ParamState> params;  // by host index
-    _AEGP_Layer layer{nullptr};
+    _AEGP_Layer layer{&layer, this};
     bool sequence_set_up = false;
 
     // Every parameter back to its default (after parameter setup).
@@ -188,11 +211,11 @@ struct Host::State {
     // Resources, guarded by mutex (some callbacks run on iteration threads).
     mutable std::mutex mutex;
     std::unordered_set<PF_HandleRecord*> handles;
-    std::unordered_set<_AEGP_MemHandleRecord*> mem_handles;
+    std::unordered_set<_Up_OpaqueMem*> mem_handles;
     std::unordered_map<void*, detail::WorldAlloc*> worlds;   // by PF_EffectWorld*
     std::vector<detail::ParamCheckout> param_checkouts;
     std::unordered_set<_AEGP_Effect*> effect_refs;
-    std::unordered_set<_AEGP_Stream*> streams;
+    std::unordered_set<_AEGPp_Stream*> streams;
     std::multiset<AEGP_StreamRefH> stream_values;
     std::map<std::pair<std::string, int32_t>, int> suites_held;
     std::set<std::pair<std::string, int32_t>> disabled_suites;
@@ -203,8 +226,8 @@ struct Host::State {
     std::atomic<int64_t> abort_polls{0};
     std::atomic<int64_t> abort_at{0};     // 0: never
 
-    _AEGP_Comp comp{0};
-    _AEGP_Project project{0};
+    _AEGP_Comp comp{&comp};
+    _AEGP_Project project{&project};
 
     void Problem(const std::string& text);
     // After each command: leaks, guard bytes.
@@ -253,7 +276,7 @@ void FillDefValue(const ParamInfo& info, const Value& value, int downsample, PF_
 Value DefaultValue(const ParamInfo& info);
 
 // Suites defined in their own files.
-extern const PF_HandleSuite2 kHandleSuite2;
+extern const PF_HandleSuite1 kHandleSuite1;
 extern const PF_WorldSuite1 kWorldSuite1;
 extern const PF_WorldSuite2 kWorldSuite2;
 extern const PF_Iterate8Suite1 kIterate8Suite1;
@@ -262,17 +285,17 @@ extern const PF_Sampling8Suite1 kSampling8Suite1;
 extern const PF_Sampling16Suite1 kSampling16Suite1;
 extern const PF_SamplingFloatSuite1 kSamplingFloatSuite1;
 extern const PF_EffectUISuite1 kEffectUISuite1;
-extern const PF_ParamUtilsSuite2 kParamUtilsSuite2;
+extern const PF_ParamUtilsSuite1 kParamUtilsSuite1;
 extern const AEGP_PFInterfaceSuite1 kPFInterfaceSuite1;
-extern const AEGP_LayerSuite13 kLayerSuite13;
-extern const AEGP_StreamSuite9 kStreamSuite9;
-extern const AEGP_DynamicStreamSuite5 kDynamicStreamSuite5;
+extern const AEGP_LayerSuite7 kLayerSuite7;
+extern const AEGP_StreamSuite4 kStreamSuite4;
+extern const AEGP_DynamicStreamSuite4 kDynamicStreamSuite4;
 extern const AEGP_EffectSuite2 kEffectSuite2;
 extern const AEGP_EffectSuite3 kEffectSuite3;
-extern const AEGP_UtilitySuite7 kUtilitySuite7;
-extern const AEGP_UtilitySuite11 kUtilitySuite11;
+extern const AEGP_UtilitySuite3 kUtilitySuite3;
+extern const AEGP_UtilitySuite5 kUtilitySuite5;
 extern const AEGP_MemorySuite1 kMemorySuite1;
-extern const AEGP_ProjSuite8 kProjSuite8;
+extern const AEGP_ProjSuite5 kProjSuite5;
 
 // Smart-render callbacks.
 extern const PF_PreRenderCallbacks kPreRenderCallbacks;

@@ -16,26 +16,26 @@ struct SuiteEntry {
 };
 
 const SuiteEntry kSuites[] = {
-    {kPFHandleSuite, kPFHandleSuiteVersion2, &kHandleSuite2},
+    {kPFHandleSuite, kPFHandleSuiteVersion1, &kHandleSuite1},
     {kPFIterate8Suite, kPFIterate8SuiteVersion1, &kIterate8Suite1},
     {kPFWorldSuite, kPFWorldSuiteVersion1, &kWorldSuite1},
     {kPFWorldSuite, kPFWorldSuiteVersion2, &kWorldSuite2},
-    {kPFSampling8Suite, kPFSamplingSuiteVersion1, &kSampling8Suite1},
-    {kPFSampling16Suite, kPFSamplingSuiteVersion1, &kSampling16Suite1},
-    {kPFSamplingFloatSuite, kPFSamplingSuiteVersion1, &kSamplingFloatSuite1},
+    {kPFSampling8Suite, kPFSampling8SuiteVersion1, &kSampling8Suite1},
+    {kPFSampling16Suite, kPFSampling16SuiteVersion1, &kSampling16Suite1},
+    {kPFSamplingFloatSuite, kPFSamplingFloatSuiteVersion1, &kSamplingFloatSuite1},
     {kPFEffectUISuite, kPFEffectUISuiteVersion1, &kEffectUISuite1},
-    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion2, &kParamUtilsSuite2},
+    {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion1, &kParamUtilsSuite1},
     {kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &kPFInterfaceSuite1},
-    {kAEGPLayerSuite, kAEGPLayerSuiteVersion13, &kLayerSuite13},
-    {kAEGPStreamSuite, kAEGPStreamSuiteVersion9, &kStreamSuite9},
-    {kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion5, &kDynamicStreamSuite5},
+    {kAEGPLayerSuite, kAEGPLayerSuiteVersion7, &kLayerSuite7},
+    {kAEGPStreamSuite, kAEGPStreamSuiteVersion4, &kStreamSuite4},
+    {kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion4, &kDynamicStreamSuite4},
     {kAEGPIterateSuite, kAEGPIterateSuiteVersion1, &kAEGPIterateSuite1},
     {kAEGPEffectSuite, kAEGPEffectSuiteVersion2, &kEffectSuite2},
     {kAEGPEffectSuite, kAEGPEffectSuiteVersion3, &kEffectSuite3},
-    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion7, &kUtilitySuite7},
-    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11, &kUtilitySuite11},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion3, &kUtilitySuite3},
+    {kAEGPUtilitySuite, kAEGPUtilitySuiteVersion5, &kUtilitySuite5},
     {kAEGPMemorySuite, kAEGPMemorySuiteVersion1, &kMemorySuite1},
-    {kAEGPProjSuite, kAEGPProjSuiteVersion8, &kProjSuite8},
+    {kAEGPProjSuite, kAEGPProjSuiteVersion5, &kProjSuite5},
     {kPFEffectCustomUISuite, kPFEffectCustomUISuiteVersion1, &kEffectCustomUISuite1},
     {kDRAWBOT_DrawSuite, kDRAWBOT_DrawSuite_Version1, &kDrawbotDrawSuite1},
     {kDRAWBOT_SupplierSuite, kDRAWBOT_SupplierSuite_Version1, &kDrawbotSupplierSuite1},
@@ -82,6 +82,6 @@ const void* FindSuite(const std::string& name, int32_t version)
     return nullptr;
 }
 
-const SPBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite};
+const SPBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite, {}, {}, {}, {}, {}};
 
 }  // namespace hostemu::detail

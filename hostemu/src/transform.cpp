@@ -121,7 +121,7 @@ void ResampleAt(bool high_quality, const PF_EffectWorld& src, const AxisMap& xm,
             for (size_t j = yt.first[yk]; j < yt.first[yk + 1]; ++j) {
                 const Tap& ty = yt.taps[j];
                 const auto* srow = reinterpret_cast<const Pixel*>(
-                    static_cast<const uint8_t*>(src.data) + ty.index * int64_t(src.rowbytes));
+                    reinterpret_cast<const uint8_t*>(src.data) + ty.index * int64_t(src.rowbytes));
                 for (size_t i = xt.first[size_t(x)]; i < xt.first[size_t(x) + 1]; ++i) {
                     const Tap& tx = xt.taps[i];
                     const Pixel& p = srow[tx.index];
@@ -142,7 +142,7 @@ void ResampleAt(bool high_quality, const PF_EffectWorld& src, const AxisMap& xm,
             }
             row[size_t(x)] = out;
         }
-        auto* drow = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(dst.data) + y * int64_t(dst.rowbytes));
+        auto* drow = reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(dst.data) + y * int64_t(dst.rowbytes));
         op.row(row.data(), drow + rect.left, width, op);
     }
 }

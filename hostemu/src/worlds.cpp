@@ -81,7 +81,7 @@ bool WorldDepth(const PF_EffectWorld* w, Depth* depth)
         *depth = a->depth;
         return true;
     }
-    return DepthOfFormat(w->pixel_format, depth);
+    return DepthOfFormat(w->reserved_host_60, depth);
 }
 
 }  // namespace
@@ -116,13 +116,14 @@ WorldAlloc* AllocWorld(int width, int height, Depth depth, WorldFill fill, World
     FillGuard(data + size_t(height) * stride, kGuard);
 
     std::memset(record, 0, sizeof(PF_EffectWorld));
-    record->data = data;
+    record->data = reinterpret_cast<PF_PixelPtr>(data);
     record->rowbytes = A_long(stride);
     record->width = width;
     record->height = height;
-    record->extent_hint = {0, 0, width, height};
-    record->pixel_format = PixelFormatOf(depth);
-    record->host_reserved = alloc;
+    // The host's own members of the record: the pixel format and the
+    // allocation behind it.
+    record->reserved_host_60 = PixelFormatOf(depth);
+    record->reserved_host_8 = alloc;
     std::lock_guard<std::mutex> lock(g_host->mutex);
     g_host->worlds[data] = alloc;
     return alloc;
@@ -165,7 +166,7 @@ void BlitImage(const Image& src, int src_x, int src_y, PF_EffectWorld* dst, int 
     // (src_x, src_y) onward, transparent where the image has none.
     const size_t ps = PixelSize(src.depth());
     for (int y = 0; y < height; ++y) {
-        auto* drow = static_cast<uint8_t*>(dst->data) + size_t(y) * dst->rowbytes;
+        auto* drow = reinterpret_cast<uint8_t*>(dst->data) + size_t(y) * dst->rowbytes;
         const int sy = src_y + y;
         int x0 = std::clamp(-src_x, 0, width), x1 = std::clamp(src.width() - src_x, 0, width);
         if (sy < 0 || sy >= src.height() || x1 <= x0) x0 = x1 = width;
@@ -204,7 +205,7 @@ PF_Err DisposeWorldCommon(PF_EffectWorld* world)
     }
     FreeWorld(a);
     world->data = nullptr;
-    world->host_reserved = nullptr;
+    world->reserved_host_8 = nullptr;
     return PF_Err_NONE;
 }
 
@@ -281,8 +282,8 @@ PF_Err UtilCopy(PF_ProgPtr, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* s
     if (w <= 0 || h <= 0) return PF_Err_NONE;
     const size_t ps = PixelSize(sd);
     for (int64_t y = 0; y < h; ++y) {
-        const auto* srow = static_cast<const uint8_t*>(src->data) + (sy + y) * src->rowbytes;
-        auto* drow = static_cast<uint8_t*>(dst->data) + (dy + y) * dst->rowbytes;
+        const auto* srow = reinterpret_cast<const uint8_t*>(src->data) + (sy + y) * src->rowbytes;
+        auto* drow = reinterpret_cast<uint8_t*>(dst->data) + (dy + y) * dst->rowbytes;
         std::memmove(drow + dx * ps, srow + sx * ps, size_t(w) * ps);
     }
     return PF_Err_NONE;
@@ -294,7 +295,7 @@ template <class Pixel>
 void FillRows(PF_EffectWorld* world, const PF_Rect& r, const Pixel& p)
 {
     for (A_long y = r.top; y < r.bottom; ++y) {
-        Pixel* row = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(world->data) + y * world->rowbytes);
+        Pixel* row = reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(world->data) + y * world->rowbytes);
         std::fill(row + r.left, row + r.right, p);
     }
 }

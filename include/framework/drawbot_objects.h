@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "ae_effect.h"
-#include "drawbot.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 
@@ -23,7 +22,7 @@ private:
 };
 
 // Throws DRAWBOT_Exception when err is not 0.
-void ThrowIfDrawbotError(DRAWBOT_Err err);
+void ThrowIfDrawbotError(SPErr err);
 
 // The four drawing suites, acquired together from the host's basic suite
 // for one drawing and released together when this goes. A suite the host
@@ -37,7 +36,7 @@ public:
     DrawbotSuites(const DrawbotSuites&) = delete;
     DrawbotSuites& operator=(const DrawbotSuites&) = delete;
 
-    const DRAWBOT_DrawSuite1* draw() const { return draw_; }
+    const DRAWBOT_DrawbotSuite1* draw() const { return draw_; }
     const DRAWBOT_SupplierSuite1* supplier() const { return supplier_; }
     const DRAWBOT_SurfaceSuite1* surface() const { return surface_; }
 
@@ -46,7 +45,7 @@ private:
 
     PF_InData* in_data_;
     PF_OutData* out_data_;
-    const DRAWBOT_DrawSuite1* draw_ = nullptr;
+    const DRAWBOT_DrawbotSuite1* draw_ = nullptr;
     const DRAWBOT_SupplierSuite1* supplier_ = nullptr;
     const DRAWBOT_SurfaceSuite1* surface_ = nullptr;
     const DRAWBOT_PathSuite1* path_ = nullptr;
@@ -64,8 +63,12 @@ public:
     DrawbotObjectRef(const DrawbotObjectRef&) = delete;
     DrawbotObjectRef& operator=(const DrawbotObjectRef&) = delete;
 
-    DRAWBOT_ObjectRef* put() noexcept { return &object_; }   // for the making call
-    DRAWBOT_ObjectRef get() const noexcept { return object_; }
+    // Takes over an object the supplier made (a brush or a font).
+    template <class Ref>
+    void adopt(Ref object) noexcept { object_ = reinterpret_cast<DRAWBOT_ObjectRef>(object); }
+    // The object as the reference type it was made as.
+    template <class Ref>
+    Ref as() const noexcept { return reinterpret_cast<Ref>(object_); }
 
 private:
     DRAWBOT_ObjectRef object_ = nullptr;

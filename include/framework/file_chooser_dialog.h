@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

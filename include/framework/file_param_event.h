@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ae_custom_ui.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

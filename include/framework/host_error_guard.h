@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "ae_basic.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/pixel.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "aegp_suites.h"
+#include "host_sdk.h"
 #include "framework/pixel.h"
-#include "suite_handler.h"
 
 namespace Ombrix {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ae_smart.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

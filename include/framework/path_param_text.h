@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

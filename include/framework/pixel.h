@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 
@@ -159,7 +159,7 @@ inline bool PresentAsUnit(typename Traits::Channel alpha)
 template <class Traits>
 inline typename Traits::Pixel* RowOf(const PF_EffectWorld* world, int32_t y)
 {
-    return reinterpret_cast<typename Traits::Pixel*>(static_cast<char*>(world->data) +
+    return reinterpret_cast<typename Traits::Pixel*>(reinterpret_cast<char*>(world->data) +
                                                      intptr_t(y) * world->rowbytes);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "ae_smart.h"
+#include "host_sdk.h"
 #include "framework/params.h"
 #include "framework/plugin_identity.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

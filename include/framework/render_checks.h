@@ -2,7 +2,7 @@
 // the render, and whether a world has pixels to read or write.
 #pragma once
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

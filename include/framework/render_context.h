@@ -6,13 +6,11 @@
 
 #include <cstdint>
 
-#include "ae_smart.h"
-#include "aegp_suites.h"
+#include "host_sdk.h"
 #include "framework/param_streams.h"
 #include "framework/params.h"
 #include "framework/plugin.h"
 #include "framework/worlds.h"
-#include "suite_handler.h"
 
 namespace Ombrix {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ae_smart.h"
+#include "host_sdk.h"
 #include "framework/params.h"
 #include "framework/plugin.h"
 
@@ -26,8 +26,8 @@ PF_Err GuardedRenderEntry(const PluginDescription& plugin, uint32_t plugin_id, P
                           const ParamValue* records, bool test_flag) noexcept;
 
 // Given to the host with the snapshot; the host calls it when it is done
-// with the snapshot, which is disposed then.
-void DeletePreRenderData(PF_InData* in_data, void* pre_render_data) noexcept;
+// with the snapshot, which is freed then.
+void DeletePreRenderData(void* pre_render_data) noexcept;
 
 // Steps of the pre-render, exposed for their tests.
 // An empty target becomes the rectangle; an empty rectangle leaves the

@@ -7,9 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ae_arbitrary.h"
-#include "aegp_suites.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

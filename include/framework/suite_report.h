@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ae_smart.h"
+#include "host_sdk.h"
 #include "framework/pixel.h"
-#include "suite_handler.h"
 
 namespace Ombrix {
 

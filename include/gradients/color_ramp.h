@@ -6,9 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "aegp_suites.h"
+#include "host_sdk.h"
 #include "framework/pixel.h"
-#include "suite_handler.h"
 
 namespace Ombrix {
 

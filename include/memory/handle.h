@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 
 namespace Ombrix {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ae_effect.h"
+#include "host_sdk.h"
 #include "framework/pixel.h"
 #include "framework/worlds.h"
 

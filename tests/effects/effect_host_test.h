@@ -76,7 +76,7 @@ inline void ExpectParamsListed(const std::vector<hostemu::ParamInfo>& params,
         EXPECT_EQ(p.name, e.name);
         EXPECT_EQ(p.def.param_type, e.type);
         EXPECT_EQ(p.def.flags, e.flags);
-        EXPECT_EQ(p.def.id, e.index);
+        EXPECT_EQ(p.def.uu.id, e.index);
         if (e.type == PF_Param_FLOAT_SLIDER) {
             EXPECT_EQ(p.def.u.fs_d.precision, e.precision);
             EXPECT_EQ(p.def.u.fs_d.display_flags, e.percent ? PF_ValueDisplayFlag_PERCENT : 0);

@@ -28,7 +28,7 @@ struct World {
     World(int32_t width, int32_t height)
         : stride(width + 2), pixels(size_t(stride) * size_t(height), Pixel{0, 0, 0, 0})
     {
-        world.data = pixels.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world.rowbytes = A_long(stride * sizeof(Pixel));
         world.width = width;
         world.height = height;

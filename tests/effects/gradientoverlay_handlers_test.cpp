@@ -296,8 +296,6 @@ TEST_F(GradientOverlayHandlersTest, PreRenderFailuresGiveTheSnapshotBack)
         PF_Err expected;
     };
     const Case cases[] = {
-        {"host_new_handle", 1, PF_Err_OUT_OF_MEMORY, PF_Err_OUT_OF_MEMORY},
-        {"host_lock_handle", 1, PF_Err_OUT_OF_MEMORY, PF_Err_OUT_OF_MEMORY},
         {"checkout_param", 4, PF_Err_INVALID_INDEX, PF_Err_INVALID_INDEX},
         {"checkout_layer", 1, PF_Err_INVALID_CALLBACK, PF_Err_INVALID_CALLBACK},
     };

@@ -30,7 +30,7 @@ protected:
         world.width = 10;
         world.height = 4;
         world.rowbytes = 40;
-        world.data = &pixel;
+        world.data = reinterpret_cast<PF_PixelPtr>(&pixel);
     }
     Asked Nearest(uint32_t wrap, double x, double y)
     {

@@ -50,16 +50,13 @@ protected:
     {
         RenderSettings settings;
         settings.smart_render = [&](PF_InData* in, PF_OutData* out, PF_SmartRenderExtra* extra) {
-            auto handle = static_cast<PF_Handle>(extra->input->pre_render_data);
-            const auto* slots = static_cast<const ParamSlot*>(in->utils->host_lock_handle(handle));
+            const auto* slots = static_cast<const ParamSlot*>(extra->input->pre_render_data);
             if (slots == nullptr) return PF_Err(PF_Err_BAD_CALLBACK_PARAM);
             std::vector<ParamValue> records(info->count);
             for (uint32_t k = 0; k < info->count; ++k)
                 records[k] = ParamValue{info->table[k].host_index, info->table[k].kind, slots[k]};
-            const PF_Err err = info->render_entry(host.registered_id(), in, out, extra,
-                                                  records.data(), test_flag);
-            in->utils->host_unlock_handle(handle);
-            return err;
+            return info->render_entry(host.registered_id(), in, out, extra, records.data(),
+                                      test_flag);
         };
         return Render(settings);
     }

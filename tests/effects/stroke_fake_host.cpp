@@ -37,7 +37,7 @@ struct FakeCallbacks {
 
     static unsigned char* PixelAt(PF_EffectWorld* w, int32_t x, int32_t y)
     {
-        return static_cast<unsigned char*>(w->data) + intptr_t(y) * w->rowbytes +
+        return reinterpret_cast<unsigned char*>(w->data) + intptr_t(y) * w->rowbytes +
                intptr_t(x) * intptr_t(Host().PixelBytes());
     }
 
@@ -81,7 +81,7 @@ struct FakeCallbacks {
     {
         std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * bytes + 1, 0);
         *world = PF_EffectWorld{};
-        world->data = pixels.data();
+        world->data = reinterpret_cast<PF_PixelPtr>(pixels.data());
         world->width = width;
         world->height = height;
         world->rowbytes = A_long(std::size_t(width) * bytes);
@@ -111,7 +111,11 @@ struct FakeCallbacks {
 
     static SPErr Acquire(const char* name, int32_t version, const void** suite)
     {
-        static const PF_Iterate8Suite1 iterate{IterateGeneric};
+        static const PF_Iterate8Suite1 iterate = [] {
+            PF_Iterate8Suite1 s{};
+            s.iterate_generic = IterateGeneric;
+            return s;
+        }();
         static const PF_WorldSuite1 world1{NewWorld1, DisposeWorld};
         static const PF_WorldSuite2 world2{NewWorld2, DisposeWorld, GetPixelFormat};
         *suite = nullptr;
@@ -157,7 +161,7 @@ PF_EffectWorld* FakeRenderHost::NewLentWorld(int32_t width, int32_t height, int3
     storage->bytes.assign(stride * std::size_t(std::max(height, 1)), 0);
     storage->world = std::make_unique<PF_EffectWorld>();
     PF_EffectWorld& w = *storage->world;
-    w.data = storage->bytes.data();
+    w.data = reinterpret_cast<PF_PixelPtr>(storage->bytes.data());
     w.width = width;
     w.height = height;
     w.rowbytes = A_long(stride);

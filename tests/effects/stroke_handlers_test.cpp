@@ -89,11 +89,7 @@ TEST_F(StrokeHandlersTest, SetupListsTheThirtyEightParametersInOrder)
     // Events of the effect window only, no space asked for anywhere.
     const PF_CustomUIInfo ui = host.custom_ui_info();
     EXPECT_EQ(ui.events, PF_CustomEFlag_EFFECT);
-    for (const PF_CustomUIArea& area : {ui.comp, ui.layer, ui.preview}) {
-        EXPECT_EQ(area.width, 0);
-        EXPECT_EQ(area.height, 0);
-        EXPECT_EQ(area.alignment, 0);
-    }
+    for (A_long space : ui.reserved_8) EXPECT_EQ(space, 0);
     EXPECT_EQ(host.options_button_name(), "Refresh");
 }
 

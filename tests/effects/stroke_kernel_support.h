@@ -30,11 +30,11 @@ public:
         world_.width = width;
         world_.height = height;
         world_.rowbytes = A_long(stride_ * sizeof(Pixel));
-        world_.data = pixels_.data();
+        world_.data = reinterpret_cast<PF_PixelPtr>(pixels_.data());
     }
     Image(const Image& other) : stride_(other.stride_), pixels_(other.pixels_), world_(other.world_)
     {
-        world_.data = pixels_.data();
+        world_.data = reinterpret_cast<PF_PixelPtr>(pixels_.data());
     }
     Image& operator=(const Image&) = delete;
 

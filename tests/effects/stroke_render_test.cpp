@@ -38,8 +38,8 @@ bool SameWorlds(const PF_EffectWorld* a, const PF_EffectWorld* b, std::size_t pi
 {
     if (a->width != b->width || a->height != b->height) return false;
     for (int y = 0; y < a->height; ++y)
-        if (std::memcmp(static_cast<const char*>(a->data) + intptr_t(y) * a->rowbytes,
-                        static_cast<const char*>(b->data) + intptr_t(y) * b->rowbytes,
+        if (std::memcmp(reinterpret_cast<const char*>(a->data) + intptr_t(y) * a->rowbytes,
+                        reinterpret_cast<const char*>(b->data) + intptr_t(y) * b->rowbytes,
                         std::size_t(a->width) * pixel_bytes) != 0)
             return false;
     return true;

@@ -25,7 +25,7 @@ public:
         : stride_(width + padPixels), pixels_(std::size_t(stride_) * std::size_t(height))
     {
         for (Pixel& p : pixels_) p = Pixel{0, 0, 0, 0};
-        world_.data = pixels_.empty() ? nullptr : pixels_.data();
+        world_.data = pixels_.empty() ? nullptr : reinterpret_cast<PF_PixelPtr>(pixels_.data());
         world_.rowbytes = A_long(stride_ * sizeof(Pixel));
         world_.width = width;
         world_.height = height;

@@ -15,7 +15,7 @@ namespace {
 static_assert(noexcept(DispatchCommand(std::declval<const PluginDescription&>(), 0, nullptr,
                                        nullptr, nullptr, nullptr, nullptr)));
 static_assert(noexcept(IterateCallback(nullptr, 0, 0, 1)));
-static_assert(noexcept(DeletePreRenderData(nullptr, nullptr)));
+static_assert(noexcept(DeletePreRenderData(nullptr)));
 static_assert(noexcept(GuardedRenderEntry(std::declval<const PluginDescription&>(), 0, nullptr,
                                           nullptr, nullptr, nullptr, false)));
 

@@ -56,8 +56,12 @@ PF_Err CheckinParam(PF_ProgPtr, PF_ParamDef*)
     return PF_Err_NONE;
 }
 
-const PF_Iterate8Suite1 kIterate8{IterateGeneric};
-const AEGP_IterateSuite1 kIterate{GetNumThreads};
+const PF_Iterate8Suite1 kIterate8 = [] {
+    PF_Iterate8Suite1 s{};
+    s.iterate_generic = IterateGeneric;
+    return s;
+}();
+const AEGP_IterateSuite1 kIterate{GetNumThreads, {}};
 
 SPErr Acquire(const char* name, int32_t version, const void** suite)
 {

@@ -56,7 +56,7 @@ protected:
         g_log = &log;
         world.width = 10;
         world.height = 10;
-        world.data = &dummy;
+        world.data = reinterpret_cast<PF_PixelPtr>(&dummy);
         world.rowbytes = 40;
     }
     ~LayerSamplerTest() override { g_log = nullptr; }

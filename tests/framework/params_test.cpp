@@ -96,7 +96,7 @@ TEST(AddParams, EachOperationFillsItsDefinition)
 
     EXPECT_EQ(a[0].param_type, PF_Param_COLOR);
     EXPECT_STREQ(a[0].name, "Color");
-    EXPECT_EQ(a[0].id, 4);
+    EXPECT_EQ(a[0].uu.id, 4);
     EXPECT_EQ(a[0].u.cd.value.alpha, 255);
     EXPECT_EQ(a[0].u.cd.value.red, 255);
     EXPECT_EQ(a[0].u.cd.value.green, 128);
@@ -117,7 +117,7 @@ TEST(AddParams, EachOperationFillsItsDefinition)
     EXPECT_EQ(a[3].u.pd.num_choices, 4);
     EXPECT_EQ(a[3].u.pd.dephault, 1);
     EXPECT_EQ(a[3].u.pd.value, 1);
-    EXPECT_STREQ(a[3].u.pd.namesptr, "A|B|C|D");
+    EXPECT_STREQ(a[3].u.pd.u.namesptr, "A|B|C|D");
 
     EXPECT_EQ(a[4].param_type, PF_Param_FLOAT_SLIDER);
     EXPECT_EQ(a[4].u.fs_d.value, 75.3);
@@ -133,7 +133,7 @@ TEST(AddParams, EachOperationFillsItsDefinition)
 
     EXPECT_EQ(a[6].param_type, PF_Param_CHECKBOX);
     EXPECT_EQ(a[6].u.bd.value, 1);
-    EXPECT_STREQ(a[6].u.bd.nameptr, "Enabled");
+    EXPECT_STREQ(a[6].u.bd.u.nameptr, "Enabled");
 
     EXPECT_EQ(a[7].param_type, PF_Param_LAYER);
     EXPECT_EQ(a[7].u.ld.dephault, 0);
@@ -141,7 +141,7 @@ TEST(AddParams, EachOperationFillsItsDefinition)
     EXPECT_EQ(a[8].param_type, PF_Param_GROUP_START);
     EXPECT_STREQ(a[8].name, "Group");
     EXPECT_EQ(a[9].param_type, PF_Param_GROUP_END);
-    EXPECT_EQ(a[9].id, 13);
+    EXPECT_EQ(a[9].uu.id, 13);
     EXPECT_STREQ(a[9].name, "");
 }
 

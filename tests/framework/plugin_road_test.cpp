@@ -358,8 +358,6 @@ TEST_F(RoadTest, PreRenderFailuresLeaveNothingBehind)
         PF_Err expected;
     };
     const Case cases[] = {
-        {"host_new_handle", 1, PF_Err_OUT_OF_MEMORY},   // the snapshot handle
-        {"host_lock_handle", 1, PF_Err_OUT_OF_MEMORY},
         {"checkout_param", 3, PF_Err_INVALID_CALLBACK},  // the snapshot stops there
         {"checkout_layer", 1, PF_Err_INVALID_CALLBACK},
         {"AEGP_GetLayerObjectType", 1, PF_Err_INVALID_CALLBACK},
@@ -388,9 +386,10 @@ TEST_F(RoadTest, SmartRenderFailures)
         {"AEGP_GetNewEffectForEffect", PF_Err_INVALID_CALLBACK},
         {"iterate_generic", PF_Err_INVALID_CALLBACK},
     };
-    // The second handle of a render is the smart render's records (the first
-    // is the pre-render's snapshot): without it nothing is rendered.
-    ASSERT_TRUE(host.FailCall("host_new_handle", 2));
+    // The first handle of a render is the smart render's records (the
+    // pre-render's snapshot is the plug-in's own memory): without it nothing
+    // is rendered.
+    ASSERT_TRUE(host.FailCall("host_new_handle", 1));
     const int renders_before = probe->renders;
     Image no_records;
     EXPECT_EQ(host.effect().Render({.depth = Depth::k8}, &no_records),

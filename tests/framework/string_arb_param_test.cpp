@@ -91,16 +91,73 @@ protected:
         for (FakeHandle* h : host.live) EXPECT_EQ(h->locks, 0) << "handle left locked";
     }
 
-    PF_Err Call(PF_ArbParamsExtra& arb, int32_t index = 22)
-    {
-        return StringArbCallback(&in_data, &out_data, nullptr, nullptr, &arb, index);
-    }
-    PF_ArbParamsExtra Record(PF_FunctionSelector selector)
+    // The arguments of one selector by role; Call puts them where the
+    // host's record has them for that selector.
+    struct ArbCall {
+        PF_FunctionSelector which_function = 0;
+        A_long id = 22;
+        PF_Handle arbH = nullptr;          // the value (the left, the first)
+        PF_Handle other_arbH = nullptr;    // the right, the second
+        PF_Handle* result_arbPH = nullptr;
+        void* flat_dataPV = nullptr;
+        A_u_long flat_buf_size = 0;
+        A_u_long* flat_sizePLu = nullptr;
+        double interp_t = 0;
+        PF_ArbCompareResult* compareP = nullptr;
+    };
+    static PF_ArbParamsExtra HostRecord(const ArbCall& c)
     {
         PF_ArbParamsExtra arb{};
-        arb.id = 22;
-        arb.which_function = selector;
+        arb.which_function = c.which_function;
+        arb.id = A_short(c.id);
+        switch (c.which_function) {
+        case PF_Arbitrary_NEW_FUNC: arb.u.new_func_params.arbPH = c.result_arbPH; break;
+        case PF_Arbitrary_DISPOSE_FUNC: arb.u.dispose_func_params.arbH = c.arbH; break;
+        case PF_Arbitrary_COPY_FUNC:
+            arb.u.copy_func_params.src_arbH = c.arbH;
+            arb.u.copy_func_params.dst_arbPH = c.result_arbPH;
+            break;
+        case PF_Arbitrary_FLAT_SIZE_FUNC:
+            arb.u.flat_size_func_params.arbH = c.arbH;
+            arb.u.flat_size_func_params.flat_data_sizePLu = c.flat_sizePLu;
+            break;
+        case PF_Arbitrary_FLATTEN_FUNC:
+            arb.u.flatten_func_params.arbH = c.arbH;
+            arb.u.flatten_func_params.buf_sizeLu = c.flat_buf_size;
+            arb.u.flatten_func_params.flat_dataPV = c.flat_dataPV;
+            break;
+        case PF_Arbitrary_UNFLATTEN_FUNC:
+            arb.u.unflatten_func_params.buf_sizeLu = c.flat_buf_size;
+            arb.u.unflatten_func_params.flat_dataPV = c.flat_dataPV;
+            arb.u.unflatten_func_params.arbPH = c.result_arbPH;
+            break;
+        case PF_Arbitrary_INTERP_FUNC:
+            arb.u.interp_func_params.left_arbH = c.arbH;
+            arb.u.interp_func_params.right_arbH = c.other_arbH;
+            arb.u.interp_func_params.tF = c.interp_t;
+            arb.u.interp_func_params.interpPH = c.result_arbPH;
+            break;
+        case PF_Arbitrary_COMPARE_FUNC:
+            arb.u.compare_func_params.a_arbH = c.arbH;
+            arb.u.compare_func_params.b_arbH = c.other_arbH;
+            arb.u.compare_func_params.compareP = c.compareP;
+            break;
+        case PF_Arbitrary_PRINT_SIZE_FUNC: arb.u.print_size_func_params.arbH = c.arbH; break;
+        case PF_Arbitrary_PRINT_FUNC: arb.u.print_func_params.arbH = c.arbH; break;
+        default: break;
+        }
         return arb;
+    }
+    PF_Err Call(const ArbCall& call, int32_t index = 22)
+    {
+        PF_ArbParamsExtra arb = HostRecord(call);
+        return StringArbCallback(&in_data, &out_data, nullptr, nullptr, &arb, index);
+    }
+    ArbCall Record(PF_FunctionSelector selector)
+    {
+        ArbCall call;
+        call.which_function = selector;
+        return call;
     }
     PF_Handle Make(const std::string& text)
     {
@@ -123,7 +180,7 @@ protected:
     }
     void Dispose(PF_Handle h)
     {
-        PF_ArbParamsExtra arb = Record(PF_Arbitrary_DISPOSE_FUNC);
+        ArbCall arb = Record(PF_Arbitrary_DISPOSE_FUNC);
         arb.arbH = h;
         EXPECT_EQ(Call(arb), PF_Err_NONE);
     }
@@ -138,7 +195,7 @@ protected:
 
 TEST_F(StringArbTest, NewValueIsAnEmptyTextIn256Bytes)
 {
-    PF_ArbParamsExtra arb = Record(PF_Arbitrary_NEW_FUNC);
+    ArbCall arb = Record(PF_Arbitrary_NEW_FUNC);
     PF_Handle value = nullptr;
     arb.result_arbPH = &value;
     ASSERT_EQ(Call(arb), PF_Err_NONE);
@@ -146,8 +203,8 @@ TEST_F(StringArbTest, NewValueIsAnEmptyTextIn256Bytes)
     EXPECT_EQ(HandleSize(value), 256u);
     EXPECT_EQ(Text(value), "");
 
-    uint64_t flat_size = 0;
-    PF_ArbParamsExtra size = Record(PF_Arbitrary_FLAT_SIZE_FUNC);
+    A_u_long flat_size = 0;
+    ArbCall size = Record(PF_Arbitrary_FLAT_SIZE_FUNC);
     size.arbH = value;
     size.flat_sizePLu = &flat_size;
     ASSERT_EQ(Call(size), PF_Err_NONE);
@@ -189,7 +246,7 @@ TEST_F(StringArbTest, AValueTheHostCannotGiveIsReportedAsOutOfMemory)
                                          PF_Arbitrary_UNFLATTEN_FUNC, PF_Arbitrary_INTERP_FUNC}) {
         for (bool lock_fails : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "selector " << selector << " lock " << lock_fails);
-            PF_ArbParamsExtra arb = Record(selector);
+            ArbCall arb = Record(selector);
             PF_Handle result = Cast(reinterpret_cast<FakeHandle*>(0x1));
             arb.result_arbPH = &result;
             arb.arbH = source;
@@ -223,7 +280,7 @@ TEST_F(StringArbTest, OtherParametersAndUnofferedSelectorsAreLeftAlone)
                                 Case{22, PF_Arbitrary_PRINT_SIZE_FUNC},
                                 Case{22, PF_Arbitrary_PRINT_FUNC}, Case{22, PF_Arbitrary_SCAN_FUNC},
                                 Case{22, 11}, Case{22, -1}}) {
-        PF_ArbParamsExtra arb = Record(selector);
+        ArbCall arb = Record(selector);
         arb.id = id;
         arb.arbH = value;
         EXPECT_EQ(Call(arb), PF_Err_NONE);
@@ -239,7 +296,7 @@ TEST_F(StringArbTest, ACopyComparesEqualAndDifferentTextsCompareNotEqual)
 {
     PF_Handle a = Make("D:\\grd\\one.grd");
     PF_Handle copy = nullptr;
-    PF_ArbParamsExtra arb = Record(PF_Arbitrary_COPY_FUNC);
+    ArbCall arb = Record(PF_Arbitrary_COPY_FUNC);
     arb.arbH = a;
     arb.result_arbPH = &copy;
     ASSERT_EQ(Call(arb), PF_Err_NONE);
@@ -258,7 +315,7 @@ TEST_F(StringArbTest, ACopyComparesEqualAndDifferentTextsCompareNotEqual)
                           Case{a, prefix, PF_ArbCompare_NOT_EQUAL},
                           Case{prefix, a, PF_ArbCompare_NOT_EQUAL}}) {
         PF_ArbCompareResult result = -1;
-        PF_ArbParamsExtra cmp = Record(PF_Arbitrary_COMPARE_FUNC);
+        ArbCall cmp = Record(PF_Arbitrary_COMPARE_FUNC);
         cmp.arbH = c.x;
         cmp.other_arbH = c.y;
         cmp.compareP = &result;
@@ -274,7 +331,7 @@ TEST_F(StringArbTest, InterpolationGivesTheLeftValueAtAnyFraction)
     PF_Handle right = Make("right.grd");
     for (double t : {0.0, 0.5, 0.999, 1.0}) {
         PF_Handle result = nullptr;
-        PF_ArbParamsExtra arb = Record(PF_Arbitrary_INTERP_FUNC);
+        ArbCall arb = Record(PF_Arbitrary_INTERP_FUNC);
         arb.arbH = left;
         arb.other_arbH = right;
         arb.interp_t = t;
@@ -295,7 +352,7 @@ TEST_F(StringArbTest, CopiesReadNoFurtherThanTheSourceHandle)
     for (auto [source, expected] : {std::pair{short_value, std::string("ABCDEFGH")},
                                     std::pair{long_value, std::string(255, 'z')}}) {
         PF_Handle copy = nullptr;
-        PF_ArbParamsExtra arb = Record(PF_Arbitrary_COPY_FUNC);
+        ArbCall arb = Record(PF_Arbitrary_COPY_FUNC);
         arb.arbH = source;
         arb.result_arbPH = &copy;
         ASSERT_EQ(Call(arb), PF_Err_NONE);
@@ -321,7 +378,7 @@ TEST_F(StringArbTest, FlatteningWritesTheTextThenZerosWithinTheBuffer)
         // Guard bytes around the buffer catch any write past its end.
         std::vector<char> memory(c.buffer_size + 32, char(0xAA));
         char* buffer = memory.data() + 16;
-        PF_ArbParamsExtra arb = Record(PF_Arbitrary_FLATTEN_FUNC);
+        ArbCall arb = Record(PF_Arbitrary_FLATTEN_FUNC);
         arb.arbH = value;
         arb.flat_dataPV = buffer;
         arb.flat_buf_size = c.buffer_size;
@@ -354,7 +411,7 @@ TEST_F(StringArbTest, UnflatteningStopsAtTheNul255BytesOrTheDataSize)
         std::vector<char> data(c.flat.begin(), c.flat.end());
         data.resize(std::max<size_t>(data.size(), 1));
         PF_Handle value = nullptr;
-        PF_ArbParamsExtra arb = Record(PF_Arbitrary_UNFLATTEN_FUNC);
+        ArbCall arb = Record(PF_Arbitrary_UNFLATTEN_FUNC);
         arb.flat_dataPV = data.data();
         arb.flat_buf_size = c.size;
         arb.result_arbPH = &value;
@@ -372,20 +429,20 @@ TEST_F(StringArbTest, FlattenThenUnflattenGivesAnEqualValue)
                                     std::string(255, 'k')}) {
         PF_Handle value = Make(text);
         std::vector<char> flat(256, char(0x77));
-        PF_ArbParamsExtra out = Record(PF_Arbitrary_FLATTEN_FUNC);
+        ArbCall out = Record(PF_Arbitrary_FLATTEN_FUNC);
         out.arbH = value;
         out.flat_dataPV = flat.data();
         out.flat_buf_size = flat.size();
         ASSERT_EQ(Call(out), PF_Err_NONE);
 
         PF_Handle back = nullptr;
-        PF_ArbParamsExtra in = Record(PF_Arbitrary_UNFLATTEN_FUNC);
+        ArbCall in = Record(PF_Arbitrary_UNFLATTEN_FUNC);
         in.flat_dataPV = flat.data();
         in.flat_buf_size = flat.size();
         in.result_arbPH = &back;
         ASSERT_EQ(Call(in), PF_Err_NONE);
         PF_ArbCompareResult result = -1;
-        PF_ArbParamsExtra cmp = Record(PF_Arbitrary_COMPARE_FUNC);
+        ArbCall cmp = Record(PF_Arbitrary_COMPARE_FUNC);
         cmp.arbH = value;
         cmp.other_arbH = back;
         cmp.compareP = &result;
@@ -434,12 +491,18 @@ PF_Err GetValue(AEGP_PluginID, AEGP_StreamRefH, AEGP_LTimeMode, const A_Time* t,
 }
 PF_Err DisposeValue(AEGP_StreamValue2* v)
 {
-    DisposeHandle(v->val.arbH);
+    DisposeHandle(static_cast<PF_Handle>(v->val.arbH));
     --g_streams->open_values;
     return PF_Err_NONE;
 }
-const AEGP_StreamSuite9 kStreams{GetStream, DisposeStream, nullptr, GetValue, DisposeValue,
-                                 nullptr};
+const AEGP_StreamSuite4 kStreams = [] {
+    AEGP_StreamSuite4 s{};
+    s.AEGP_GetNewEffectStreamByIndex = GetStream;
+    s.AEGP_DisposeStream = DisposeStream;
+    s.AEGP_GetNewStreamValue = GetValue;
+    s.AEGP_DisposeStreamValue = DisposeValue;
+    return s;
+}();
 SPErr AcquireStreams(const char* name, int32_t version, const void** suite)
 {
     if (std::string(name) != kAEGPStreamSuite || version != 9) return kSPSuiteNotFoundError;
@@ -557,14 +620,14 @@ protected:
             out->out_flags2 = kProbeOutFlags2;
             AEGP_SuiteHandler suites(in->pica_basicP);
             AEGP_PluginID id = 0;
-            return suites.UtilitySuite7()->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
+            return suites.UtilitySuite3()->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
         }
         case PF_Cmd_PARAMS_SETUP: {
             PF_ParamDef def{};
             def.param_type = PF_Param_ARBITRARY_DATA;
             std::strcpy(def.name, "Path");
             def.flags = PF_ParamFlag_CANNOT_TIME_VARY;
-            def.id = kPathIndex;
+            def.uu.id = kPathIndex;
             def.u.arb_d.id = kPathIndex;
             if (PF_Err err = NewStringArbHandle(in, &def.u.arb_d.dephault, "")) return err;
             out->num_params = 2;
@@ -636,7 +699,7 @@ TEST_F(HostPathTest, ANewValueSetThroughTheStreamSuiteIsTheParameters)
 {
     const PF_Err err = Inside([&](PF_InData* in, PF_OutData*, PF_ParamDef**) {
         AEGP_SuiteHandler suites(in->pica_basicP);
-        const AEGP_StreamSuite9* streams = suites.StreamSuite9();
+        const AEGP_StreamSuite4* streams = suites.StreamSuite4();
         AEGP_EffectRefH effect = nullptr;
         AEGP_StreamRefH stream = nullptr;
         PF_Err e = suites.PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(

@@ -16,7 +16,7 @@ struct TestWorld {
     {
         const int32_t stride = width + pad_pixels;
         storage.assign(size_t(stride) * size_t(height > 0 ? height : 1), Pixel{});
-        world.data = storage.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(storage.data());
         world.width = width;
         world.height = height;
         world.rowbytes = int32_t(stride * sizeof(Pixel));

@@ -111,7 +111,7 @@ TEST_F(WorldsTest, LayerCheckoutIsCheckedInWithOrWithoutPixels)
     for (bool has_pixels : {true, false}) {
         host.checkouts = host.checkins = 0;
         host.checkout = [&](PF_ParamIndex, PF_ParamDef* def) {
-            def->u.ld.data = has_pixels ? layer.world.data : nullptr;
+            def->u.ld.data = reinterpret_cast<PF_PixelPtr>(has_pixels ? layer.world.data : nullptr);
             return PF_Err_NONE;
         };
         {

@@ -48,21 +48,22 @@ int32_t IndexOf(AEGP_StreamRefH stream)
 
 constexpr int32_t kColorParam = 12;
 
-const AEGP_StreamSuite9 kStreamSuite = {
-    [](AEGP_PluginID, AEGP_EffectRefH, PF_ParamIndex index, AEGP_StreamRefH* stream) -> PF_Err {
+const AEGP_StreamSuite4 kStreamSuite = [] {
+    AEGP_StreamSuite4 s{};
+    s.AEGP_GetNewEffectStreamByIndex = [](AEGP_PluginID, AEGP_EffectRefH, PF_ParamIndex index, AEGP_StreamRefH* stream) -> PF_Err {
         *stream = StreamOf(index);
         ++host.open_streams;
         return PF_Err_NONE;
-    },
-    [](AEGP_StreamRefH) -> PF_Err {
+    };
+    s.AEGP_DisposeStream = [](AEGP_StreamRefH) -> PF_Err {
         --host.open_streams;
         return PF_Err_NONE;
-    },
-    [](AEGP_StreamRefH stream, A_Boolean* varying) -> PF_Err {
+    };
+    s.AEGP_IsStreamTimevarying = [](AEGP_StreamRefH stream, A_Boolean* varying) -> PF_Err {
         *varying = host.varying[IndexOf(stream)] ? 1 : 0;
         return PF_Err_NONE;
-    },
-    [](AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time, A_Boolean pre,
+    };
+    s.AEGP_GetNewStreamValue = [](AEGP_PluginID, AEGP_StreamRefH stream, AEGP_LTimeMode mode, const A_Time* time, A_Boolean pre,
        AEGP_StreamValue2* value) -> PF_Err {
         EXPECT_EQ(mode, AEGP_LTimeMode_LayerTime);
         EXPECT_EQ(pre, 0);
@@ -79,13 +80,13 @@ const AEGP_StreamSuite9 kStreamSuite = {
         }
         ++host.open_values;
         return PF_Err_NONE;
-    },
-    [](AEGP_StreamValue2*) -> PF_Err {
+    };
+    s.AEGP_DisposeStreamValue = [](AEGP_StreamValue2*) -> PF_Err {
         --host.open_values;
         return PF_Err_NONE;
-    },
-    nullptr,
-};
+    };
+    return s;
+}();
 
 template <class Pixel>
 PF_Err SampleWorld(const PF_SampPB* params, PF_Fixed x, PF_Fixed y, Pixel* out)
@@ -93,7 +94,7 @@ PF_Err SampleWorld(const PF_SampPB* params, PF_Fixed x, PF_Fixed y, Pixel* out)
     if (int(host.samples.size()) == host.fail_sample) return 44;
     host.samples.push_back({x, y});
     const PF_EffectWorld* world = params->src;
-    const char* row = static_cast<const char*>(world->data) + intptr_t(y >> 16) * world->rowbytes;
+    const char* row = reinterpret_cast<const char*>(world->data) + intptr_t(y >> 16) * world->rowbytes;
     *out = reinterpret_cast<const Pixel*>(row)[x >> 16];
     return PF_Err_NONE;
 }
@@ -132,7 +133,7 @@ protected:
         in_data.utils = &utils;
         in_data.current_time = 0;
         in_data.time_scale = 1;
-        in_data.pica_basicP = &kBasicSuite;
+        in_data.pica_basicP = const_cast<SPBasicSuite*>(&kBasicSuite);
     }
     void TearDown() override
     {
@@ -275,7 +276,7 @@ TEST_F(ColorRampTest, LayerRowIsSampledAcrossTheMiddle)
         for (int x = 0; x < width; ++x)
             pixels[y * width + x] = PF_Pixel8{255, A_u_char(x), A_u_char(y), 51};
     PF_EffectWorld world{};
-    world.data = pixels.data();
+    world.data = reinterpret_cast<PF_PixelPtr>(pixels.data());
     world.rowbytes = width * sizeof(PF_Pixel8);
     world.width = width;
     world.height = height;
@@ -299,14 +300,14 @@ TEST_F(ColorRampTest, LayerDepthsConvertToUnitColours)
     world.width = 2;
     world.height = 1;
 
-    world.data = deep;
+    world.data = reinterpret_cast<PF_PixelPtr>(deep);
     world.rowbytes = sizeof(deep);
     auto ramp16 = NewRamp();
     ASSERT_EQ(BuildColorRampFromLayer(*ramp16, kDepth16, &world, 1), PF_Err_NONE);
     ExpectColor(ramp16->samples[0], 1, 0.5f, 0, 1);
     ExpectColor(ramp16->samples[1], 0, 0.25f, 1, 0);
 
-    world.data = floats;
+    world.data = reinterpret_cast<PF_PixelPtr>(floats);
     world.rowbytes = sizeof(floats);
     auto rampFloat = NewRamp();
     ASSERT_EQ(BuildColorRampFromLayer(*rampFloat, kDepthFloat, &world, 1), PF_Err_NONE);
@@ -334,7 +335,7 @@ TEST_F(ColorRampTest, SamplingErrorStopsTheRow)
 {
     PF_Pixel8 row[4] = {};
     PF_EffectWorld world{};
-    world.data = row;
+    world.data = reinterpret_cast<PF_PixelPtr>(row);
     world.rowbytes = sizeof(row);
     world.width = 4;
     world.height = 1;

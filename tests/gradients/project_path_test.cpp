@@ -22,41 +22,43 @@ struct FakeHost {
     PF_Err free_err = PF_Err_NONE;
     bool give_handle = true;
     std::vector<char16_t> memory;   // the handle's bytes, possibly more than it reports
-    uint64_t reported_size = 0;
+    AEGP_MemSize reported_size = 0;
     int frees = 0;
 };
 FakeHost host;
 
-_AEGP_MemHandleRecord* const kHandle = reinterpret_cast<_AEGP_MemHandleRecord*>(0x10);
+const AEGP_MemHandle kHandle = reinterpret_cast<AEGP_MemHandle>(0x10);
 
-const AEGP_ProjSuite8 kProjSuite = {
-    [](A_long index, AEGP_ProjectH* project) -> PF_Err {
+const AEGP_ProjSuite5 kProjSuite = [] {
+    AEGP_ProjSuite5 s{};
+    s.AEGP_GetProjectByIndex = [](A_long index, AEGP_ProjectH* project) -> PF_Err {
         *project = reinterpret_cast<AEGP_ProjectH>(0x20);
         return index == 0 ? host.project_err : PF_Err_INVALID_INDEX;
-    },
-    [](AEGP_ProjectH, AEGP_MemHandle* handle) -> PF_Err {
+    };
+    s.AEGP_GetProjectPath = [](AEGP_ProjectH, AEGP_MemHandle* handle) -> PF_Err {
         *handle = host.give_handle ? kHandle : nullptr;
         return host.path_err;
-    },
-};
+    };
+    return s;
+}();
 
-const AEGP_MemorySuite1 kMemorySuite = {
-    nullptr,
-    [](AEGP_MemHandle handle) -> PF_Err {
+const AEGP_MemorySuite1 kMemorySuite = [] {
+    AEGP_MemorySuite1 s{};
+    s.AEGP_FreeMemHandle = [](AEGP_MemHandle handle) -> PF_Err {
         EXPECT_EQ(handle, kHandle);
         ++host.frees;
         return host.free_err;
-    },
-    [](AEGP_MemHandle, void** data) -> PF_Err {
+    };
+    s.AEGP_LockMemHandle = [](AEGP_MemHandle, void** data) -> PF_Err {
         *data = host.memory.data();
         return PF_Err_NONE;
-    },
-    nullptr,
-    [](AEGP_MemHandle, uint64_t* size) -> PF_Err {
+    };
+    s.AEGP_GetMemHandleSize = [](AEGP_MemHandle, AEGP_MemSize* size) -> PF_Err {
         *size = host.reported_size;
         return PF_Err_NONE;
-    },
-};
+    };
+    return s;
+}();
 
 const SPBasicSuite kBasicSuite = {
     [](const char* name, int32_t version, const void** suite) -> SPErr {

@@ -28,7 +28,7 @@ double Tolerance(Depth d) { return d == Depth::k32 ? 1e-5 : 1.0; }
 template <class Pixel>
 Pixel& At(const PF_EffectWorld& w, int x, int y)
 {
-    return reinterpret_cast<Pixel*>(static_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
+    return reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
 }
 
 Px Get(const PF_EffectWorld& w, Depth d, int x, int y)

@@ -9,11 +9,11 @@
 
 namespace {
 
-const PF_HandleSuite2* HandleSuite(PF_InData* in)
+const PF_HandleSuite1* HandleSuite(PF_InData* in)
 {
     const void* s = nullptr;
-    EXPECT_EQ(in->pica_basicP->AcquireSuite(kPFHandleSuite, kPFHandleSuiteVersion2, &s), kSPNoError);
-    return static_cast<const PF_HandleSuite2*>(s);
+    EXPECT_EQ(in->pica_basicP->AcquireSuite(kPFHandleSuite, kPFHandleSuiteVersion1, &s), kSPNoError);
+    return static_cast<const PF_HandleSuite1*>(s);
 }
 
 }  // namespace
@@ -22,10 +22,10 @@ TEST_F(ProbeTest, HandlesKeepSizeContentsAndLockCounts)
 {
     Start();
     EXPECT_EQ(Inside([&](PF_InData* in, PF_OutData*) {
-        const PF_HandleSuite2* hs = HandleSuite(in);
+        const PF_HandleSuite1* hs = HandleSuite(in);
         PF_Handle h = hs->host_new_handle(24);
         EXPECT_NE(h, nullptr);
-        EXPECT_EQ(hs->host_get_handle_size(h), 24u);
+        EXPECT_EQ(in->utils->host_get_handle_size(h), 24u);
         auto* p = static_cast<uint8_t*>(hs->host_lock_handle(h));
         auto* q = static_cast<uint8_t*>(in->utils->host_lock_handle(h));   // a second lock
         EXPECT_EQ(p, q);
@@ -35,7 +35,7 @@ TEST_F(ProbeTest, HandlesKeepSizeContentsAndLockCounts)
         EXPECT_EQ(static_cast<uint8_t*>(hs->host_lock_handle(h))[23], 7);
         hs->host_unlock_handle(h);
         hs->host_dispose_handle(h);
-        in->pica_basicP->ReleaseSuite(kPFHandleSuite, kPFHandleSuiteVersion2);
+        in->pica_basicP->ReleaseSuite(kPFHandleSuite, kPFHandleSuiteVersion1);
         return PF_Err_NONE;
     }), PF_Err_NONE);
     EXPECT_EQ(host().ProblemText(), "");
@@ -49,7 +49,7 @@ TEST_F(ProbeTest, LeakReportNamesWhatACommandKept)
         kept = in->utils->host_new_handle(40);
         in->utils->host_lock_handle(kept);
         const void* s;
-        in->pica_basicP->AcquireSuite(kAEGPLayerSuite, kAEGPLayerSuiteVersion13, &s);
+        in->pica_basicP->AcquireSuite(kAEGPLayerSuite, kAEGPLayerSuiteVersion7, &s);
         return PF_Err_NONE;
     });
     const std::string report = host().ProblemText();
@@ -62,7 +62,7 @@ TEST_F(ProbeTest, LeakReportNamesWhatACommandKept)
     Inside([&](PF_InData* in, PF_OutData*) {
         in->utils->host_unlock_handle(kept);
         in->utils->host_dispose_handle(kept);
-        in->pica_basicP->ReleaseSuite(kAEGPLayerSuite, kAEGPLayerSuiteVersion13);
+        in->pica_basicP->ReleaseSuite(kAEGPLayerSuite, kAEGPLayerSuiteVersion7);
         return PF_Err_NONE;
     });
     EXPECT_EQ(host().ProblemText(), "");
@@ -186,21 +186,20 @@ TEST_F(ProbeTest, ProjectPathComesBackAsUtf16InAMemoryHandle)
     Inside([&](PF_InData* in, PF_OutData*) {
         const void* s;
         in->pica_basicP->AcquireSuite(kAEGPProjSuite, 8, &s);
-        auto* proj = static_cast<const AEGP_ProjSuite8*>(s);
+        auto* proj = static_cast<const AEGP_ProjSuite5*>(s);
         in->pica_basicP->AcquireSuite(kAEGPMemorySuite, 1, &s);
         auto* mem = static_cast<const AEGP_MemorySuite1*>(s);
         AEGP_ProjectH project = nullptr;
         EXPECT_EQ(proj->AEGP_GetProjectByIndex(0, &project), 0);
         AEGP_MemHandle path = nullptr;
         EXPECT_EQ(proj->AEGP_GetProjectPath(project, &path), 0);
-        uint64_t size = 0;
+        AEGP_MemSize size = 0;
         mem->AEGP_GetMemHandleSize(path, &size);
         EXPECT_EQ(size, 11u * 2);   // ten UTF-16 units and the terminator
         void* p = nullptr;
         mem->AEGP_LockMemHandle(path, &p);
         EXPECT_EQ(static_cast<const char16_t*>(p)[5], u'\u00c4');
-        mem->AEGP_UnlockMemHandle(path);
-        mem->AEGP_FreeMemHandle(path);
+        mem->AEGP_FreeMemHandle(path);   // freeing gives up the lock
         in->pica_basicP->ReleaseSuite(kAEGPProjSuite, 8);
         in->pica_basicP->ReleaseSuite(kAEGPMemorySuite, 1);
         return PF_Err_NONE;

@@ -16,7 +16,7 @@ PF_ParamDef Def(PF_ParamType type, const char* name, int id)
 {
     PF_ParamDef d{};
     d.param_type = type;
-    d.id = id;
+    d.uu.id = id;
     std::strncpy(d.name, name, sizeof d.name - 1);
     return d;
 }
@@ -36,7 +36,7 @@ PF_Err AddAll(ProbeTest* t, PF_InData* in)
     d.u.ad.value = d.u.ad.dephault = 90 << 16;
     err |= t->Add(in, d);
     d = Def(PF_Param_CHECKBOX, "Invert", kCheck);
-    d.u.bd.nameptr = "on";
+    d.u.bd.u.nameptr = "on";
     err |= t->Add(in, d);
     d = Def(PF_Param_COLOR, "Color", kColor);
     d.u.cd.value = d.u.cd.dephault = {255, 255, 0, 0};
@@ -48,7 +48,7 @@ PF_Err AddAll(ProbeTest* t, PF_InData* in)
     d = Def(PF_Param_POPUP, "Mode", kPopup);
     d.u.pd.num_choices = 3;
     d.u.pd.value = d.u.pd.dephault = 2;
-    d.u.pd.namesptr = "Normal|Translucent|Other";
+    d.u.pd.u.namesptr = "Normal|Translucent|Other";
     err |= t->Add(in, d);
     err |= t->Add(in, Def(PF_Param_LAYER, "Texture", kLayer));
     err |= t->Add(in, Def(PF_Param_GROUP_START, "Group", kGroup));
@@ -155,7 +155,7 @@ TEST_F(ProbeTest, LayerParametersLendTheirImageUntilCheckedIn)
         EXPECT_EQ(in->inter.checkout_param(in->effect_ref, kLayer, 0, 1, 1, &d), 0);
         EXPECT_EQ(d.u.ld.width, 3);
         EXPECT_EQ(d.u.ld.height, 2);
-        const auto* row = reinterpret_cast<const PF_Pixel8*>(static_cast<uint8_t*>(d.u.ld.data) + d.u.ld.rowbytes);
+        const auto* row = reinterpret_cast<const PF_Pixel8*>(reinterpret_cast<uint8_t*>(d.u.ld.data) + d.u.ld.rowbytes);
         EXPECT_EQ(row[2].blue, 3);
         EXPECT_EQ(in->inter.checkin_param(in->effect_ref, &d), 0);
         return PF_Err_NONE;
@@ -179,9 +179,9 @@ TEST_F(ProbeTest, StreamsReadValuesAndCarryTheHiddenFlag)
         in->pica_basicP->AcquireSuite(kAEGPPFInterfaceSuite, 1, &s);
         auto* pfi = static_cast<const AEGP_PFInterfaceSuite1*>(s);
         in->pica_basicP->AcquireSuite(kAEGPStreamSuite, 9, &s);
-        auto* ss = static_cast<const AEGP_StreamSuite9*>(s);
+        auto* ss = static_cast<const AEGP_StreamSuite4*>(s);
         in->pica_basicP->AcquireSuite(kAEGPDynamicStreamSuite, 5, &s);
-        auto* ds = static_cast<const AEGP_DynamicStreamSuite5*>(s);
+        auto* ds = static_cast<const AEGP_DynamicStreamSuite4*>(s);
         in->pica_basicP->AcquireSuite(kAEGPEffectSuite, 3, &s);
         auto* es = static_cast<const AEGP_EffectSuite3*>(s);
 
@@ -232,7 +232,7 @@ TEST_F(ProbeTest, StreamsAndEffectReferencesNotDisposedAreLeaks)
         in->pica_basicP->ReleaseSuite(kAEGPPFInterfaceSuite, 1);
         in->pica_basicP->AcquireSuite(kAEGPStreamSuite, 9, &s);
         AEGP_StreamRefH stream = nullptr;
-        static_cast<const AEGP_StreamSuite9*>(s)->AEGP_GetNewEffectStreamByIndex(kRegisteredPluginId, effect, kSlider, &stream);
+        static_cast<const AEGP_StreamSuite4*>(s)->AEGP_GetNewEffectStreamByIndex(kRegisteredPluginId, effect, kSlider, &stream);
         in->pica_basicP->ReleaseSuite(kAEGPStreamSuite, 9);
         return PF_Err_NONE;
     });
@@ -251,7 +251,7 @@ TEST_F(ProbeTest, InterfaceUpdatesSetTheDisabledState)
         copy.ui_flags |= PF_PUI_DISABLED;
         const void* s;
         in->pica_basicP->AcquireSuite(kPFParamUtilsSuite, 2, &s);
-        PF_Err err = static_cast<const PF_ParamUtilsSuite2*>(s)->PF_UpdateParamUI(in->effect_ref, kSlider, &copy);
+        PF_Err err = static_cast<const PF_ParamUtilsSuite1*>(s)->PF_UpdateParamUI(in->effect_ref, kSlider, &copy);
         in->pica_basicP->ReleaseSuite(kPFParamUtilsSuite, 2);
         return err;
     };

@@ -49,13 +49,13 @@ public:
                 const void* s = nullptr;
                 in->pica_basicP->AcquireSuite(kAEGPUtilitySuite, 7, &s);
                 AEGP_PluginID id = 0;
-                PF_Err err = static_cast<const AEGP_UtilitySuite7*>(s)->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
+                PF_Err err = static_cast<const AEGP_UtilitySuite3*>(s)->AEGP_RegisterWithAEGP(nullptr, "Probe", &id);
                 in->pica_basicP->ReleaseSuite(kAEGPUtilitySuite, 7);
                 return err;
             }
             if (cmd == PF_Cmd_PARAMS_SETUP) {
                 PF_Err err = add_params ? add_params(in, out) : PF_Err_NONE;
-                out->num_params = in->num_params + NumAdded();
+                out->num_params += NumAdded();
                 return err;
             }
             return PF_Err_NONE;

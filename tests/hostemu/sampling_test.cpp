@@ -11,7 +11,7 @@ constexpr PF_Fixed F(int whole) { return whole * 65536; }
 template <class Pixel>
 Pixel& At(PF_EffectWorld& w, int x, int y)
 {
-    return reinterpret_cast<Pixel*>(static_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
+    return reinterpret_cast<Pixel*>(reinterpret_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
 }
 
 template <class Pixel>
@@ -65,7 +65,8 @@ TEST_F(ProbeTest, Sampling8)
         const void* s;
         in->pica_basicP->AcquireSuite(kPFSampling8Suite, 1, &s);
         auto* suite = static_cast<const PF_Sampling8Suite1*>(s);
-        PF_SampPB pb{&w, {}};
+        PF_SampPB pb{};
+        pb.src = &w;
         PF_Pixel8 p;
         auto sub = [&](PF_Fixed x, PF_Fixed y) {
             EXPECT_EQ(suite->subpixel_sample(in->effect_ref, x, y, &pb, &p), PF_Err_NONE);
@@ -99,7 +100,8 @@ TEST_F(ProbeTest, Sampling16)
         const void* s;
         in->pica_basicP->AcquireSuite(kPFSampling16Suite, 1, &s);
         auto* suite = static_cast<const PF_Sampling16Suite1*>(s);
-        PF_SampPB pb{&w, {}};
+        PF_SampPB pb{};
+        pb.src = &w;
         PF_Pixel16 p;
         suite->subpixel_sample16(in->effect_ref, F(1), F(1), &pb, &p);
         ExpectPixel(p, PF_Pixel16{5, 6, 7, 8}, "whole");
@@ -126,7 +128,8 @@ TEST_F(ProbeTest, SamplingFloat)
         const void* s;
         in->pica_basicP->AcquireSuite(kPFSamplingFloatSuite, 1, &s);
         auto* suite = static_cast<const PF_SamplingFloatSuite1*>(s);
-        PF_SampPB pb{&w, {}};
+        PF_SampPB pb{};
+        pb.src = &w;
         PF_PixelFloat p;
         suite->subpixel_sample_float(in->effect_ref, F(1), F(1), &pb, &p);
         ExpectPixel(p, PF_PixelFloat{0.5f, 0.1f, 0.2f, 0.3f}, "whole");

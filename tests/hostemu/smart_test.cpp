@@ -14,16 +14,15 @@ struct Seen {
     PF_Pixel8 input_at_layer_origin{};
     PF_Pixel8 input_corner{};
     int deletes = 0;
-    bool delete_had_in_data = false;
 };
 
 Seen* g_seen = nullptr;
 
-void DeletePreRender(PF_InData* in, void* data)
+// The host hands back nothing but the data.
+void DeletePreRender(void* data)
 {
     ++g_seen->deletes;
-    g_seen->delete_had_in_data = in && in->utils;
-    in->utils->host_dispose_handle(static_cast<PF_Handle>(data));
+    delete[] static_cast<uint8_t*>(data);
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ protected:
                                                PF_EffectWorld*, void* extra) -> PF_Err {
             if (cmd == PF_Cmd_SMART_PRE_RENDER) {
                 auto* pre = static_cast<PF_PreRenderExtra*>(extra);
-                pre->output->pre_render_data = in->utils->host_new_handle(16);
+                pre->output->pre_render_data = new uint8_t[16];
                 pre->output->delete_pre_render_data_func = DeletePreRender;
                 PF_RenderRequest req = pre->input->output_request;
                 const A_long w = in->width * in->downsample_x.num / A_long(in->downsample_x.den);
@@ -59,7 +58,7 @@ protected:
                 seen.input = *input;
                 seen.output = *output;
                 auto px = [](PF_EffectWorld* w, int x, int y) {
-                    return reinterpret_cast<PF_Pixel8*>(static_cast<uint8_t*>(w->data) + y * w->rowbytes)[x];
+                    return reinterpret_cast<PF_Pixel8*>(reinterpret_cast<uint8_t*>(w->data) + y * w->rowbytes)[x];
                 };
                 seen.input_at_layer_origin = px(input, -input->origin_x, -input->origin_y);
                 seen.input_corner = px(input, 0, 0);
@@ -86,7 +85,7 @@ TEST_F(SmartTest, RequestsBeyondTheLayerGetTransparentPixelsAndOrigins)
     // The layer reports its own box; the world covers the whole request.
     EXPECT_EQ(seen.checkout.result_rect.right, 40);
     EXPECT_EQ(seen.checkout.max_result_rect.bottom, 30);
-    EXPECT_EQ(seen.checkout.ref_width, 40);
+    EXPECT_EQ(seen.checkout.max_result_rect.right, 40);
     EXPECT_EQ(seen.input.origin_x, -5);
     EXPECT_EQ(seen.input.width, 50);
     EXPECT_EQ(seen.input_at_layer_origin.red, 200);
@@ -96,7 +95,6 @@ TEST_F(SmartTest, RequestsBeyondTheLayerGetTransparentPixelsAndOrigins)
     EXPECT_EQ(out.width(), 50);
     EXPECT_EQ(out.at<PF_Pixel8>(5 + 39, 5 + 29).green, 39);
     EXPECT_EQ(seen.deletes, 1);
-    EXPECT_TRUE(seen.delete_had_in_data);
     EXPECT_EQ(host().ProblemText(), "");
 }
 
@@ -110,8 +108,8 @@ TEST_F(SmartTest, EachDepthAndDownsamplingDeliversItsFormat)
         settings.depth = depth;
         settings.downsample = 4;
         ASSERT_EQ(fx().Render(settings, &out), PF_Err_NONE);
-        EXPECT_EQ(seen.input.pixel_format, PixelFormatOf(depth));
-        EXPECT_EQ(seen.checkout.ref_width, kSampleLayerWidth / 4);
+        EXPECT_EQ(seen.input.reserved_host_60, PixelFormatOf(depth));   // the host's own member
+        EXPECT_EQ(seen.checkout.max_result_rect.right, kSampleLayerWidth / 4);
         EXPECT_EQ(out.depth(), depth);
         EXPECT_EQ(out, fx().input_layer().ConvertTo(depth).Downsampled(4));
     }

@@ -29,7 +29,7 @@ struct Suites {
 
 PF_Pixel8& At(PF_EffectWorld& w, int x, int y)
 {
-    return reinterpret_cast<PF_Pixel8*>(static_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
+    return reinterpret_cast<PF_Pixel8*>(reinterpret_cast<uint8_t*>(w.data) + y * w.rowbytes)[x];
 }
 
 PF_Pixel8 Tag(int x, int y) { return {255, uint8_t(x), uint8_t(y), 9}; }
@@ -100,8 +100,8 @@ TEST_F(ProbeTest, FillClipsAndConvertsToTheWorldsDepth)
             for (int x = 0; x < 6; ++x) {
                 const bool inside = x < 4 && y >= 2;
                 const auto& p8 = At(w8, x, y);
-                const auto& p16 = reinterpret_cast<PF_Pixel16*>(static_cast<uint8_t*>(w16.data) + y * w16.rowbytes)[x];
-                const auto& pf = reinterpret_cast<PF_PixelFloat*>(static_cast<uint8_t*>(wf.data) + y * wf.rowbytes)[x];
+                const auto& p16 = reinterpret_cast<PF_Pixel16*>(reinterpret_cast<uint8_t*>(w16.data) + y * w16.rowbytes)[x];
+                const auto& pf = reinterpret_cast<PF_PixelFloat*>(reinterpret_cast<uint8_t*>(wf.data) + y * wf.rowbytes)[x];
                 EXPECT_EQ(p8.red, inside ? 255 : 0);
                 EXPECT_EQ(p16.red, inside ? 32768 : 0);
                 EXPECT_EQ(p16.green, inside ? 16448 : 0);   // 128/255 of 32768, rounded

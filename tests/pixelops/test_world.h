@@ -18,7 +18,7 @@ struct TestWorld {
     TestWorld(int32_t width, int32_t height, int32_t pad = 3)
         : storage(size_t((width + pad) * std::max(height, 1)) * sizeof(Pixel) + 16, 0)
     {
-        world.data = storage.data();
+        world.data = reinterpret_cast<PF_PixelPtr>(storage.data());
         world.width = width;
         world.height = height;
         world.rowbytes = int32_t((width + pad) * sizeof(Pixel));

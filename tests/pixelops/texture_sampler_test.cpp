@@ -17,7 +17,7 @@ PF_Err NearestPixel(PF_ProgPtr, PF_Fixed x, PF_Fixed y, const PF_SampPB* params,
 {
     const PF_EffectWorld* w = params->src;
     const int32_t px = std::clamp(x >> 16, 0, w->width - 1), py = std::clamp(y >> 16, 0, w->height - 1);
-    *out = reinterpret_cast<const Pixel*>(static_cast<const char*>(w->data) + intptr_t(py) * w->rowbytes)[px];
+    *out = reinterpret_cast<const Pixel*>(reinterpret_cast<const char*>(w->data) + intptr_t(py) * w->rowbytes)[px];
     return PF_Err_NONE;
 }
 

@@ -167,7 +167,7 @@ protected:
         world.width = w;
         world.height = h;
         world.rowbytes = w * 4;
-        world.data = &pixels;   // never touched by the recording host
+        world.data = reinterpret_cast<PF_PixelPtr>(&pixels);   // never touched by the recording host
         return world;
     }
 

@@ -24,7 +24,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_
     in_data->utils->ansi.strcpy(def.name, OmbrixFileParamUiProbe.name);
     def.flags = PF_ParamFlag_CANNOT_TIME_VARY;
     def.ui_flags = PF_PUI_TOPIC;
-    def.id = kFileParam;
+    def.uu.id = kFileParam;
     def.u.arb_d.id = A_short(kFileParam);
     PF_Handle dflt = nullptr;
     if (PF_Err err = NewStringArbHandle(in_data, &dflt, "")) return err;
