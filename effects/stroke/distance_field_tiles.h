@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Ombrix {
@@ -74,17 +76,23 @@ private:
         int32_t x, y;
     };
 
-    static void Publish(std::atomic<int32_t>& done, int32_t value)
+    // Waiting goes through one mutex and condition variable rather than
+    // atomic wait and notify: some C++ runtimes (MinGW's among them) can
+    // lose a wake-up of an atomic wait, which would hang the render.
+    void Publish(std::atomic<int32_t>& done, int32_t value)
     {
-        done.store(value, std::memory_order_release);
-        done.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done.store(value, std::memory_order_release);
+        }
+        published_.notify_all();
     }
 
-    static void AwaitAtLeast(std::atomic<int32_t>& done, int32_t value)
+    void AwaitAtLeast(std::atomic<int32_t>& done, int32_t value)
     {
-        for (int32_t seen = done.load(std::memory_order_acquire); seen < value;
-             seen = done.load(std::memory_order_acquire))
-            done.wait(seen, std::memory_order_acquire);
+        if (done.load(std::memory_order_acquire) >= value) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        published_.wait(lock, [&] { return done.load(std::memory_order_acquire) >= value; });
     }
 
     // Tiles of a row finish left to right (each needs its left neighbour),
@@ -109,6 +117,8 @@ private:
     std::vector<Tile> order_;
     std::unique_ptr<std::atomic<int32_t>[]> forward_, backward_;
     std::atomic<int64_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable published_;
 };
 
 }  // namespace Ombrix
