@@ -31,6 +31,7 @@ struct Row {
     int16_t precision;       // decimals of float and percent sliders
     const char* text;        // popup items, or the group's or file path's name
     bool record;             // the render reads the value
+    bool items_counted = false;   // the popup's item count was taken from its text
 };
 
 // Flag sets the lists use.
@@ -53,7 +54,15 @@ consteval int32_t ItemCount(const char* items)
 consteval Row Popup(auto&& name, int32_t dflt, const char* items)
 {
     return {ParamRecords::Popup(name, 0, dflt, ItemCount(items)), HostParamKind::kPopup, 0, 0,
-            items, false};
+            items, false, true};
+}
+
+// A popup whose item list is compiled elsewhere, so that only its stated
+// count can be checked here; the setup tests compare it with the list.
+consteval Row Popup(auto&& name, int32_t dflt, const char* items, int32_t item_count)
+{
+    return {ParamRecords::Popup(name, 0, dflt, item_count), HostParamKind::kPopup, 0, 0, items,
+            false, false};
 }
 
 consteval Row IntSlider(auto&& name, int32_t dflt, int32_t min, int32_t max, int32_t slider_min,
@@ -193,8 +202,8 @@ consteval bool RowKindsAgree(const Row& row)
     case HostParamKind::kGroupEnd: return !row.record;
     case HostParamKind::kPopup:
         return row.record && s.kind == kParamPopup && row.text != nullptr &&
-               s.max.i == ItemCount(row.text) && s.min.i == 1 && 1 <= s.dflt.i &&
-               s.dflt.i <= s.max.i;
+               (!row.items_counted || s.max.i == ItemCount(row.text)) && s.min.i == 1 &&
+               1 <= s.dflt.i && s.dflt.i <= s.max.i;
     case HostParamKind::kSlider:
         return row.record && s.kind == kParamPopup && s.min.i <= s.dflt.i &&
                s.dflt.i <= s.max.i && s.min.i <= s.slider_min.i &&
