@@ -119,23 +119,17 @@ consteval Row Point(auto&& name, double x, double y)
     return {ParamRecords::Point(name, 0, x, y), HostParamKind::kPoint, 0, 0, nullptr, false};
 }
 
-consteval Row GroupStart(const char* name)
+// Rows the host lists that carry no record; their spec stays empty.
+consteval Row HostOnly(HostParamKind add_as, const char* text)
 {
-    return {ParamRecords::Spec("", kParamLayer, 0), HostParamKind::kGroupStart, 0, 0, name,
-            false};
+    return {ParamSpec{}, add_as, 0, 0, text, false};
 }
 
-consteval Row GroupEnd()
-{
-    return {ParamRecords::Spec("", kParamLayer, 0), HostParamKind::kGroupEnd, 0, 0, nullptr,
-            false};
-}
+consteval Row GroupStart(const char* name) { return HostOnly(HostParamKind::kGroupStart, name); }
+consteval Row GroupEnd() { return HostOnly(HostParamKind::kGroupEnd, nullptr); }
 
 // The file-path parameter; its value lives with the plug-in, not in a record.
-consteval Row FilePath(const char* name)
-{
-    return {ParamRecords::Spec("", kParamLayer, 0), HostParamKind::kFilePath, 0, 0, name, false};
-}
+consteval Row FilePath(const char* name) { return HostOnly(HostParamKind::kFilePath, name); }
 
 consteval Row At(int32_t host_index, PF_ParamFlags flags, bool record, Row row)
 {
