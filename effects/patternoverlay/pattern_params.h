@@ -1,78 +1,16 @@
-// The pattern overlay's parameter table: one record per value the render
-// reads, in render-record order, with the host index each parameter is added
-// at; the host indices the handlers use; the popup items and values.
+// The pattern overlay's parameter list: one row per host parameter after
+// the input layer, in host order. The record names, host-index names, static
+// table and setup steps all come from it; the popup items and values.
 #pragma once
 
 #include <cstdint>
 
+#include "framework/param_list.h"
 #include "framework/params.h"
+#include "pixelops/transfer_compositing.h"
 
 namespace Ombrix::PatternOverlay {
 
-inline constexpr uint32_t kPatternParamCount = 22;
-
-// Constant-initialised at load, read-only afterwards.
-extern const ParamSpec kPatternParamTable[kPatternParamCount];
-
-enum PatternRecord : uint32_t {
-    kRecPattern = 0,
-    kRecPatternLayer,
-    kRecPatIndex,
-    kRecNearestNeighbor,
-    kRecColorCorrection,
-    kRecColor,
-    kRecHue,
-    kRecLightness,
-    kRecSaturation,
-    kRecPosition,
-    kRecAlignWithBoundingBox,
-    kRecScale,
-    kRecRotation,
-    kRecOpacity,
-    kRecBlendingMode,
-    kRecWrap,
-    kRecOverlap,
-    kRecMask,
-    kRecAltSource,
-    kRecComposite,
-    kRecCompositeOpacity,
-    kRecCompositeBlendingMode,
-};
-
-enum PatternHostIndex : int32_t {
-    kHostPattern = 1,
-    kHostPatternLayer = 2,
-    kHostPatFile = 3,
-    kHostPatIndex = 4,
-    kHostNearestNeighbor = 5,
-    kHostColorCorrectionGroup = 6,
-    kHostColorCorrection = 7,
-    kHostColor = 8,
-    kHostHue = 9,
-    kHostLightness = 10,
-    kHostSaturation = 11,
-    kHostColorCorrectionGroupEnd = 12,
-    kHostTransformGroup = 13,
-    kHostPosition = 14,
-    kHostAlignWithBoundingBox = 15,
-    kHostScale = 16,
-    kHostRotation = 17,
-    kHostOpacity = 18,
-    kHostBlendingMode = 19,
-    kHostWrap = 20,
-    kHostOverlap = 21,
-    kHostTransformGroupEnd = 22,
-    kHostMask = 23,
-    kHostAltSource = 24,
-    kHostCompositeGroup = 25,
-    kHostComposite = 26,
-    kHostCompositeOpacity = 27,
-    kHostCompositeBlendingMode = 28,
-    kHostCompositeGroupEnd = 29,
-};
-
-// Parameters the host lists, the input layer included.
-inline constexpr int32_t kPatternHostParamCount = 30;
 inline constexpr const char* kPatFileParamName = "Pat File(.pat)";
 
 // Popup items, "|"-separated; the blending-mode lists are with the
@@ -89,5 +27,61 @@ enum ColorCorrectionMode : int32_t { kCorrectNone = 1, kCorrectFill = 2, kCorrec
 enum WrapItem : int32_t { kWrapItemNone = 1, kWrapItemEdge = 2, kWrapItemRepeat = 3,
                           kWrapItemMirror = 4 };
 enum CompositeMode : int32_t { kCompositeNone = 1, kCompositeBehind = 2, kCompositeInFront = 3 };
+
+// Percent sliders show one decimal; the popups that show, hide or disable
+// other settings are always open.
+// clang-format off
+#define OMBRIX_PATTERNOVERLAY_PARAMS(PARAM, HOST_ONLY)                                                     \
+    PARAM(Pattern,                     1, kNone,        Popup("Pattern", kPatternFromLayer, kPatternItems)) \
+    PARAM(PatternLayer,                2, kCollapsed,   Layer("Pattern Layer"))                             \
+    HOST_ONLY(PatFile,                 3, kFixedInTime, FilePath(kPatFileParamName))                        \
+    PARAM(PatIndex,                    4, kCollapsed,   IntSlider("Pat Index", 0, 0, 10000, 0, 10))         \
+    PARAM(NearestNeighbor,             5, kNone,        Checkbox("Nearest Neighbor"))                       \
+    HOST_ONLY(ColorCorrectionGroup,    6, kCollapsed,   GroupStart("Color Correction"))                     \
+    PARAM(ColorCorrection,             7, kNone,        Popup("Color Correction", kCorrectNone, kColorCorrectionItems)) \
+    PARAM(Color,                       8, kCollapsed,   Color("Color", 1.0f, 0.0f, 0.0f))                   \
+    PARAM(Hue,                         9, kCollapsed,   Angle("Hue"))                                       \
+    PARAM(Lightness,                  10, kCollapsed,   Percent("Lightness", 100.0, 1, 10000.0, 200.0))     \
+    PARAM(Saturation,                 11, kCollapsed,   Percent("Saturation", 100.0, 1, 10000.0, 200.0))    \
+    HOST_ONLY(ColorCorrectionGroupEnd, 12, kCollapsed,  GroupEnd())                                         \
+    HOST_ONLY(TransformGroup,         13, kCollapsed,   GroupStart("Transform"))                            \
+    PARAM(Position,                   14, kCollapsed,   Point("Position", 50.0, 50.0))                      \
+    PARAM(AlignWithBoundingBox,       15, kNone,        Checkbox("Align with Bounding Box"))                \
+    PARAM(Scale,                      16, kCollapsed,   Percent("Scale", 100.0, 1, 10000.0))                \
+    PARAM(Rotation,                   17, kCollapsed,   Angle("Rotation"))                                  \
+    PARAM(Opacity,                    18, kCollapsed,   Percent("Opacity", 100.0, 1))                       \
+    PARAM(BlendingMode,               19, kNone,        Popup("Blending Mode", 3, kPatternBlendItems, 33))  \
+    PARAM(Wrap,                       20, kCollapsed,   Popup("Wrap", kWrapItemRepeat, kWrapItems))         \
+    PARAM(Overlap,                    21, kCollapsed,   Percent("Overlap", 0.0, 1, 100.0, 50.0))            \
+    HOST_ONLY(TransformGroupEnd,      22, kCollapsed,   GroupEnd())                                         \
+    PARAM(Mask,                       23, kNone,        Layer("Mask "))                                     \
+    PARAM(AltSource,                  24, kCollapsed,   Layer("Alt Source"))                                \
+    HOST_ONLY(CompositeGroup,         25, kCollapsed,   GroupStart("Composite"))                            \
+    PARAM(Composite,                  26, kNone,        Popup("Composite", kCompositeBehind, kCompositeItems)) \
+    PARAM(CompositeOpacity,           27, kCollapsed,   Percent("Composite Opacity", 100.0, 1))             \
+    PARAM(CompositeBlendingMode,      28, kNone,        Popup("Composite Blending Mode", 1, kCompositeBlendItems, 31)) \
+    HOST_ONLY(CompositeGroupEnd,      29, kCollapsed,   GroupEnd())
+// clang-format on
+
+inline constexpr auto kPatternParams = OMBRIX_PARAM_ROWS(OMBRIX_PATTERNOVERLAY_PARAMS);
+static_assert(ParamList::IndicesRise(kPatternParams));
+static_assert(ParamList::KindsAgree(kPatternParams));
+
+// Host indices (the index is also the parameter's id).
+enum PatternHostIndex : int32_t {
+    OMBRIX_PATTERNOVERLAY_PARAMS(OMBRIX_PARAM_HOST_INDEX, OMBRIX_PARAM_HOST_INDEX)
+};
+
+// Positions of the records in the table (and of the render's values).
+enum PatternRecord : uint32_t { OMBRIX_PATTERNOVERLAY_PARAMS(OMBRIX_PARAM_RECORD, OMBRIX_PARAM_SKIP) };
+
+// Parameters the host lists, the input layer included.
+inline constexpr int32_t kPatternHostParamCount = int32_t(kPatternParams.size()) + 1;
+inline constexpr uint32_t kPatternParamCount = ParamList::RecordCount(kPatternParams);
+
+// Constant-initialised at load, read-only afterwards.
+extern const ParamList::RecordTable<kPatternParamCount> kPatternRecordTable;
+inline constexpr const ParamSpec (&kPatternParamTable)[kPatternParamCount] =
+    kPatternRecordTable.specs;
 
 }  // namespace Ombrix::PatternOverlay
