@@ -18,6 +18,9 @@ threaded_targets=(
   ombrix_framework_road_tests
   dropshadow_plugin_test
   dropshadow_threads_test
+  thread_count_test
+  stroke_distance_field_test
+  ombrix_render_cases
   ombrix-render
   OmbrixStroke OmbrixDropShadow OmbrixGradientOverlay OmbrixPatternOverlay
 )
