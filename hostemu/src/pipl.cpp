@@ -166,7 +166,13 @@ bool ReadPiplSection(const std::string& path, std::vector<uint8_t>* bytes, std::
     if (std::filesystem::is_directory(path, ec)) return fail("not a file");
     std::vector<uint8_t> file;
     try {
-        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One bulk read: a plug-in built with sanitizers is tens of
+        // megabytes, which a character-by-character read takes seconds over.
+        const std::uintmax_t length = std::filesystem::file_size(path, ec);
+        if (ec) return fail("cannot read");
+        file.resize(std::size_t(length));
+        if (length > 0 && !in.read(reinterpret_cast<char*>(file.data()), std::streamsize(length)))
+            return fail("cannot read");
     } catch (const std::exception&) {   // the library reports some read errors by throwing
         return fail("cannot read");
     }
