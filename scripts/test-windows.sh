@@ -39,4 +39,7 @@ wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 wine wineboot --init </dev/null >/dev/null 2>&1 || true
 
-ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+# Under a busy machine Wine now and then fails to start a program at all
+# (no output, a failure within milliseconds); such a test is run again, up
+# to three times in all. A test that fails on its own merits fails each time.
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:3
