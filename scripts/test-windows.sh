@@ -41,5 +41,5 @@ wine wineboot --init </dev/null >/dev/null 2>&1 || true
 
 # Under a busy machine Wine now and then fails to start a program at all
 # (no output, a failure within milliseconds); such a test is run again, up
-# to three times in all. A test that fails on its own merits fails each time.
+# to three times in all; a fault that shows every time still fails.
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:3
