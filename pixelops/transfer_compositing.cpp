@@ -62,12 +62,6 @@ constexpr int32_t kCompositeItemModes[31] = {
     14, 14, 15, 27, 16,                     // (- Hue Saturation Color Luminosity
 };
 
-#define OMBRIX_COMPOSITE_ITEMS                                                               \
-    "Normal|(-|Darken|Multiply|Linear Burn|Color Burn|Classic Color Burn|(-|Add|Lighten|"     \
-    "Screen|Linear Dodge|Color Dodge|Classic Color Dodge|(-|Overlay|Soft Light|Hard Light|"   \
-    "Linear Light|Vivid Light|Pin Light|Hard Mix|(-|Difference|Classic Difference|Exclusion|" \
-    "(-|Hue|Saturation|Color|Luminosity"
-
 int32_t CompositeItemMode(int32_t item)
 {
     if (item < 1 || item > int32_t(std::size(kCompositeItemModes))) return 0;
@@ -83,9 +77,6 @@ double HeldOpacity(double opacity)
 
 }  // namespace
 
-const char kCompositeBlendItems[] = OMBRIX_COMPOSITE_ITEMS;
-const char kPatternBlendItems[] = "None|(-|" OMBRIX_COMPOSITE_ITEMS;
-const char kGradientBlendItems[] = "None|" OMBRIX_COMPOSITE_ITEMS;
 
 PF_TransferMode BlendIndexToTransferMode(int32_t index)
 {

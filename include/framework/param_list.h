@@ -195,8 +195,11 @@ consteval bool RowKindsAgree(const Row& row)
     case HostParamKind::kFilePath: return !row.record && row.text != nullptr;
     case HostParamKind::kGroupEnd: return !row.record;
     case HostParamKind::kPopup:
-        return row.record && s.kind == kParamPopup && row.text != nullptr &&
-               (!row.items_counted || s.max.i == ItemCount(row.text)) && s.min.i == 1 &&
+        // The item count is read from the text itself (which is also what
+        // proves the text is there): comparing an array's address with
+        // null is not a constant expression under every instrumentation.
+        return row.record && s.kind == kParamPopup && s.max.i == ItemCount(row.text) &&
+               s.min.i == 1 &&
                1 <= s.dflt.i && s.dflt.i <= s.max.i;
     case HostParamKind::kSlider:
         return row.record && s.kind == kParamPopup && s.min.i <= s.dflt.i &&

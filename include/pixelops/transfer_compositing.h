@@ -62,9 +62,18 @@ int32_t PatternBlendItemToIndex(int32_t item);     // pattern "Blending Mode", 3
 int32_t CompositeBlendItemToIndex(int32_t item);   // "Composite Blending Mode", 31 items
 int32_t BlendItemToIndex(int32_t item);            // gradient overlay's mode, 32 items
 
-// Popup item lists, items joined with '|'.
-extern const char kPatternBlendItems[];     // "None|(-|Normal|(-|Darken|..."
-extern const char kCompositeBlendItems[];   // "Normal|(-|Darken|..."
-extern const char kGradientBlendItems[];    // "None|Normal|(-|Darken|..."
+// Popup item lists, items joined with '|'. Constant expressions, so that
+// the effects' parameter lists can check them at compile time.
+#define OMBRIX_COMPOSITE_ITEMS                                                               \
+    "Normal|(-|Darken|Multiply|Linear Burn|Color Burn|Classic Color Burn|(-|Add|Lighten|"     \
+    "Screen|Linear Dodge|Color Dodge|Classic Color Dodge|(-|Overlay|Soft Light|Hard Light|"   \
+    "Linear Light|Vivid Light|Pin Light|Hard Mix|(-|Difference|Classic Difference|Exclusion|" \
+    "(-|Hue|Saturation|Color|Luminosity"
+
+inline constexpr char kCompositeBlendItems[] = OMBRIX_COMPOSITE_ITEMS;
+inline constexpr char kPatternBlendItems[] = "None|(-|" OMBRIX_COMPOSITE_ITEMS;
+inline constexpr char kGradientBlendItems[] = "None|" OMBRIX_COMPOSITE_ITEMS;
+
+#undef OMBRIX_COMPOSITE_ITEMS
 
 }  // namespace Ombrix
