@@ -2,6 +2,8 @@
 // little-endian ELF), to check what the build put into it.
 #pragma once
 
+#include "binary_file.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -10,20 +12,9 @@
 
 namespace Ombrix::testing {
 
-struct ElfFile {
-    std::vector<uint8_t> bytes;
+struct ElfFile : BinaryFile {
+    using BinaryFile::BinaryFile;
 
-    explicit ElfFile(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), {});
-    }
-    uint64_t U(size_t at, int width) const
-    {
-        uint64_t v = 0;
-        for (int k = width - 1; k >= 0; --k) v = v << 8 | bytes.at(at + size_t(k));
-        return v;
-    }
     struct Section {
         std::string name;
         uint64_t offset = 0, size = 0;

@@ -3,6 +3,8 @@
 // put into it without asking the system's loader.
 #pragma once
 
+#include "binary_file.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -14,22 +16,9 @@
 
 namespace Ombrix::testing {
 
-struct PeFile {
-    std::vector<uint8_t> bytes;
+struct PeFile : BinaryFile {
+    using BinaryFile::BinaryFile;
 
-    explicit PeFile(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), {});
-    }
-
-    // Little-endian number at a file offset; throws past the end.
-    uint64_t U(size_t at, int width) const
-    {
-        uint64_t v = 0;
-        for (int k = width - 1; k >= 0; --k) v = v << 8 | bytes.at(at + size_t(k));
-        return v;
-    }
     size_t Header() const { return size_t(U(0x3c, 4)); }   // "PE\0\0"
     bool IsPe32PlusDll() const
     {
