@@ -85,11 +85,12 @@ void BM_Shadow(benchmark::State& state, Depth depth, double softness)
 }
 // Softness 15 is the typical shadow; Softness 0 shows what the blur adds;
 // 30 and 300 on 2 threads are the cases set beside OpenCV's box filters
-// (opencv_peers_bench). The argument is the host's thread count (0: all).
+// (opencv_peers_bench), with Softness 0 on 2 threads for the rest of the render. The argument is the host's thread count (0: all).
 BENCHMARK_CAPTURE(BM_Shadow, soft_8bit, Depth::k8, 15.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Shadow, soft_float, Depth::k32, 15.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Shadow, hard_8bit, Depth::k8, 0.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Shadow, hard_float, Depth::k32, 0.0)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Shadow, hard_8bit, Depth::k8, 0.0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Shadow, soft30_8bit, Depth::k8, 30.0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Shadow, soft300_8bit, Depth::k8, 300.0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

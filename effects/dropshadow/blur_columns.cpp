@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -93,48 +94,46 @@ BoxWindow::BoxWindow(int64_t n, double d)
 
 // Column filter -------------------------------------------------------------
 
-ColumnBoxFilter::ColumnBoxFilter(int64_t n, double d, int32_t max_columns)
+ColumnSums::ColumnSums(int64_t n, double d, std::size_t max_doubles)
     : window_(n, d), rows_(std::max<int64_t>(std::min<int64_t>(2 * window_.k0 + 2, n), 1)),
-      stride_(std::size_t(std::max(max_columns, 1))),
-      ring_(std::size_t(rows_) * stride_), zero_(stride_, BlurSample{0.0, 0.0, 0.0, 0.0}),
-      scratch_(stride_)
+      stride_(std::max<std::size_t>(max_doubles, 1)), ring_(std::size_t(rows_) * stride_),
+      zero_(stride_, 0.0)
 {
 }
 
-int32_t ColumnBoxFilter::BlockColumns(int64_t n, double d)
+int32_t BlurBlockColumns(int64_t n, double d, std::size_t sample_bytes)
 {
     constexpr double kRingBytes = 256.0 * 1024.0;
+    constexpr double kRowBytes = 16.0 * 1024.0;
     const double rows = std::min(2.0 * std::ceil(d) + 2.0, double(std::max<int64_t>(n, 1)));
-    const double columns = kRingBytes / (rows * double(sizeof(BlurSample)));
-    return int32_t(std::clamp(columns, 4.0, 512.0));
+    const double columns = kRingBytes / (rows * double(sample_bytes));
+    return int32_t(std::clamp(columns, 4.0, kRowBytes / double(sample_bytes)));
 }
 
-void ColumnBoxFilter::Accumulate(int64_t k, const BlurSample* in, int32_t count)
+void ColumnSums::Accumulate(int64_t k, const double* in, std::size_t m)
 {
-    const std::size_t m = std::size_t(count) * 4;
-    double* __restrict sum = Flat(RingRow(k));
-    const double* __restrict v = Flat(in);
+    double* __restrict sum = RingRow(k);
+    const double* __restrict v = in;
     if (k == 0) {
         std::copy(v, v + m, sum);
         return;
     }
-    const double* __restrict previous = Flat(RingRow(k - 1));
+    const double* __restrict previous = RingRow(k - 1);
     for (std::size_t i = 0; i < m; ++i) sum[i] = previous[i] + v[i];
 }
 
-void ColumnBoxFilter::WriteRow(int64_t j, int32_t count, BlurSample* out)
+void ColumnSums::WriteRow(int64_t j, std::size_t m, double* out)
 {
     const BoxWindow& w = window_;
-    const std::size_t m = std::size_t(count) * 4;
-    const double* zero = Flat(zero_.data());
+    const double* zero = zero_.data();
     const int64_t hi = j + w.k0, lo = j - w.k0;
-    const double* q1 = lo >= 0 ? Flat(RingRow(lo)) : zero;
-    const double* q0 = lo > 0 ? Flat(RingRow(lo - 1)) : zero;
+    const double* q1 = lo >= 0 ? RingRow(lo) : zero;
+    const double* q0 = lo > 0 ? RingRow(lo - 1) : zero;
     if (hi < w.n) {
-        const double* p0 = hi > 0 ? Flat(RingRow(hi - 1)) : zero;
-        WindowRow(Flat(RingRow(hi)), p0, q1, q0, Flat(out), m, w.f, w.divisor);
+        const double* p0 = hi > 0 ? RingRow(hi - 1) : zero;
+        WindowRow(RingRow(hi), p0, q1, q0, out, m, w.f, w.divisor);
     } else {
-        WindowRowPastEnd(Flat(RingRow(w.n - 1)), q1, q0, Flat(out), m, w.f, w.divisor);
+        WindowRowPastEnd(RingRow(w.n - 1), q1, q0, out, m, w.f, w.divisor);
     }
 }
 
@@ -142,28 +141,28 @@ void ColumnBoxFilter::WriteRow(int64_t j, int32_t count, BlurSample* out)
 
 #if defined(__linux__)
 
-void FreeBlurSamples::operator()(BlurSample* samples) const { std::free(samples); }
+void FreeBlurSamples::operator()(double* samples) const { std::free(samples); }
 
-BlurSampleBuffer AllocateBlurSamples(std::size_t count)
+BlurSampleBuffer AllocateBlurSamples(std::size_t doubles)
 {
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (count > (SIZE_MAX - kHugePage) / sizeof(BlurSample)) return nullptr;
-    const std::size_t bytes = count * sizeof(BlurSample);
+    if (doubles > (SIZE_MAX - kHugePage) / sizeof(double)) return nullptr;
+    const std::size_t bytes = doubles * sizeof(double);
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* p = rounded > 0 ? std::aligned_alloc(kHugePage, rounded) : nullptr;
 #if defined(MADV_HUGEPAGE)
     if (p != nullptr) (void)madvise(p, rounded, MADV_HUGEPAGE);   // a hint; refusal is harmless
 #endif
-    return BlurSampleBuffer(static_cast<BlurSample*>(p));
+    return BlurSampleBuffer(static_cast<double*>(p));
 }
 
 #else
 
-void FreeBlurSamples::operator()(BlurSample* samples) const { delete[] samples; }
+void FreeBlurSamples::operator()(double* samples) const { delete[] samples; }
 
-BlurSampleBuffer AllocateBlurSamples(std::size_t count)
+BlurSampleBuffer AllocateBlurSamples(std::size_t doubles)
 {
-    return BlurSampleBuffer(new (std::nothrow) BlurSample[count]);
+    return BlurSampleBuffer(new (std::nothrow) double[doubles]);
 }
 
 #endif
@@ -200,6 +199,26 @@ void BoxFilterRow(const BlurSample* in, BlurSample* out, int64_t n, double d, Bl
     for (int64_t j = inner1; j < n; ++j) out[j] = EdgeSample(w, prefix, j);
 }
 
+void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, BlurSample* line,
+                        BlurSample* prefix)
+{
+    if (n <= 0 || count <= 0) return;
+    double* lanes = Flat(line);
+    for (int r = 0; r < 4; ++r) {
+        if (r < count) {
+            const double* __restrict from = rows[r];
+            for (int64_t k = 0; k < n; ++k) lanes[4 * k + r] = from[k];
+        } else {
+            for (int64_t k = 0; k < n; ++k) lanes[4 * k + r] = 0.0;
+        }
+    }
+    BoxFilterRow(line, line, n, d, prefix);
+    for (int r = 0; r < count; ++r) {
+        double* __restrict to = rows[r];
+        for (int64_t k = 0; k < n; ++k) to[k] = lanes[4 * k + r];
+    }
+}
+
 // Extraction fused with the first vertical pass -----------------------------
 
 BlurExtractVerticalJob::BlurExtractVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites,
@@ -211,17 +230,29 @@ BlurExtractVerticalJob::BlurExtractVerticalJob(PF_InData* in_data, AEGP_SuiteHan
     column_stripes = 1;
 }
 
-template <class Traits>
-PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
+namespace {
+
+// The source's premultiplied samples, four channels or alpha alone.
+template <class Sample, class Pixel>
+inline Sample SampleOf(const Pixel& p)
 {
-    const BlurExtractVerticalSettings& s = *settings;
-    BlurSample* samples = s.extract.samples;
-    const int64_t width = output->width;
-    const int64_t n = output->height;
+    const double a = double(p.alpha);
+    if constexpr (std::is_same_v<Sample, double>) {
+        return a;
+    } else {
+        return BlurSample{a, double(p.red) * a, double(p.green) * a, double(p.blue) * a};
+    }
+}
+
+template <class Traits, class Sample>
+PF_Err ExtractVertical(const BlurExtractVerticalSettings& s, const PF_EffectWorld* input,
+                       Sample* samples, int64_t width, int64_t n, const PixelRect& stripe,
+                       PF_InData* poll)
+{
     if (n <= 0 || stripe.right <= stripe.left) return PF_Err_NONE;
-    const int32_t block = ColumnBoxFilter::BlockColumns(n, s.radius);
-    ColumnBoxFilter filter(n, s.radius, block);
-    constexpr BlurSample kZero{0.0, 0.0, 0.0, 0.0};
+    const int32_t block = ColumnBoxFilterOf<Sample>::BlockColumns(n, s.radius);
+    ColumnBoxFilterOf<Sample> filter(n, s.radius, block);
+    const Sample kZero{};
 
     for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += block) {
         const int32_t count = std::min<int32_t>(block, stripe.right - x0);
@@ -229,7 +260,7 @@ PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
         const int64_t from = std::clamp<int64_t>(-int64_t(s.extract.x_offset), x0, x0 + count);
         const int64_t to =
             std::clamp<int64_t>(int64_t(input->width) - s.extract.x_offset, from, x0 + count);
-        auto load = [&](int64_t k, BlurSample* row) -> const BlurSample* {
+        auto load = [&](int64_t k, Sample* row) -> const Sample* {
             const int64_t y = k + s.extract.y_offset;
             if (y < 0 || y >= input->height) {
                 std::fill(row, row + count, kZero);
@@ -237,20 +268,30 @@ PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
             }
             const typename Traits::Pixel* src = RowOf<Traits>(input, int32_t(y));
             std::fill(row, row + (from - x0), kZero);
-            for (int64_t x = from; x < to; ++x) {
-                const auto& p = src[x + s.extract.x_offset];
-                const double a = double(p.alpha);
-                row[x - x0] = BlurSample{a, double(p.red) * a, double(p.green) * a,
-                                         double(p.blue) * a};
-            }
+            for (int64_t x = from; x < to; ++x)
+                row[x - x0] = SampleOf<Sample>(src[x + s.extract.x_offset]);
             std::fill(row + (to - x0), row + count, kZero);
             return row;
         };
         filter.Run(count, load, [&](int64_t j) { return samples + j * width + x0; });
-        if (first)
-            if (PF_Err err = PollAbortOf(in_data)) return err;
+        if (poll != nullptr)
+            if (PF_Err err = PollAbortOf(poll)) return err;
     }
     return PF_Err_NONE;
+}
+
+}  // namespace
+
+template <class Traits>
+PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
+{
+    const BlurExtractVerticalSettings& s = *settings;
+    PF_InData* poll = first ? in_data : nullptr;
+    if (s.extract.samples == nullptr)
+        return ExtractVertical<Traits>(s, input, s.alphas, output->width, output->height, stripe,
+                                       poll);
+    return ExtractVertical<Traits>(s, input, s.extract.samples, output->width, output->height,
+                                   stripe, poll);
 }
 
 template PF_Err BlurExtractVerticalJob::Body<Depth8>(const PixelRect&, bool);
