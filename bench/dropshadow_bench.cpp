@@ -149,20 +149,26 @@ void BM_AlphaBlur(benchmark::State& state)
         const int x_begin = width * t / kThreads, x_end = width * (t + 1) / kThreads;
         const int32_t block = ds::ColumnBoxFilterOf<double>::BlockColumns(height, d);
         ds::ColumnBoxFilterOf<double> filter(height, d, block);
-        for (int x0 = x_begin; x0 < x_end; x0 += block)
+        for (int x0 = x_begin; x0 < x_end; x0 += block) {
+            if (from == alpha.data()) {
+                ds::FilterColumnBlock(filter, alpha.data(), width, height, x0,
+                                      std::min(block, x_end - x0));
+                continue;
+            }
             filter.Run(
                 std::min(block, x_end - x0),
                 [&](int64_t k, double*) -> const double* { return from + k * width + x0; },
                 [&](int64_t j) { return alpha.data() + j * width + x0; });
+        }
     };
     auto horizontal = [&](int t) {
         const int y_begin = height * t / kThreads, y_end = height * (t + 1) / kThreads;
-        std::vector<ds::BlurSample> line(static_cast<std::size_t>(width)), prefix(line.size());
-        for (int y0 = y_begin; y0 < y_end; y0 += 4) {
-            const int count = std::min(4, y_end - y0);
-            double* rows[4] = {};
+        std::vector<double> prefix(std::size_t(width) * ds::kAlphaRows);
+        for (int y0 = y_begin; y0 < y_end; y0 += ds::kAlphaRows) {
+            const int count = std::min(ds::kAlphaRows, y_end - y0);
+            double* rows[ds::kAlphaRows] = {};
             for (int r = 0; r < count; ++r) rows[r] = alpha.data() + std::size_t(y0 + r) * width;
-            ds::BoxFilterAlphaRows(rows, count, width, d, line.data(), prefix.data());
+            ds::BoxFilterAlphaRows(rows, count, width, d, prefix.data());
         }
     };
     for (auto _ : state) {

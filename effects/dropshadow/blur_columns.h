@@ -101,6 +101,35 @@ private:
 
 using ColumnBoxFilter = ColumnBoxFilterOf<BlurSample>;
 
+// Asks for a row segment a few rows ahead of the one being read, so that the
+// short segments a column block reads from each row arrive in time.
+inline void PrefetchSegment(const void* from, std::size_t bytes)
+{
+#if defined(__GNUC__)
+    const char* p = static_cast<const char*>(from);
+    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i, 1);
+#else
+    (void)from, (void)bytes;
+#endif
+}
+
+// A block of `count` columns from x0 of a buffer of the filter's n rows and
+// `width` samples a row, filtered down each column in place.
+template <class Sample>
+void FilterColumnBlock(ColumnBoxFilterOf<Sample>& filter, Sample* samples, int64_t width,
+                       int64_t n, int32_t x0, int32_t count)
+{
+    constexpr int64_t kAhead = 6;
+    filter.Run(
+        count,
+        [&](int64_t k, Sample*) -> const Sample* {
+            if (k + kAhead < n)
+                PrefetchSegment(samples + (k + kAhead) * width + x0, sizeof(Sample) * count);
+            return samples + k * width + x0;
+        },
+        [&](int64_t j) { return samples + j * width + x0; });
+}
+
 // The blur's sample buffer: uncleared, and on Linux in huge pages where the
 // system grants them, since a fresh buffer of this size otherwise spends
 // much of the blur's time faulting in small pages.
@@ -116,12 +145,12 @@ BlurSampleBuffer AllocateBlurSamples(std::size_t doubles);   // null when refuse
 // BoxFilterLine.
 void BoxFilterRow(const BlurSample* in, BlurSample* out, int64_t n, double d, BlurSample* prefix);
 
-// Up to four rows of alpha alone, filtered in place as BoxFilterLine filters
-// each: row r rides in channel r of a four-channel line, so that the rows'
-// running sums are independent chains. line and prefix hold n samples of
-// scratch.
-void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, BlurSample* line,
-                        BlurSample* prefix);
+// Up to kAlphaRows rows of alpha alone, filtered in place as BoxFilterLine
+// filters each: row r's running sums are kept in lane r of interleaved
+// lines, so that the rows' sums are independent chains side by side.
+// prefix holds kAlphaRows x n doubles of scratch.
+inline constexpr int kAlphaRows = 8;
+void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, double* prefix);
 
 // Extraction of the source's samples fused with the first vertical pass: the
 // source is read column block by column block, so the unfiltered samples

@@ -190,9 +190,7 @@ PF_Err BlurVerticalJob::BlurVerticalPassOf(Sample* samples, const PixelRect& str
     ColumnBoxFilterOf<Sample> filter(n, s.radius, block);
     for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += block) {
         const int32_t columns = std::min<int32_t>(block, stripe.right - x0);
-        filter.Run(
-            columns, [&](int64_t k, Sample*) -> const Sample* { return samples + k * width + x0; },
-            [&](int64_t j) { return samples + j * width + x0; });
+        FilterColumnBlock(filter, samples, width, n, x0, columns);
         if (first)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
@@ -268,7 +266,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first
     return PF_Err_NONE;
 }
 
-// Alpha alone: rows four at a time, so that their running sums run side by
+// Alpha alone: rows kAlphaRows at a time, so that their running sums run side by
 // side; the final pass writes only the world's alpha (the world is cleared).
 template <class Traits>
 PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool first)
@@ -277,14 +275,13 @@ PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool 
     double* alphas = s.alphas;
     const int64_t n = output->width;
     if (n <= 0 || stripe.Height() == 0) return PF_Err_NONE;
-    std::vector<BlurSample> line(static_cast<std::size_t>(n));
-    std::vector<BlurSample> prefix(static_cast<std::size_t>(n));
+    std::vector<double> prefix(static_cast<std::size_t>(n) * kAlphaRows);
 
-    for (int32_t y0 = stripe.top; y0 < stripe.bottom; y0 += 4) {
-        const int count = int(std::min<int32_t>(4, stripe.bottom - y0));
-        double* rows[4] = {};
+    for (int32_t y0 = stripe.top; y0 < stripe.bottom; y0 += kAlphaRows) {
+        const int count = int(std::min<int32_t>(kAlphaRows, stripe.bottom - y0));
+        double* rows[kAlphaRows] = {};
         for (int r = 0; r < count; ++r) rows[r] = alphas + int64_t(y0 + r) * n;
-        BoxFilterAlphaRows(rows, count, n, s.radius, line.data(), prefix.data());
+        BoxFilterAlphaRows(rows, count, n, s.radius, prefix.data());
         if (s.final_pass != 0) {
             for (int r = 0; r < count; ++r) {
                 typename Traits::Pixel* row = RowOf<Traits>(output, y0 + r);

@@ -131,8 +131,9 @@ TEST(SoftnessBlurSchedule, ColumnFilterReadsThroughTheScratchRow)
 
 // The whole blur (vertical then horizontal, three times) of four channels
 // and of alpha alone, each through the schedules the stage uses: the
-// alphas agree bit for bit, whatever the height's remainder by four (rows
-// of alpha go four at a time) and the column blocks.
+// alphas agree bit for bit, whatever the height's remainder by kAlphaRows
+// (rows of alpha go that many at a time), the group size and the column
+// blocks.
 TEST(SoftnessBlurSchedule, AlphaAloneGivesTheFourChannelBlursAlphas)
 {
     std::mt19937 rng(17);
@@ -145,7 +146,7 @@ TEST(SoftnessBlurSchedule, AlphaAloneGivesTheFourChannelBlursAlphas)
                 for (std::size_t i = 0; i < in.size(); ++i) alpha[i] = in[i].a;
 
                 std::vector<BlurSample> prefix(std::size_t(std::max<int64_t>(height, width)));
-                std::vector<BlurSample> line(prefix.size());
+                std::vector<double> alpha_prefix(std::size_t(width) * kAlphaRows);
                 for (int round = 0; round < 3; ++round) {
                     const int32_t block = ColumnBoxFilter::BlockColumns(height, d);
                     ColumnBoxFilter columns(height, d, block);
@@ -173,11 +174,13 @@ TEST(SoftnessBlurSchedule, AlphaAloneGivesTheFourChannelBlursAlphas)
                             },
                             [&](int64_t j) { return alpha.data() + j * width + x0; });
                     }
-                    for (int64_t y0 = 0; y0 < height; y0 += 4) {
-                        const int count = int(std::min<int64_t>(4, height - y0));
-                        double* rows[4] = {};
+                    // Groups of every size up to kAlphaRows.
+                    const int group = round == 2 ? 1 + int(rng() % kAlphaRows) : kAlphaRows;
+                    for (int64_t y0 = 0; y0 < height; y0 += group) {
+                        const int count = int(std::min<int64_t>(group, height - y0));
+                        double* rows[kAlphaRows] = {};
                         for (int r = 0; r < count; ++r) rows[r] = alpha.data() + (y0 + r) * width;
-                        BoxFilterAlphaRows(rows, count, width, d, line.data(), prefix.data());
+                        BoxFilterAlphaRows(rows, count, width, d, alpha_prefix.data());
                     }
                 }
                 for (std::size_t i = 0; i < in.size(); ++i)
