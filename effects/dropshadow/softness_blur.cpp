@@ -9,6 +9,7 @@
 
 #include "framework/render_checks.h"
 #include "framework/stripes.h"
+#include "framework/vector_clones.h"
 
 namespace Ombrix::DropShadow {
 
@@ -91,6 +92,42 @@ typename Traits::Channel ToAlpha(double v)
     } else {
         return ToChannel<Traits>(v);
     }
+}
+
+// The final alphas of a row into the world's pixels, colours 0, one loop per
+// depth so that each can be compiled for the wider vectors too.
+template <class Traits>
+inline void WriteAlphas(const double* __restrict v, typename Traits::Pixel* __restrict row,
+                        int64_t n)
+{
+    for (int64_t j = 0; j < n; ++j) {
+        typename Traits::Pixel px{};
+        px.alpha = ToAlpha<Traits>(v[j]);
+        row[j] = px;
+    }
+}
+
+OMBRIX_VECTOR_CLONES
+void WriteAlphas8(const double* v, PF_Pixel8* row, int64_t n) { WriteAlphas<Depth8>(v, row, n); }
+OMBRIX_VECTOR_CLONES
+void WriteAlphas16(const double* v, PF_Pixel16* row, int64_t n)
+{
+    WriteAlphas<Depth16>(v, row, n);
+}
+OMBRIX_VECTOR_CLONES
+void WriteAlphasFloat(const double* v, PF_PixelFloat* row, int64_t n)
+{
+    WriteAlphas<DepthFloat>(v, row, n);
+}
+
+inline void WriteAlphasOf(const double* v, PF_Pixel8* row, int64_t n) { WriteAlphas8(v, row, n); }
+inline void WriteAlphasOf(const double* v, PF_Pixel16* row, int64_t n)
+{
+    WriteAlphas16(v, row, n);
+}
+inline void WriteAlphasOf(const double* v, PF_PixelFloat* row, int64_t n)
+{
+    WriteAlphasFloat(v, row, n);
 }
 
 }  // namespace
@@ -267,7 +304,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first
 }
 
 // Alpha alone: rows kAlphaRows at a time, so that their running sums run side by
-// side; the final pass writes only the world's alpha (the world is cleared).
+// side; the final pass writes the world's alpha and 0 in its colours.
 template <class Traits>
 PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool first)
 {
@@ -284,9 +321,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool 
         BoxFilterAlphaRows(rows, count, n, s.radius, prefix.data());
         if (s.final_pass != 0) {
             for (int r = 0; r < count; ++r) {
-                typename Traits::Pixel* row = RowOf<Traits>(output, y0 + r);
-                const double* v = rows[r];
-                for (int64_t j = 0; j < n; ++j) row[j].alpha = ToAlpha<Traits>(v[j]);
+                WriteAlphasOf(rows[r], RowOf<Traits>(output, y0 + r), n);
             }
         }
         // Polled once a row, as the four-channel pass does.
@@ -318,7 +353,8 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
     const int32_t h = int32_t(std::max(height, 0.0));
 
     SharedWorld blur;
-    PF_Err err = MakeNewWorld(in_data, out_data, suites, depth, w, h, true, blur);
+    // Uncleared: the final pass writes every pixel.
+    PF_Err err = MakeNewWorld(in_data, out_data, suites, depth, w, h, false, blur);
     if (err == PF_Err_NONE && !HasPixels(blur.world())) err = PF_Err_BAD_CALLBACK_PARAM;
     if (err == PF_Err_NONE) err = PollAbort(in_data);
     if (err != PF_Err_NONE) return err;

@@ -1,7 +1,8 @@
 // The shadow's softness: the source's opaque box, grown by the softness, is
-// copied into premultiplied double samples, filtered by a vertical and a
-// horizontal box of radius softness / 3 three times over (close to a
-// Gaussian), and written into a new world that replaces the shadow source.
+// copied into premultiplied double samples (or its alpha alone, for a flat
+// colour), filtered by a vertical and a horizontal box of radius softness / 3
+// three times over (close to a Gaussian), and written into a new world that
+// replaces the shadow source.
 #pragma once
 
 #include <cstddef>
