@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 
 #include "framework/stripes.h"
+#include "framework/vector_clones.h"
 
 namespace Ombrix::DropShadow {
 
@@ -40,6 +43,7 @@ inline double WindowPastEnd(double last, double q1, double q0, double f, double 
 }
 
 // out[i] for i in [0, count) doubles from rows of sums; see Window.
+OMBRIX_VECTOR_CLONES
 void WindowRow(const double* __restrict p1, const double* __restrict p0,
                const double* __restrict q1, const double* __restrict q0, double* __restrict out,
                std::size_t count, double f, double divisor)
@@ -47,6 +51,7 @@ void WindowRow(const double* __restrict p1, const double* __restrict p0,
     for (std::size_t i = 0; i < count; ++i) out[i] = Window(p1[i], p0[i], q1[i], q0[i], f, divisor);
 }
 
+OMBRIX_VECTOR_CLONES
 void WindowRowPastEnd(const double* __restrict last, const double* __restrict q1,
                       const double* __restrict q0, double* __restrict out, std::size_t count,
                       double f, double divisor)
@@ -93,48 +98,55 @@ BoxWindow::BoxWindow(int64_t n, double d)
 
 // Column filter -------------------------------------------------------------
 
-ColumnBoxFilter::ColumnBoxFilter(int64_t n, double d, int32_t max_columns)
+ColumnSums::ColumnSums(int64_t n, double d, std::size_t max_doubles)
     : window_(n, d), rows_(std::max<int64_t>(std::min<int64_t>(2 * window_.k0 + 2, n), 1)),
-      stride_(std::size_t(std::max(max_columns, 1))),
-      ring_(std::size_t(rows_) * stride_), zero_(stride_, BlurSample{0.0, 0.0, 0.0, 0.0}),
-      scratch_(stride_)
+      stride_(std::max<std::size_t>(max_doubles, 1)), ring_(std::size_t(rows_) * stride_),
+      zero_(stride_, 0.0)
 {
 }
 
-int32_t ColumnBoxFilter::BlockColumns(int64_t n, double d)
+int32_t BlurBlockColumns(int64_t n, double d, std::size_t sample_bytes)
 {
     constexpr double kRingBytes = 256.0 * 1024.0;
+    constexpr double kRowBytes = 16.0 * 1024.0;
     const double rows = std::min(2.0 * std::ceil(d) + 2.0, double(std::max<int64_t>(n, 1)));
-    const double columns = kRingBytes / (rows * double(sizeof(BlurSample)));
-    return int32_t(std::clamp(columns, 4.0, 512.0));
+    const double columns = kRingBytes / (rows * double(sample_bytes));
+    return int32_t(std::clamp(columns, 4.0, kRowBytes / double(sample_bytes)));
 }
 
-void ColumnBoxFilter::Accumulate(int64_t k, const BlurSample* in, int32_t count)
+namespace {
+
+OMBRIX_VECTOR_CLONES
+void AddRow(const double* __restrict previous, const double* __restrict v,
+            double* __restrict sum, std::size_t m)
 {
-    const std::size_t m = std::size_t(count) * 4;
-    double* __restrict sum = Flat(RingRow(k));
-    const double* __restrict v = Flat(in);
-    if (k == 0) {
-        std::copy(v, v + m, sum);
-        return;
-    }
-    const double* __restrict previous = Flat(RingRow(k - 1));
     for (std::size_t i = 0; i < m; ++i) sum[i] = previous[i] + v[i];
 }
 
-void ColumnBoxFilter::WriteRow(int64_t j, int32_t count, BlurSample* out)
+}  // namespace
+
+void ColumnSums::Accumulate(int64_t k, const double* in, std::size_t m)
+{
+    double* sum = RingRow(k);
+    if (k == 0) {
+        std::copy(in, in + m, sum);
+        return;
+    }
+    AddRow(RingRow(k - 1), in, sum, m);
+}
+
+void ColumnSums::WriteRow(int64_t j, std::size_t m, double* out)
 {
     const BoxWindow& w = window_;
-    const std::size_t m = std::size_t(count) * 4;
-    const double* zero = Flat(zero_.data());
+    const double* zero = zero_.data();
     const int64_t hi = j + w.k0, lo = j - w.k0;
-    const double* q1 = lo >= 0 ? Flat(RingRow(lo)) : zero;
-    const double* q0 = lo > 0 ? Flat(RingRow(lo - 1)) : zero;
+    const double* q1 = lo >= 0 ? RingRow(lo) : zero;
+    const double* q0 = lo > 0 ? RingRow(lo - 1) : zero;
     if (hi < w.n) {
-        const double* p0 = hi > 0 ? Flat(RingRow(hi - 1)) : zero;
-        WindowRow(Flat(RingRow(hi)), p0, q1, q0, Flat(out), m, w.f, w.divisor);
+        const double* p0 = hi > 0 ? RingRow(hi - 1) : zero;
+        WindowRow(RingRow(hi), p0, q1, q0, out, m, w.f, w.divisor);
     } else {
-        WindowRowPastEnd(Flat(RingRow(w.n - 1)), q1, q0, Flat(out), m, w.f, w.divisor);
+        WindowRowPastEnd(RingRow(w.n - 1), q1, q0, out, m, w.f, w.divisor);
     }
 }
 
@@ -142,28 +154,28 @@ void ColumnBoxFilter::WriteRow(int64_t j, int32_t count, BlurSample* out)
 
 #if defined(__linux__)
 
-void FreeBlurSamples::operator()(BlurSample* samples) const { std::free(samples); }
+void FreeBlurSamples::operator()(double* samples) const { std::free(samples); }
 
-BlurSampleBuffer AllocateBlurSamples(std::size_t count)
+BlurSampleBuffer AllocateBlurSamples(std::size_t doubles)
 {
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (count > (SIZE_MAX - kHugePage) / sizeof(BlurSample)) return nullptr;
-    const std::size_t bytes = count * sizeof(BlurSample);
+    if (doubles > (SIZE_MAX - kHugePage) / sizeof(double)) return nullptr;
+    const std::size_t bytes = doubles * sizeof(double);
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* p = rounded > 0 ? std::aligned_alloc(kHugePage, rounded) : nullptr;
 #if defined(MADV_HUGEPAGE)
     if (p != nullptr) (void)madvise(p, rounded, MADV_HUGEPAGE);   // a hint; refusal is harmless
 #endif
-    return BlurSampleBuffer(static_cast<BlurSample*>(p));
+    return BlurSampleBuffer(static_cast<double*>(p));
 }
 
 #else
 
-void FreeBlurSamples::operator()(BlurSample* samples) const { delete[] samples; }
+void FreeBlurSamples::operator()(double* samples) const { delete[] samples; }
 
-BlurSampleBuffer AllocateBlurSamples(std::size_t count)
+BlurSampleBuffer AllocateBlurSamples(std::size_t doubles)
 {
-    return BlurSampleBuffer(new (std::nothrow) BlurSample[count]);
+    return BlurSampleBuffer(new (std::nothrow) double[doubles]);
 }
 
 #endif
@@ -200,6 +212,93 @@ void BoxFilterRow(const BlurSample* in, BlurSample* out, int64_t n, double d, Bl
     for (int64_t j = inner1; j < n; ++j) out[j] = EdgeSample(w, prefix, j);
 }
 
+// Output j of lane r of kAlphaRows interleaved lines from their sums P,
+// with every end checked: EdgeSample's operations, lane by lane.
+void AlphaEdge(const BoxWindow& w, const double* P, int64_t j, double* v)
+{
+    constexpr int L = kAlphaRows;
+    static constexpr double kZero[L] = {};
+    const int64_t hi = j + w.k0, lo = j - w.k0;
+    const double* q1 = lo >= 0 ? P + L * lo : kZero;
+    const double* q0 = lo > 0 ? P + L * (lo - 1) : kZero;
+    if (hi < w.n) {
+        const double* p0 = hi > 0 ? P + L * (hi - 1) : kZero;
+        for (int r = 0; r < L; ++r)
+            v[r] = Window(P[L * hi + r], p0[r], q1[r], q0[r], w.f, w.divisor);
+    } else {
+        for (int r = 0; r < L; ++r)
+            v[r] = WindowPastEnd(P[L * (w.n - 1) + r], q1[r], q0[r], w.f, w.divisor);
+    }
+}
+
+namespace {
+
+// Four lanes of doubles; each operation is the IEEE operation on every lane,
+// so a lane gets exactly what the scalar code gives it.
+typedef double Lanes4 __attribute__((vector_size(32)));
+static_assert(kAlphaRows == 8, "the row kernel holds its lanes in two vectors");
+
+}  // namespace
+
+OMBRIX_VECTOR_CLONES
+void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, double* prefix)
+{
+    constexpr int L = kAlphaRows;
+    if (n <= 0 || count <= 0) return;
+    count = std::min(count, L);
+    // Lanes past count repeat row 0; their values are dropped.
+    const double* in[L];
+    for (int r = 0; r < L; ++r) in[r] = r < count ? rows[r] : rows[0];
+    double* p = prefix;
+    {
+        Lanes4 lo = {in[0][0], in[1][0], in[2][0], in[3][0]};
+        Lanes4 hi = {in[4][0], in[5][0], in[6][0], in[7][0]};
+        std::memcpy(p, &lo, sizeof lo);
+        std::memcpy(p + 4, &hi, sizeof hi);
+        for (int64_t k = 1; k < n; ++k) {
+            lo = lo + Lanes4{in[0][k], in[1][k], in[2][k], in[3][k]};
+            hi = hi + Lanes4{in[4][k], in[5][k], in[6][k], in[7][k]};
+            std::memcpy(p + L * k, &lo, sizeof lo);
+            std::memcpy(p + L * k + 4, &hi, sizeof hi);
+        }
+    }
+    // The rows are written only now that every sum is in.
+    const BoxWindow w(n, d);
+    const int64_t inner0 = std::min(w.k0 + 1, n);
+    const int64_t inner1 = std::max(n - w.k0, inner0);
+    auto edge = [&](int64_t j) {
+        double v[L];
+        AlphaEdge(w, p, j, v);
+        for (int r = 0; r < count; ++r) rows[r][j] = v[r];
+    };
+    for (int64_t j = 0; j < inner0; ++j) edge(j);
+    double* out[L];
+    for (int r = 0; r < L; ++r) out[r] = r < count ? rows[r] : nullptr;
+    for (int64_t j = inner0; j < inner1; ++j) {
+        const double* p1 = p + L * (j + w.k0);
+        const double* q1 = p + L * (j - w.k0);
+        double v[L];
+        for (int h = 0; h < L; h += 4) {
+            // Window's operations on four lanes at once.
+            Lanes4 a1, a0, b1, b0;
+            std::memcpy(&a1, p1 + h, sizeof a1);
+            std::memcpy(&a0, p1 - L + h, sizeof a0);
+            std::memcpy(&b1, q1 + h, sizeof b1);
+            std::memcpy(&b0, q1 - L + h, sizeof b0);
+            const Lanes4 upper = a1 - w.f * (a1 - a0);
+            const Lanes4 lower = b0 + w.f * (b1 - b0);
+            const Lanes4 value = (upper - lower) / w.divisor;
+            std::memcpy(v + h, &value, sizeof value);
+        }
+        if (count == L) {
+            for (int r = 0; r < L; ++r) out[r][j] = v[r];
+        } else {
+            for (int r = 0; r < count; ++r) out[r][j] = v[r];
+        }
+    }
+    for (int64_t j = inner1; j < n; ++j) edge(j);
+}
+
 // Extraction fused with the first vertical pass -----------------------------
 
 BlurExtractVerticalJob::BlurExtractVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites,
@@ -211,17 +310,29 @@ BlurExtractVerticalJob::BlurExtractVerticalJob(PF_InData* in_data, AEGP_SuiteHan
     column_stripes = 1;
 }
 
-template <class Traits>
-PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
+namespace {
+
+// The source's premultiplied samples, four channels or alpha alone.
+template <class Sample, class Pixel>
+inline Sample SampleOf(const Pixel& p)
 {
-    const BlurExtractVerticalSettings& s = *settings;
-    BlurSample* samples = s.extract.samples;
-    const int64_t width = output->width;
-    const int64_t n = output->height;
+    const double a = double(p.alpha);
+    if constexpr (std::is_same_v<Sample, double>) {
+        return a;
+    } else {
+        return BlurSample{a, double(p.red) * a, double(p.green) * a, double(p.blue) * a};
+    }
+}
+
+template <class Traits, class Sample>
+PF_Err ExtractVertical(const BlurExtractVerticalSettings& s, const PF_EffectWorld* input,
+                       Sample* samples, int64_t width, int64_t n, const PixelRect& stripe,
+                       PF_InData* poll)
+{
     if (n <= 0 || stripe.right <= stripe.left) return PF_Err_NONE;
-    const int32_t block = ColumnBoxFilter::BlockColumns(n, s.radius);
-    ColumnBoxFilter filter(n, s.radius, block);
-    constexpr BlurSample kZero{0.0, 0.0, 0.0, 0.0};
+    const int32_t block = ColumnBoxFilterOf<Sample>::BlockColumns(n, s.radius);
+    ColumnBoxFilterOf<Sample> filter(n, s.radius, block);
+    const Sample kZero{};
 
     for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += block) {
         const int32_t count = std::min<int32_t>(block, stripe.right - x0);
@@ -229,7 +340,7 @@ PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
         const int64_t from = std::clamp<int64_t>(-int64_t(s.extract.x_offset), x0, x0 + count);
         const int64_t to =
             std::clamp<int64_t>(int64_t(input->width) - s.extract.x_offset, from, x0 + count);
-        auto load = [&](int64_t k, BlurSample* row) -> const BlurSample* {
+        auto load = [&](int64_t k, Sample* row) -> const Sample* {
             const int64_t y = k + s.extract.y_offset;
             if (y < 0 || y >= input->height) {
                 std::fill(row, row + count, kZero);
@@ -237,20 +348,30 @@ PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
             }
             const typename Traits::Pixel* src = RowOf<Traits>(input, int32_t(y));
             std::fill(row, row + (from - x0), kZero);
-            for (int64_t x = from; x < to; ++x) {
-                const auto& p = src[x + s.extract.x_offset];
-                const double a = double(p.alpha);
-                row[x - x0] = BlurSample{a, double(p.red) * a, double(p.green) * a,
-                                         double(p.blue) * a};
-            }
+            for (int64_t x = from; x < to; ++x)
+                row[x - x0] = SampleOf<Sample>(src[x + s.extract.x_offset]);
             std::fill(row + (to - x0), row + count, kZero);
             return row;
         };
         filter.Run(count, load, [&](int64_t j) { return samples + j * width + x0; });
-        if (first)
-            if (PF_Err err = PollAbortOf(in_data)) return err;
+        if (poll != nullptr)
+            if (PF_Err err = PollAbortOf(poll)) return err;
     }
     return PF_Err_NONE;
+}
+
+}  // namespace
+
+template <class Traits>
+PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
+{
+    const BlurExtractVerticalSettings& s = *settings;
+    PF_InData* poll = first ? in_data : nullptr;
+    if (s.extract.samples == nullptr)
+        return ExtractVertical<Traits>(s, input, s.alphas, output->width, output->height, stripe,
+                                       poll);
+    return ExtractVertical<Traits>(s, input, s.extract.samples, output->width, output->height,
+                                   stripe, poll);
 }
 
 template PF_Err BlurExtractVerticalJob::Body<Depth8>(const PixelRect&, bool);

@@ -26,71 +26,139 @@ struct BoxWindow {
     BoxWindow(int64_t n, double d);
 };
 
+// The running sums behind ColumnBoxFilterOf, on flat rows of doubles: each
+// double of a row is a column of its own.
+class ColumnSums {
+public:
+    ColumnSums(int64_t n, double d, std::size_t max_doubles);
+    const BoxWindow& window() const { return window_; }
+    // Row k's sums from its m input doubles; rows come in order from 0.
+    void Accumulate(int64_t k, const double* in, std::size_t m);
+    // The m filtered doubles of output row j, once the sums reach row
+    // min(j + ceil(d), n - 1).
+    void WriteRow(int64_t j, std::size_t m, double* out);
+
+private:
+    double* RingRow(int64_t k) { return ring_.data() + std::size_t(k % rows_) * stride_; }
+
+    BoxWindow window_;
+    int64_t rows_;          // rows the ring holds
+    std::size_t stride_;    // doubles per ring row
+    std::vector<double> ring_;
+    std::vector<double> zero_;
+};
+
+// See ColumnBoxFilterOf::BlockColumns.
+int32_t BlurBlockColumns(int64_t n, double d, std::size_t sample_bytes);
+
 // Filters `count` columns at once for a buffer of n rows. The running sums of
 // the last 2 ceil(d) + 2 rows are all the window needs, so they are kept in a
 // ring small enough for the cache, and the output row j is written once the
 // sums reach row j + ceil(d): a row can be read and then overwritten in place.
-class ColumnBoxFilter {
+// Sample is BlurSample (four channels) or double (alpha alone).
+template <class Sample>
+class ColumnBoxFilterOf {
 public:
+    static constexpr std::size_t kLanes = sizeof(Sample) / sizeof(double);
+
     // Sizes the ring for blocks of up to max_columns columns.
-    ColumnBoxFilter(int64_t n, double d, int32_t max_columns);
+    ColumnBoxFilterOf(int64_t n, double d, int32_t max_columns)
+        : sums_(n, d, std::size_t(std::max(max_columns, 1)) * kLanes),
+          scratch_(std::size_t(std::max(max_columns, 1)))
+    {
+    }
 
     // The block's width that keeps the ring for this n and d near the cache's
-    // size, at least 4 and at most 512 columns.
-    static int32_t BlockColumns(int64_t n, double d);
+    // size, at least 4 columns and at most 16 KiB a row.
+    static int32_t BlockColumns(int64_t n, double d)
+    {
+        return BlurBlockColumns(n, d, sizeof(Sample));
+    }
 
     // load(k, scratch) returns the block's `count` input samples of row k (it
     // may fill and return scratch, which holds max_columns samples);
     // out(j) is where the block's filtered row j goes. Rows are loaded in
     // order, each once, row j + ceil(d) before out(j) is written.
     template <class Load, class Out>
-    void Run(int32_t count, Load&& load, Out&& out);
+    void Run(int32_t count, Load&& load, Out&& out)
+    {
+        const int64_t n = sums_.window().n;
+        const std::size_t m = std::size_t(count) * kLanes;
+        int64_t next = 0;   // the next row to load
+        for (int64_t j = 0; j < n; ++j) {
+            const int64_t reach = std::min<int64_t>(j + sums_.window().k0, n - 1);
+            for (; next <= reach; ++next)
+                sums_.Accumulate(next, reinterpret_cast<const double*>(load(next, scratch_.data())),
+                                 m);
+            sums_.WriteRow(j, m, reinterpret_cast<double*>(out(j)));
+        }
+    }
 
 private:
-    BlurSample* RingRow(int64_t k) { return ring_.data() + std::size_t(k % rows_) * stride_; }
-    void Accumulate(int64_t k, const BlurSample* in, int32_t count);
-    void WriteRow(int64_t j, int32_t count, BlurSample* out);
-
-    BoxWindow window_;
-    int64_t rows_;          // rows the ring holds
-    std::size_t stride_;    // samples per ring row
-    std::vector<BlurSample> ring_;
-    std::vector<BlurSample> zero_;
-    std::vector<BlurSample> scratch_;
+    ColumnSums sums_;
+    std::vector<Sample> scratch_;
 };
 
-template <class Load, class Out>
-void ColumnBoxFilter::Run(int32_t count, Load&& load, Out&& out)
+using ColumnBoxFilter = ColumnBoxFilterOf<BlurSample>;
+
+// Asks for a row segment a few rows ahead of the one being read, so that the
+// short segments a column block reads from each row arrive in time.
+inline void PrefetchSegment(const void* from, std::size_t bytes)
 {
-    const int64_t n = window_.n;
-    int64_t next = 0;   // the next row to load
-    for (int64_t j = 0; j < n; ++j) {
-        const int64_t reach = std::min<int64_t>(j + window_.k0, n - 1);
-        for (; next <= reach; ++next) Accumulate(next, load(next, scratch_.data()), count);
-        WriteRow(j, count, out(j));
-    }
+#if defined(__GNUC__)
+    const char* p = static_cast<const char*>(from);
+    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i, 1);
+#else
+    (void)from, (void)bytes;
+#endif
+}
+
+// A block of `count` columns from x0 of a buffer of the filter's n rows and
+// `width` samples a row, filtered down each column in place.
+template <class Sample>
+void FilterColumnBlock(ColumnBoxFilterOf<Sample>& filter, Sample* samples, int64_t width,
+                       int64_t n, int32_t x0, int32_t count)
+{
+    constexpr int64_t kAhead = 6;
+    filter.Run(
+        count,
+        [&](int64_t k, Sample*) -> const Sample* {
+            if (k + kAhead < n)
+                PrefetchSegment(samples + (k + kAhead) * width + x0, sizeof(Sample) * count);
+            return samples + k * width + x0;
+        },
+        [&](int64_t j) { return samples + j * width + x0; });
 }
 
 // The blur's sample buffer: uncleared, and on Linux in huge pages where the
 // system grants them, since a fresh buffer of this size otherwise spends
 // much of the blur's time faulting in small pages.
+// Counted in doubles: four a sample with colour, one with alpha alone.
 struct FreeBlurSamples {
-    void operator()(BlurSample* samples) const;
+    void operator()(double* samples) const;
 };
-using BlurSampleBuffer = std::unique_ptr<BlurSample[], FreeBlurSamples>;
-BlurSampleBuffer AllocateBlurSamples(std::size_t count);   // null when refused
+using BlurSampleBuffer = std::unique_ptr<double[], FreeBlurSamples>;
+BlurSampleBuffer AllocateBlurSamples(std::size_t doubles);   // null when refused
 
 // Filters a whole line of n samples (stride 1) from `in` into `out` (which may
 // be `in`), with `prefix` as n samples of scratch: the same values as
 // BoxFilterLine.
 void BoxFilterRow(const BlurSample* in, BlurSample* out, int64_t n, double d, BlurSample* prefix);
 
+// Up to kAlphaRows rows of alpha alone, filtered in place as BoxFilterLine
+// filters each: row r's running sums are kept in lane r of interleaved
+// lines, so that the rows' sums are independent chains side by side.
+// prefix holds kAlphaRows x n doubles of scratch.
+inline constexpr int kAlphaRows = 8;
+void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, double* prefix);
+
 // Extraction of the source's samples fused with the first vertical pass: the
 // source is read column block by column block, so the unfiltered samples
 // never travel through memory.
 struct BlurExtractVerticalSettings {
-    BlurExtractSettings extract;
+    BlurExtractSettings extract;   // extract.samples null: alpha alone, into alphas
     double radius;
+    double* alphas = nullptr;
 };
 
 class BlurExtractVerticalJob

@@ -100,9 +100,13 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     // would size the blur beyond any frame: refused before anything is made.
     if (s > kDropShadowParamTable[kRecSoftness].max.d) return PF_Err_OUT_OF_MEMORY;
     if (s > 0.001 && !box.Empty()) {
+        // A flat colour reads only the blurred alpha (the host's sampling
+        // mixes alphas from alphas alone), so only HLS blurs the colours.
+        const BlurChannels channels =
+            color_type == kColorTypeColor ? BlurChannels::kAlpha : BlurChannels::kAll;
         SoftnessBlurResult blurred;
         err = SoftnessBlur(context.in_data, context.out_data, &context.suites, context.depth,
-                           src.world.world(), box, s, blurred);
+                           src.world.world(), box, s, blurred, -1, channels);
         if (err != PF_Err_NONE) return err;
         src.world = blurred.world;
         src.origin_x = blurred.x_offset;

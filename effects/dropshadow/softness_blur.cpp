@@ -9,6 +9,7 @@
 
 #include "framework/render_checks.h"
 #include "framework/stripes.h"
+#include "framework/vector_clones.h"
 
 namespace Ombrix::DropShadow {
 
@@ -93,6 +94,42 @@ typename Traits::Channel ToAlpha(double v)
     }
 }
 
+// The final alphas of a row into the world's pixels, colours 0, one loop per
+// depth so that each can be compiled for the wider vectors too.
+template <class Traits>
+inline void WriteAlphas(const double* __restrict v, typename Traits::Pixel* __restrict row,
+                        int64_t n)
+{
+    for (int64_t j = 0; j < n; ++j) {
+        typename Traits::Pixel px{};
+        px.alpha = ToAlpha<Traits>(v[j]);
+        row[j] = px;
+    }
+}
+
+OMBRIX_VECTOR_CLONES
+void WriteAlphas8(const double* v, PF_Pixel8* row, int64_t n) { WriteAlphas<Depth8>(v, row, n); }
+OMBRIX_VECTOR_CLONES
+void WriteAlphas16(const double* v, PF_Pixel16* row, int64_t n)
+{
+    WriteAlphas<Depth16>(v, row, n);
+}
+OMBRIX_VECTOR_CLONES
+void WriteAlphasFloat(const double* v, PF_PixelFloat* row, int64_t n)
+{
+    WriteAlphas<DepthFloat>(v, row, n);
+}
+
+inline void WriteAlphasOf(const double* v, PF_Pixel8* row, int64_t n) { WriteAlphas8(v, row, n); }
+inline void WriteAlphasOf(const double* v, PF_Pixel16* row, int64_t n)
+{
+    WriteAlphas16(v, row, n);
+}
+inline void WriteAlphasOf(const double* v, PF_PixelFloat* row, int64_t n)
+{
+    WriteAlphasFloat(v, row, n);
+}
+
 }  // namespace
 
 void BoxFilterLine(BlurSample* line, std::ptrdiff_t stride, int64_t n, double d,
@@ -173,21 +210,24 @@ PF_Err BlurVerticalJob::RunBlurStripe(int32_t i, int32_t n)
 
 PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool first)
 {
+    if (settings->samples == nullptr) return BlurVerticalPassOf(settings->alphas, stripe, first);
+    return BlurVerticalPassOf(settings->samples, stripe, first);
+}
+
+template <class Sample>
+PF_Err BlurVerticalJob::BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool first)
+{
     const BlurPassSettings& s = *settings;
-    BlurSample* samples = s.samples;
     const int64_t width = output->width;
     const int64_t n = output->height;
     if (n <= 0 || stripe.right <= stripe.left) return PF_Err_NONE;
     // Blocks of columns walked row by row, each column keeping its running
     // sums in a ring sized for the cache; rows are filtered in place.
-    const int32_t block = ColumnBoxFilter::BlockColumns(n, s.radius);
-    ColumnBoxFilter filter(n, s.radius, block);
+    const int32_t block = ColumnBoxFilterOf<Sample>::BlockColumns(n, s.radius);
+    ColumnBoxFilterOf<Sample> filter(n, s.radius, block);
     for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += block) {
         const int32_t columns = std::min<int32_t>(block, stripe.right - x0);
-        filter.Run(
-            columns,
-            [&](int64_t k, BlurSample*) -> const BlurSample* { return samples + k * width + x0; },
-            [&](int64_t j) { return samples + j * width + x0; });
+        FilterColumnBlock(filter, samples, width, n, x0, columns);
         if (first)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
@@ -230,6 +270,7 @@ PF_Err BlurHorizontalJob::ProcessFloat(const PixelRect& s, bool f)
 template <class Traits>
 PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first)
 {
+    if (settings->samples == nullptr) return BlurHorizontalAlphaPass<Traits>(stripe, first);
     const BlurPassSettings& s = *settings;
     BlurSample* samples = s.samples;
     const int64_t n = output->width;
@@ -262,11 +303,40 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first
     return PF_Err_NONE;
 }
 
+// Alpha alone: rows kAlphaRows at a time, so that their running sums run side by
+// side; the final pass writes the world's alpha and 0 in its colours.
+template <class Traits>
+PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool first)
+{
+    const BlurPassSettings& s = *settings;
+    double* alphas = s.alphas;
+    const int64_t n = output->width;
+    if (n <= 0 || stripe.Height() == 0) return PF_Err_NONE;
+    std::vector<double> prefix(static_cast<std::size_t>(n) * kAlphaRows);
+
+    for (int32_t y0 = stripe.top; y0 < stripe.bottom; y0 += kAlphaRows) {
+        const int count = int(std::min<int32_t>(kAlphaRows, stripe.bottom - y0));
+        double* rows[kAlphaRows] = {};
+        for (int r = 0; r < count; ++r) rows[r] = alphas + int64_t(y0 + r) * n;
+        BoxFilterAlphaRows(rows, count, n, s.radius, prefix.data());
+        if (s.final_pass != 0) {
+            for (int r = 0; r < count; ++r) {
+                WriteAlphasOf(rows[r], RowOf<Traits>(output, y0 + r), n);
+            }
+        }
+        // Polled once a row, as the four-channel pass does.
+        if (first)
+            for (int r = 0; r < count; ++r)
+                if (PF_Err err = PollAbort(in_data)) return err;
+    }
+    return PF_Err_NONE;
+}
+
 // The stage ----------------------------------------------------------------
 
 PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler* suites,
                     uint32_t depth, PF_EffectWorld* source, const PixelRect& box, double s,
-                    SoftnessBlurResult& result, int32_t thread_count)
+                    SoftnessBlurResult& result, int32_t thread_count, BlurChannels channels)
 {
     const bool host_ceil = in_data->utils != nullptr && in_data->utils->ansi.ceil != nullptr;
     const double c = host_ceil ? in_data->utils->ansi.ceil(s) : std::ceil(s);
@@ -283,23 +353,28 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
     const int32_t h = int32_t(std::max(height, 0.0));
 
     SharedWorld blur;
-    PF_Err err = MakeNewWorld(in_data, out_data, suites, depth, w, h, true, blur);
+    // Uncleared: the final pass writes every pixel.
+    PF_Err err = MakeNewWorld(in_data, out_data, suites, depth, w, h, false, blur);
     if (err == PF_Err_NONE && !HasPixels(blur.world())) err = PF_Err_BAD_CALLBACK_PARAM;
     if (err == PF_Err_NONE) err = PollAbort(in_data);
     if (err != PF_Err_NONE) return err;
 
     // Left uncleared: the extraction writes every sample, on the iteration
     // threads, before any pass reads one.
-    BlurSampleBuffer samples = AllocateBlurSamples(std::size_t(w) * std::size_t(h));
-    if (samples == nullptr) return PF_Err_OUT_OF_MEMORY;
+    const bool alpha_only = channels == BlurChannels::kAlpha;
+    const std::size_t lanes = alpha_only ? 1 : sizeof(BlurSample) / sizeof(double);
+    BlurSampleBuffer buffer = AllocateBlurSamples(std::size_t(w) * std::size_t(h) * lanes);
+    if (buffer == nullptr) return PF_Err_OUT_OF_MEMORY;
+    BlurSample* samples = alpha_only ? nullptr : reinterpret_cast<BlurSample*>(buffer.get());
+    double* alphas = alpha_only ? buffer.get() : nullptr;
 
     // The first vertical pass reads the source itself.
-    const BlurExtractVerticalSettings extract{{x_offset, y_offset, samples.get()}, s / 3.0};
+    const BlurExtractVerticalSettings extract{{x_offset, y_offset, samples}, s / 3.0, alphas};
     {
         BlurExtractVerticalJob job(in_data, suites, depth, source, blur.world(), &extract);
         err = job.Run(thread_count);
     }
-    BlurPassSettings pass{0, s / 3.0, samples.get()};
+    BlurPassSettings pass{0, s / 3.0, samples, alphas};
     for (int round = 0; round < 3 && err == PF_Err_NONE; ++round) {
         if (round > 0) {
             BlurVerticalJob vertical(in_data, suites, depth, blur.world(), &pass);
@@ -311,7 +386,7 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
         err = horizontal.Run(thread_count);
     }
     if (err == PF_Err_NONE) err = PollAbort(in_data);
-    samples.reset();
+    buffer.reset();
     if (err != PF_Err_NONE) return err;
 
     result.world = blur;

@@ -1,7 +1,8 @@
 // The shadow's softness: the source's opaque box, grown by the softness, is
-// copied into premultiplied double samples, filtered by a vertical and a
-// horizontal box of radius softness / 3 three times over (close to a
-// Gaussian), and written into a new world that replaces the shadow source.
+// copied into premultiplied double samples (or its alpha alone, for a flat
+// colour), filtered by a vertical and a horizontal box of radius softness / 3
+// three times over (close to a Gaussian), and written into a new world that
+// replaces the shadow source.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,8 @@ struct BlurExtractSettings {
 struct BlurPassSettings {
     uint8_t final_pass;   // the horizontal pass writes the blur world instead of the samples
     double radius;        // d
-    BlurSample* samples;
+    BlurSample* samples;  // null: alpha alone, in alphas (W x H)
+    double* alphas = nullptr;
 };
 
 // The box filter of radius d (> 0) along n samples: the sum over the window
@@ -57,6 +59,8 @@ public:
     PF_Err Process16(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
     PF_Err ProcessFloat(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
     PF_Err BlurVerticalPass(const PixelRect& stripe, bool first);
+    template <class Sample>
+    PF_Err BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool first);
 };
 
 // Rows of the sample buffer; the final pass writes the blur world.
@@ -71,6 +75,8 @@ public:
     PF_Err ProcessFloat(const PixelRect& s, bool f) override;
     template <class Traits>
     PF_Err BlurHorizontalPass(const PixelRect& stripe, bool first);
+    template <class Traits>
+    PF_Err BlurHorizontalAlphaPass(const PixelRect& stripe, bool first);
 };
 
 struct SoftnessBlurResult {
@@ -79,10 +85,16 @@ struct SoftnessBlurResult {
     int32_t y_offset = 0;
 };
 
+// Which channels the blurred world gets. With alpha alone (for a shadow whose
+// colour is flat, which reads nothing else) the colour channels stay 0 and
+// the blur moves a quarter of the data; the alphas are the same either way.
+enum class BlurChannels { kAll, kAlpha };
+
 // The stage: box is the source's opaque box (not empty), s the scaled
 // softness (> 0.001). thread_count as IterateJob::Run (-1 in a render).
 PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler* suites,
                     uint32_t depth, PF_EffectWorld* source, const PixelRect& box, double s,
-                    SoftnessBlurResult& result, int32_t thread_count = -1);
+                    SoftnessBlurResult& result, int32_t thread_count = -1,
+                    BlurChannels channels = BlurChannels::kAll);
 
 }  // namespace Ombrix::DropShadow

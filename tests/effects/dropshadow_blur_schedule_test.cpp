@@ -2,7 +2,8 @@
 // filtering each column and each row on its own with BoxFilterLine gives, for
 // random samples (zeros, negative zeros, infinities and NaN among them),
 // whole and fractional radii, lines shorter and longer than the window, and
-// blocks of any width.
+// blocks of any width; and the blur of alpha alone gives, bit for bit, the
+// alphas of the four-channel blur.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +127,67 @@ TEST(SoftnessBlurSchedule, ColumnFilterReadsThroughTheScratchRow)
         [&](int64_t j) { return got.data() + j * width; });
     EXPECT_EQ(loaded, height);
     ExpectSameBits(got, want, "scratch", d, height);
+}
+
+// The whole blur (vertical then horizontal, three times) of four channels
+// and of alpha alone, each through the schedules the stage uses: the
+// alphas agree bit for bit, whatever the height's remainder by kAlphaRows
+// (rows of alpha go that many at a time), the group size and the column
+// blocks.
+TEST(SoftnessBlurSchedule, AlphaAloneGivesTheFourChannelBlursAlphas)
+{
+    std::mt19937 rng(17);
+    for (const double d : kRadii)
+        for (const int64_t height : {1, 3, 6, 21, 70})
+            for (const int32_t width : {1, 5, 38}) {
+                const auto in = RandomSamples(rng, std::size_t(height) * width, true);
+                std::vector<BlurSample> all = in;
+                std::vector<double> alpha(in.size());
+                for (std::size_t i = 0; i < in.size(); ++i) alpha[i] = in[i].a;
+
+                std::vector<BlurSample> prefix(std::size_t(std::max<int64_t>(height, width)));
+                std::vector<double> alpha_prefix(std::size_t(width) * kAlphaRows);
+                for (int round = 0; round < 3; ++round) {
+                    const int32_t block = ColumnBoxFilter::BlockColumns(height, d);
+                    ColumnBoxFilter columns(height, d, block);
+                    for (int32_t x0 = 0; x0 < width; x0 += block) {
+                        const int32_t count = std::min(block, width - x0);
+                        columns.Run(
+                            count,
+                            [&](int64_t k, BlurSample*) -> const BlurSample* {
+                                return all.data() + k * width + x0;
+                            },
+                            [&](int64_t j) { return all.data() + j * width + x0; });
+                    }
+                    for (int64_t y = 0; y < height; ++y)
+                        BoxFilterRow(all.data() + y * width, all.data() + y * width, width, d,
+                                     prefix.data());
+
+                    const int32_t alpha_block = round == 1 ? 3 : ColumnBoxFilterOf<double>::BlockColumns(height, d);
+                    ColumnBoxFilterOf<double> alpha_columns(height, d, alpha_block);
+                    for (int32_t x0 = 0; x0 < width; x0 += alpha_block) {
+                        const int32_t count = std::min(alpha_block, width - x0);
+                        alpha_columns.Run(
+                            count,
+                            [&](int64_t k, double*) -> const double* {
+                                return alpha.data() + k * width + x0;
+                            },
+                            [&](int64_t j) { return alpha.data() + j * width + x0; });
+                    }
+                    // Groups of every size up to kAlphaRows.
+                    const int group = round == 2 ? 1 + int(rng() % kAlphaRows) : kAlphaRows;
+                    for (int64_t y0 = 0; y0 < height; y0 += group) {
+                        const int count = int(std::min<int64_t>(group, height - y0));
+                        double* rows[kAlphaRows] = {};
+                        for (int r = 0; r < count; ++r) rows[r] = alpha.data() + (y0 + r) * width;
+                        BoxFilterAlphaRows(rows, count, width, d, alpha_prefix.data());
+                    }
+                }
+                for (std::size_t i = 0; i < in.size(); ++i)
+                    ASSERT_EQ(std::memcmp(&alpha[i], &all[i].a, sizeof(double)), 0)
+                        << "d " << d << " " << width << " x " << height << " at " << i << ": "
+                        << alpha[i] << " vs " << all[i].a;
+            }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // three depths, half resolution, and defined results for bad values.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -192,6 +193,61 @@ TEST_F(DropShadowRenderTest, BlurredColourStaysTheSourcesColour)
     EXPECT_GT(out.Get(10, 10).alpha, out.Get(11, 10).alpha);
     EXPECT_EQ(out.Get(13, 13).alpha > 0, true);
     EXPECT_EQ(out.Get(14, 10).alpha, 0.0f);
+}
+
+// A flat colour blurs the alpha alone; HLS with no shift blurs all four
+// channels and keeps the source's colour. Both give full opacity the blurred
+// alpha as it is, so their shadows' alphas must be equal bit for bit, at
+// every depth and thread count, whatever the source's colours (NaN and
+// infinities among them in float) and softness.
+TEST_F(DropShadowRenderTest, FlatShadowHasTheAlphaOfTheFourChannelBlur)
+{
+    std::mt19937 rng(23);
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -0.0f, 0.0f};
+    for (const Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+        Image layer(37, 29, depth);
+        for (int y = 3; y < 25; ++y)
+            for (int x = 2; x < 33; ++x) {
+                if (rng() % 3 == 0) continue;
+                const float a = float(rng() % 1001) / 1000.0f;
+                FloatPixel p{a, float(rng() % 256) / 255.0f, float(rng() % 256) / 255.0f,
+                             float(rng() % 256) / 255.0f};
+                if (depth == Depth::k32 && rng() % 6 == 0) p.red = specials[rng() % 4];
+                if (depth == Depth::k32 && rng() % 6 == 0) p.blue = specials[rng() % 4];
+                // A NaN or infinite alpha would spread over the whole blur.
+                if (depth == Depth::k32 && rng() % 10 == 0) p.alpha = -0.0f;
+                layer.Set(x, y, p);
+            }
+        fx().SetInputLayer(layer);
+        PlainShadow(120, 3);
+        Set(kOpacity, 100);
+        Set(kHue, 0);
+        Set(kLightness, 100);
+        Set(kSaturation, 100);
+        for (const double softness : {1.5, 7.0, 26.0})
+            for (const int threads : {1, 3}) {
+                SCOPED_TRACE(testing::Message() << "depth " << int(depth) << " softness "
+                                                << softness << " threads " << threads);
+                host.SetThreadCount(threads);
+                Set(kSoftness, softness);
+                Set(kColorType, 1);
+                const Image flat = Render({.depth = depth});
+                Set(kColorType, 2);
+                const Image hls = Render({.depth = depth});
+                ASSERT_EQ(flat.width(), hls.width());
+                ASSERT_EQ(flat.height(), hls.height());
+                int shadowed = 0;
+                for (int y = 0; y < flat.height(); ++y)
+                    for (int x = 0; x < flat.width(); ++x) {
+                        const float a = flat.Get(x, y).alpha, b = hls.Get(x, y).alpha;
+                        ASSERT_EQ(std::memcmp(&a, &b, sizeof(float)), 0)
+                            << x << "," << y << ": " << a << " vs " << b;
+                        shadowed += a > 0.0f;
+                    }
+                EXPECT_GT(shadowed, 100);
+            }
+    }
 }
 
 // Opacity scales the source's alpha and clamps it; Color truncates, HLS
