@@ -1,0 +1,200 @@
+// Values of the transfer modes' arithmetic, one pixel at a time (float) or
+// eight at a time (F8, a vector of eight floats), with the helpers both
+// share: a blend written once over V gives the same IEEE operations, in the
+// same order, for a single pixel and for each lane of a block. Blocks move
+// between pixels and channel vectors through Block<Pixel>.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "ae_effect.h"
+
+// Every helper here is inlined into the row that uses it, so no vector
+// crosses a call and the note on how one would be passed does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace hostemu::detail::lanes {
+
+#if defined(__GNUC__)
+#define OMBRIX_LANE [[gnu::always_inline]] inline
+#else
+#define OMBRIX_LANE inline
+#endif
+
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int32_t __attribute__((vector_size(32)));
+using U8 = uint32_t __attribute__((vector_size(32)));
+using D8 = double __attribute__((vector_size(64)));
+
+template <class V>
+OMBRIX_LANE V Splat(float x)
+{
+    if constexpr (std::is_same_v<V, float>)
+        return x;
+    else
+        return V{x, x, x, x, x, x, x, x};
+}
+
+// c ? a : b, lane by lane for vectors.
+template <class C, class V>
+OMBRIX_LANE V Pick(C c, V a, V b)
+{
+    return c ? a : b;
+}
+
+// std::min and std::max as the standard defines them, NaNs included.
+template <class V>
+OMBRIX_LANE V Min(V a, V b)
+{
+    return Pick(b < a, b, a);
+}
+template <class V>
+OMBRIX_LANE V Max(V a, V b)
+{
+    return Pick(a < b, b, a);
+}
+// std::clamp, as the library writes it.
+template <class V>
+OMBRIX_LANE V Clamp(V v, float lo, float hi)
+{
+    return Min(Max(v, Splat<V>(lo)), Splat<V>(hi));
+}
+
+template <class V>
+OMBRIX_LANE V Abs(V v)
+{
+    if constexpr (std::is_same_v<V, float>) {
+        return std::fabs(v);
+    } else {
+        I8 bits;
+        std::memcpy(&bits, &v, sizeof v);
+        bits &= 0x7fffffff;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+}
+
+template <class V>
+OMBRIX_LANE V Sqrt(V v)
+{
+    if constexpr (std::is_same_v<V, float>) {
+        return std::sqrt(v);
+    } else {
+        for (int k = 0; k < 8; ++k) v[k] = std::sqrt(v[k]);
+        return v;
+    }
+}
+
+// Alpha as a weight: 0..1, NaN as 0.
+template <class V>
+OMBRIX_LANE V Clamp01(V v)
+{
+    return Pick(v > 0.0f, Pick(v < 1.0f, v, Splat<V>(1.0f)), Splat<V>(0.0f));
+}
+
+// Eight pixels as four channel vectors (alpha, red, green, blue) of their
+// stored values, Raw: the levels as integers, or the floats themselves.
+template <class Pixel>
+struct Block;
+
+template <>
+struct Block<PF_Pixel8> {
+    using Raw = I8;
+    OMBRIX_LANE static void Split(const PF_Pixel8* p, Raw ch[4])
+    {
+        U8 v;
+        std::memcpy(&v, p, sizeof v);
+        for (int c = 0; c < 4; ++c) ch[c] = I8((v >> (8 * c)) & 0xffu);
+    }
+    OMBRIX_LANE static void Join(const Raw ch[4], PF_Pixel8* p)
+    {
+        const U8 v = U8(ch[0]) | U8(ch[1]) << 8 | U8(ch[2]) << 16 | U8(ch[3]) << 24;
+        std::memcpy(p, &v, sizeof v);
+    }
+    // level / 255 by the product in double the single pixel uses.
+    OMBRIX_LANE static F8 Unit(Raw v)
+    {
+        return __builtin_convertvector(__builtin_convertvector(v, D8) * (1.0 / 255.0), F8);
+    }
+    OMBRIX_LANE static Raw Level(F8 v)
+    {
+        const F8 q = v * 255.0f + 0.5f;
+        const F8 clamped = Pick(q >= 0.0f, Pick(q < 255.0f, q, Splat<F8>(255.0f)), Splat<F8>(0.0f));
+        return __builtin_convertvector(clamped, I8);
+    }
+};
+
+template <>
+struct Block<PF_Pixel16> {
+    using Raw = I8;
+    // Each pixel is two words: alpha and red, then green and blue.
+    OMBRIX_LANE static void Split(const PF_Pixel16* p, Raw ch[4])
+    {
+        U8 lo, hi;
+        std::memcpy(&lo, p, sizeof lo);
+        std::memcpy(&hi, p + 4, sizeof hi);
+        const U8 ar = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        const U8 gb = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+        ch[0] = I8(ar & 0xffffu);
+        ch[1] = I8(ar >> 16);
+        ch[2] = I8(gb & 0xffffu);
+        ch[3] = I8(gb >> 16);
+    }
+    OMBRIX_LANE static void Join(const Raw ch[4], PF_Pixel16* p)
+    {
+        const U8 ar = U8(ch[0]) | U8(ch[1]) << 16;
+        const U8 gb = U8(ch[2]) | U8(ch[3]) << 16;
+        const U8 lo = __builtin_shufflevector(ar, gb, 0, 8, 1, 9, 2, 10, 3, 11);
+        const U8 hi = __builtin_shufflevector(ar, gb, 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(p, &lo, sizeof lo);
+        std::memcpy(p + 4, &hi, sizeof hi);
+    }
+    OMBRIX_LANE static F8 Unit(Raw v) { return __builtin_convertvector(v, F8) / 32768.0f; }
+    OMBRIX_LANE static Raw Level(F8 v)
+    {
+        const F8 q = v * 32768.0f + 0.5f;
+        const F8 clamped = Pick(q >= 0.0f, Pick(q < 32768.0f, q, Splat<F8>(32768.0f)), Splat<F8>(0.0f));
+        return __builtin_convertvector(clamped, I8);
+    }
+};
+
+template <>
+struct Block<PF_PixelFloat> {
+    using Raw = F8;
+    // Four vectors of two pixels each, transposed to four of one channel.
+    OMBRIX_LANE static void Split(const PF_PixelFloat* p, Raw ch[4])
+    {
+        F8 v[4];
+        std::memcpy(v, p, sizeof v);
+        const F8 ar0 = __builtin_shufflevector(v[0], v[1], 0, 4, 8, 12, 1, 5, 9, 13);
+        const F8 gb0 = __builtin_shufflevector(v[0], v[1], 2, 6, 10, 14, 3, 7, 11, 15);
+        const F8 ar1 = __builtin_shufflevector(v[2], v[3], 0, 4, 8, 12, 1, 5, 9, 13);
+        const F8 gb1 = __builtin_shufflevector(v[2], v[3], 2, 6, 10, 14, 3, 7, 11, 15);
+        ch[0] = __builtin_shufflevector(ar0, ar1, 0, 1, 2, 3, 8, 9, 10, 11);
+        ch[1] = __builtin_shufflevector(ar0, ar1, 4, 5, 6, 7, 12, 13, 14, 15);
+        ch[2] = __builtin_shufflevector(gb0, gb1, 0, 1, 2, 3, 8, 9, 10, 11);
+        ch[3] = __builtin_shufflevector(gb0, gb1, 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+    OMBRIX_LANE static void Join(const Raw ch[4], PF_PixelFloat* p)
+    {
+        const F8 ag0 = __builtin_shufflevector(ch[0], ch[2], 0, 8, 1, 9, 2, 10, 3, 11);
+        const F8 rb0 = __builtin_shufflevector(ch[1], ch[3], 0, 8, 1, 9, 2, 10, 3, 11);
+        const F8 ag1 = __builtin_shufflevector(ch[0], ch[2], 4, 12, 5, 13, 6, 14, 7, 15);
+        const F8 rb1 = __builtin_shufflevector(ch[1], ch[3], 4, 12, 5, 13, 6, 14, 7, 15);
+        F8 v[4];
+        v[0] = __builtin_shufflevector(ag0, rb0, 0, 8, 1, 9, 2, 10, 3, 11);
+        v[1] = __builtin_shufflevector(ag0, rb0, 4, 12, 5, 13, 6, 14, 7, 15);
+        v[2] = __builtin_shufflevector(ag1, rb1, 0, 8, 1, 9, 2, 10, 3, 11);
+        v[3] = __builtin_shufflevector(ag1, rb1, 4, 12, 5, 13, 6, 14, 7, 15);
+        std::memcpy(p, v, sizeof v);
+    }
+    OMBRIX_LANE static F8 Unit(Raw v) { return v; }
+    OMBRIX_LANE static Raw Level(F8 v) { return v; }
+};
+
+}  // namespace hostemu::detail::lanes
