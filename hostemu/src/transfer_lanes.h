@@ -163,35 +163,36 @@ struct Block<PF_Pixel16> {
     }
 };
 
+// Four vectors, two pixels to each, as four vectors of one channel. The
+// transposition stays within 128-bit halves, so a channel vector holds
+// pixels 0, 2, 4, 6 and then 1, 3, 5, 7; the same transposition puts the
+// channels back.
+OMBRIX_LANE void Transpose(const F8 in[4], F8 out[4])
+{
+    const F8 t0 = __builtin_shufflevector(in[0], in[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const F8 t1 = __builtin_shufflevector(in[0], in[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const F8 t2 = __builtin_shufflevector(in[2], in[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const F8 t3 = __builtin_shufflevector(in[2], in[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[1] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    out[2] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
 template <>
 struct Block<PF_PixelFloat> {
     using Raw = F8;
-    // Four vectors of two pixels each, transposed to four of one channel.
     OMBRIX_LANE static void Split(const PF_PixelFloat* p, Raw ch[4])
     {
         F8 v[4];
-        std::memcpy(v, p, sizeof v);
-        const F8 ar0 = __builtin_shufflevector(v[0], v[1], 0, 4, 8, 12, 1, 5, 9, 13);
-        const F8 gb0 = __builtin_shufflevector(v[0], v[1], 2, 6, 10, 14, 3, 7, 11, 15);
-        const F8 ar1 = __builtin_shufflevector(v[2], v[3], 0, 4, 8, 12, 1, 5, 9, 13);
-        const F8 gb1 = __builtin_shufflevector(v[2], v[3], 2, 6, 10, 14, 3, 7, 11, 15);
-        ch[0] = __builtin_shufflevector(ar0, ar1, 0, 1, 2, 3, 8, 9, 10, 11);
-        ch[1] = __builtin_shufflevector(ar0, ar1, 4, 5, 6, 7, 12, 13, 14, 15);
-        ch[2] = __builtin_shufflevector(gb0, gb1, 0, 1, 2, 3, 8, 9, 10, 11);
-        ch[3] = __builtin_shufflevector(gb0, gb1, 4, 5, 6, 7, 12, 13, 14, 15);
+        for (int k = 0; k < 4; ++k) std::memcpy(&v[k], p + 2 * k, sizeof v[k]);
+        Transpose(v, ch);
     }
     OMBRIX_LANE static void Join(const Raw ch[4], PF_PixelFloat* p)
     {
-        const F8 ag0 = __builtin_shufflevector(ch[0], ch[2], 0, 8, 1, 9, 2, 10, 3, 11);
-        const F8 rb0 = __builtin_shufflevector(ch[1], ch[3], 0, 8, 1, 9, 2, 10, 3, 11);
-        const F8 ag1 = __builtin_shufflevector(ch[0], ch[2], 4, 12, 5, 13, 6, 14, 7, 15);
-        const F8 rb1 = __builtin_shufflevector(ch[1], ch[3], 4, 12, 5, 13, 6, 14, 7, 15);
         F8 v[4];
-        v[0] = __builtin_shufflevector(ag0, rb0, 0, 8, 1, 9, 2, 10, 3, 11);
-        v[1] = __builtin_shufflevector(ag0, rb0, 4, 12, 5, 13, 6, 14, 7, 15);
-        v[2] = __builtin_shufflevector(ag1, rb1, 0, 8, 1, 9, 2, 10, 3, 11);
-        v[3] = __builtin_shufflevector(ag1, rb1, 4, 12, 5, 13, 6, 14, 7, 15);
-        std::memcpy(p, v, sizeof v);
+        Transpose(ch, v);
+        for (int k = 0; k < 4; ++k) std::memcpy(p + 2 * k, &v[k], sizeof v[k]);
     }
     OMBRIX_LANE static F8 Unit(Raw v) { return v; }
     OMBRIX_LANE static Raw Level(F8 v) { return v; }
