@@ -29,7 +29,6 @@ namespace hostemu::detail::lanes {
 using F8 = float __attribute__((vector_size(32)));
 using I8 = int32_t __attribute__((vector_size(32)));
 using U8 = uint32_t __attribute__((vector_size(32)));
-using D8 = double __attribute__((vector_size(64)));
 
 template <class V>
 OMBRIX_LANE V Splat(float x)
@@ -90,6 +89,24 @@ OMBRIX_LANE V Sqrt(V v)
     }
 }
 
+// v / 255 for an 8-bit level v, rounded once as the float division rounds
+// it (checked for every level below), in two products and a sum a vector
+// does cheaply: 1/255 = 257/65536 + (1/255)/65536, and v 257/65536 is exact.
+template <class V>
+OMBRIX_LANE constexpr V UnitOfLevel8(V v)
+{
+    constexpr float kHigh = 257.0f / 65536.0f, kLow = (1.0f / 255.0f) / 65536.0f;
+    return v * kHigh + v * kLow;
+}
+
+constexpr bool UnitOfLevel8IsTheQuotient()
+{
+    for (int i = 0; i < 256; ++i)
+        if (UnitOfLevel8(float(i)) != float(i) / 255.0f) return false;
+    return true;
+}
+static_assert(UnitOfLevel8IsTheQuotient());
+
 // Alpha as a weight: 0..1, NaN as 0.
 template <class V>
 OMBRIX_LANE V Clamp01(V v)
@@ -116,11 +133,7 @@ struct Block<PF_Pixel8> {
         const U8 v = U8(ch[0]) | U8(ch[1]) << 8 | U8(ch[2]) << 16 | U8(ch[3]) << 24;
         std::memcpy(p, &v, sizeof v);
     }
-    // level / 255 by the product in double the single pixel uses.
-    OMBRIX_LANE static F8 Unit(Raw v)
-    {
-        return __builtin_convertvector(__builtin_convertvector(v, D8) * (1.0 / 255.0), F8);
-    }
+    OMBRIX_LANE static F8 Unit(Raw v) { return UnitOfLevel8(__builtin_convertvector(v, F8)); }
     OMBRIX_LANE static Raw Level(F8 v)
     {
         const F8 q = v * 255.0f + 0.5f;

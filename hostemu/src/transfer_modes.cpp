@@ -51,24 +51,11 @@ struct Channels<PF_PixelFloat> {
     static constexpr bool kInteger = false;
 };
 
-// v / 255 for an 8-bit level, by a product in double rounded once to float:
-// it gives the quotient of the float division for every level (checked
-// below) and, unlike a table or a division, costs a vector loop little.
-constexpr float UnitLevel8(int v) { return float(double(v) * (1.0 / 255.0)); }
-
-constexpr bool UnitLevels8MatchTheDivision()
-{
-    for (int i = 0; i < 256; ++i)
-        if (UnitLevel8(i) != float(i) / Channels<PF_Pixel8>::kFull) return false;
-    return true;
-}
-static_assert(UnitLevels8MatchTheDivision());
-
 template <class Pixel>
 inline float Unit(typename Channels<Pixel>::T v)
 {
     if constexpr (std::is_same_v<Pixel, PF_Pixel8>)
-        return UnitLevel8(v);
+        return lanes::UnitOfLevel8(float(v));
     else if constexpr (Channels<Pixel>::kInteger)
         return float(v) / Channels<Pixel>::kFull;
     else
