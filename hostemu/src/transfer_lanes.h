@@ -101,8 +101,10 @@ OMBRIX_LANE constexpr V UnitOfLevel8(V v)
 
 constexpr bool UnitOfLevel8IsTheQuotient()
 {
-    for (int i = 0; i < 256; ++i)
-        if (UnitOfLevel8(float(i)) != float(i) / 255.0f) return false;
+    for (int i = 0; i < 256; ++i) {
+        const float u = UnitOfLevel8(float(i));
+        if (u != float(i) / 255.0f || !(u >= 0.0f && u <= 1.0f)) return false;
+    }
     return true;
 }
 static_assert(UnitOfLevel8IsTheQuotient());
@@ -114,8 +116,18 @@ OMBRIX_LANE V Clamp01(V v)
     return Pick(v > 0.0f, Pick(v < 1.0f, v, Splat<V>(1.0f)), Splat<V>(0.0f));
 }
 
+// q clamped to 0..full, NaN and -0 to 0, in the shapes of a vector max and
+// min: truncated, the same levels as any other clamp to 0..full gives.
+OMBRIX_LANE F8 ClampLevel(F8 q, float full)
+{
+    const F8 low = Pick(0.0f < q, q, Splat<F8>(0.0f));
+    return Pick(low < full, low, Splat<F8>(full));
+}
+
 // Eight pixels as four channel vectors (alpha, red, green, blue) of their
 // stored values, Raw: the levels as integers, or the floats themselves.
+// Unit gives a channel as 0..1, Weight an alpha as Clamp01 of that, Level
+// the stored value of a 0..1 result.
 template <class Pixel>
 struct Block;
 
@@ -134,11 +146,12 @@ struct Block<PF_Pixel8> {
         std::memcpy(p, &v, sizeof v);
     }
     OMBRIX_LANE static F8 Unit(Raw v) { return UnitOfLevel8(__builtin_convertvector(v, F8)); }
+    // An 8-bit level is 0..1 already.
+    OMBRIX_LANE static F8 Weight(Raw v) { return Unit(v); }
     OMBRIX_LANE static Raw Level(F8 v)
     {
         const F8 q = v * 255.0f + 0.5f;
-        const F8 clamped = Pick(q >= 0.0f, Pick(q < 255.0f, q, Splat<F8>(255.0f)), Splat<F8>(0.0f));
-        return __builtin_convertvector(clamped, I8);
+        return __builtin_convertvector(ClampLevel(q, 255.0f), I8);
     }
 };
 
@@ -168,11 +181,11 @@ struct Block<PF_Pixel16> {
         std::memcpy(p + 4, &hi, sizeof hi);
     }
     OMBRIX_LANE static F8 Unit(Raw v) { return __builtin_convertvector(v, F8) / 32768.0f; }
+    OMBRIX_LANE static F8 Weight(Raw v) { return Clamp01(Unit(v)); }
     OMBRIX_LANE static Raw Level(F8 v)
     {
         const F8 q = v * 32768.0f + 0.5f;
-        const F8 clamped = Pick(q >= 0.0f, Pick(q < 32768.0f, q, Splat<F8>(32768.0f)), Splat<F8>(0.0f));
-        return __builtin_convertvector(clamped, I8);
+        return __builtin_convertvector(ClampLevel(q, 32768.0f), I8);
     }
 };
 
@@ -208,6 +221,7 @@ struct Block<PF_PixelFloat> {
         for (int k = 0; k < 4; ++k) std::memcpy(p + 2 * k, &v[k], sizeof v[k]);
     }
     OMBRIX_LANE static F8 Unit(Raw v) { return v; }
+    OMBRIX_LANE static F8 Weight(Raw v) { return Clamp01(v); }
     OMBRIX_LANE static Raw Level(F8 v) { return v; }
 };
 

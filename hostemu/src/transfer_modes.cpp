@@ -130,26 +130,43 @@ OMBRIX_LANE void OverPixel(const Pixel& s, Pixel& d, float opacity, bool rgb_onl
 
 // OverPixel on eight pixels at once: every lane is worked out, and a lane
 // whose source has no alpha keeps its destination as it was.
-template <class Pixel, class Mode>
-OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity, bool rgb_only)
+template <class Pixel, class Mode, bool kRgbOnly>
+OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity)
 {
     using B = lanes::Block<Pixel>;
     typename B::Raw rs[4], rd[4], out[4];
     B::Split(s, rs);
     B::Split(d, rd);
-    const F8 as = Clamp01(B::Unit(rs[0])) * opacity;
+    const F8 as = B::Weight(rs[0]) * opacity;
     const auto shows = as > 0.0f;
-    const F8 ab = rgb_only ? Splat<F8>(1.0f) : Clamp01(B::Unit(rd[0]));
+    const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
     const F8 ar = as + ab * (1.0f - as);
     const F8 kb = ab * (1.0f - as);
-    out[0] = rgb_only ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
+    out[0] = kRgbOnly ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
     for (int c = 1; c < 4; ++c) {
         const F8 cs = B::Unit(rs[c]), cb = B::Unit(rd[c]);
-        const F8 blended = Mode::Channel::Of(cb, cs);
-        const F8 seen = cs + ab * (blended - cs);
+        F8 seen;
+        if constexpr (Channels<Pixel>::kInteger && std::is_same_v<typename Mode::Channel, blends::Normal>) {
+            // cs + ab (cs - cs) is cs itself for the finite colours of levels.
+            seen = cs;
+        } else {
+            const F8 blended = Mode::Channel::Of(cb, cs);
+            seen = cs + ab * (blended - cs);
+        }
         out[c] = Pick(shows, B::Level((kb * cb + as * seen) / ar), rd[c]);
     }
     B::Join(out, d);
+}
+
+template <class Pixel, class Mode, bool kRgbOnly>
+OMBRIX_LANE void OverPixelsOf(const Pixel* src, Pixel* dst, int64_t count, float opacity)
+{
+    int64_t i = 0;
+    if constexpr (Mode::kSeparable) {
+        if (Blockwise(src, dst, count))
+            for (; count - i >= 8; i += 8) OverBlock<Pixel, Mode, kRgbOnly>(src + i, dst + i, opacity);
+    }
+    for (; i < count; ++i) OverPixel<Pixel, Mode>(src[i], dst[i], opacity, kRgbOnly);
 }
 
 template <class Pixel, class Mode>
@@ -157,12 +174,10 @@ OMBRIX_LANE void OverPixels(const void* src_v, void* dst_v, int64_t count, const
 {
     const auto* src = static_cast<const Pixel*>(src_v);
     auto* dst = static_cast<Pixel*>(dst_v);
-    int64_t i = 0;
-    if constexpr (Mode::kSeparable) {
-        if (Blockwise(src, dst, count))
-            for (; count - i >= 8; i += 8) OverBlock<Pixel, Mode>(src + i, dst + i, op.opacity, op.rgb_only);
-    }
-    for (; i < count; ++i) OverPixel<Pixel, Mode>(src[i], dst[i], op.opacity, op.rgb_only);
+    if (op.rgb_only)
+        OverPixelsOf<Pixel, Mode, true>(src, dst, count, op.opacity);
+    else
+        OverPixelsOf<Pixel, Mode, false>(src, dst, count, op.opacity);
 }
 
 // The source goes under the destination.
@@ -182,19 +197,19 @@ OMBRIX_LANE void BehindPixel(const Pixel& s, Pixel& d, float opacity, bool rgb_o
     if (!rgb_only) d.alpha = Level<Pixel>(ar);
 }
 
-template <class Pixel>
-OMBRIX_LANE void BehindBlock(const Pixel* s, Pixel* d, float opacity, bool rgb_only)
+template <class Pixel, bool kRgbOnly>
+OMBRIX_LANE void BehindBlock(const Pixel* s, Pixel* d, float opacity)
 {
     using B = lanes::Block<Pixel>;
     typename B::Raw rs[4], rd[4], out[4];
     B::Split(s, rs);
     B::Split(d, rd);
-    const F8 as = Clamp01(B::Unit(rs[0])) * opacity;
+    const F8 as = B::Weight(rs[0]) * opacity;
     const auto shows = as > 0.0f;
-    const F8 ab = rgb_only ? Splat<F8>(1.0f) : Clamp01(B::Unit(rd[0]));
+    const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
     const F8 ks = as * (1.0f - ab);
     const F8 ar = ab + ks;
-    out[0] = rgb_only ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
+    out[0] = kRgbOnly ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
     for (int c = 1; c < 4; ++c) {
         const F8 cs = B::Unit(rs[c]), cb = B::Unit(rd[c]);
         out[c] = Pick(shows, B::Level((ab * cb + ks * cs) / ar), rd[c]);
@@ -202,15 +217,24 @@ OMBRIX_LANE void BehindBlock(const Pixel* s, Pixel* d, float opacity, bool rgb_o
     B::Join(out, d);
 }
 
+template <class Pixel, bool kRgbOnly>
+OMBRIX_LANE void BehindPixelsOf(const Pixel* src, Pixel* dst, int64_t count, float opacity)
+{
+    int64_t i = 0;
+    if (Blockwise(src, dst, count))
+        for (; count - i >= 8; i += 8) BehindBlock<Pixel, kRgbOnly>(src + i, dst + i, opacity);
+    for (; i < count; ++i) BehindPixel<Pixel>(src[i], dst[i], opacity, kRgbOnly);
+}
+
 template <class Pixel>
 OMBRIX_LANE void BehindPixels(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
 {
     const auto* src = static_cast<const Pixel*>(src_v);
     auto* dst = static_cast<Pixel*>(dst_v);
-    int64_t i = 0;
-    if (Blockwise(src, dst, count))
-        for (; count - i >= 8; i += 8) BehindBlock<Pixel>(src + i, dst + i, op.opacity, op.rgb_only);
-    for (; i < count; ++i) BehindPixel<Pixel>(src[i], dst[i], op.opacity, op.rgb_only);
+    if (op.rgb_only)
+        BehindPixelsOf<Pixel, true>(src, dst, count, op.opacity);
+    else
+        BehindPixelsOf<Pixel, false>(src, dst, count, op.opacity);
 }
 
 // The source replaces the destination, its alpha scaled by the opacity.
