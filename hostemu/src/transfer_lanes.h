@@ -99,15 +99,27 @@ OMBRIX_LANE constexpr V UnitOfLevel8(V v)
     return v * kHigh + v * kLow;
 }
 
+// Each level's 0..1 value is the quotient, lies in 0..1, and rounds back to
+// the level.
 constexpr bool UnitOfLevel8IsTheQuotient()
 {
     for (int i = 0; i < 256; ++i) {
         const float u = UnitOfLevel8(float(i));
         if (u != float(i) / 255.0f || !(u >= 0.0f && u <= 1.0f)) return false;
+        if (int(u * 255.0f + 0.5f) != i) return false;
     }
     return true;
 }
 static_assert(UnitOfLevel8IsTheQuotient());
+
+// Whether no lane, or every lane, of a comparison holds.
+OMBRIX_LANE bool NoLane(I8 mask)
+{
+    uint64_t w[4];
+    std::memcpy(w, &mask, sizeof mask);
+    return (w[0] | w[1] | w[2] | w[3]) == 0;
+}
+OMBRIX_LANE bool EveryLane(I8 mask) { return NoLane(~mask); }
 
 // Alpha as a weight: 0..1, NaN as 0.
 template <class V>

@@ -139,6 +139,16 @@ OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity)
     B::Split(d, rd);
     const F8 as = B::Weight(rs[0]) * opacity;
     const auto shows = as > 0.0f;
+    if (lanes::NoLane(shows)) return;   // a transparent source changes nothing
+    if constexpr (std::is_same_v<Pixel, PF_Pixel8> && std::is_same_v<typename Mode::Channel, blends::Normal>) {
+        // An opaque source at full opacity: ar = 1, kb = 0, and each colour
+        // is the source's level again (checked with UnitOfLevel8).
+        if (lanes::EveryLane(as == 1.0f)) {
+            if (kRgbOnly) rs[0] = rd[0];
+            B::Join(rs, d);
+            return;
+        }
+    }
     const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
     const F8 ar = as + ab * (1.0f - as);
     const F8 kb = ab * (1.0f - as);
@@ -206,6 +216,7 @@ OMBRIX_LANE void BehindBlock(const Pixel* s, Pixel* d, float opacity)
     B::Split(d, rd);
     const F8 as = B::Weight(rs[0]) * opacity;
     const auto shows = as > 0.0f;
+    if (lanes::NoLane(shows)) return;   // a transparent source changes nothing
     const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
     const F8 ks = as * (1.0f - ab);
     const F8 ar = ab + ks;

@@ -2,11 +2,12 @@
 // every mode at every depth, opacities from none to over full, with and
 // without rgb_only, on random pixels salted with the edge values (no and
 // full alpha, over-range levels, and in float -0, over one, negative,
-// infinities, NaNs and subnormals). Rows of many lengths and start offsets
-// reach every tail of the row loops. Outputs must match byte for byte, but
-// for the sign and payload of a NaN: which of two NaN operands an addition
-// passes on depends on the order the compiler puts them in, in the
-// reference as much as in the rows, so a NaN need only stay a NaN.
+// infinities, NaNs and subnormals) and with runs of transparent and opaque
+// source pixels. Rows of many lengths and start offsets reach every tail of
+// the row loops. Outputs must match byte for byte, but for the sign and
+// payload of a NaN: which of two NaN operands an addition passes on depends
+// on the order the compiler puts them in, in the reference as much as in
+// the rows, so a NaN need only stay a NaN.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,6 +78,17 @@ std::vector<Pixel> Pixels(std::mt19937& rng, size_t n)
     return out;
 }
 
+template <class Pixel>
+double Full()
+{
+    if constexpr (std::is_same_v<Pixel, PF_Pixel8>)
+        return 255.0;
+    else if constexpr (std::is_same_v<Pixel, PF_Pixel16>)
+        return 32768.0;
+    else
+        return 1.0;
+}
+
 std::vector<PF_CompositeMode> Modes(Depth depth)
 {
     const std::vector<int> opacities8 = {0, 1, 100, 200, 254, 255};
@@ -127,7 +139,16 @@ void ExpectRowsMatchReference(Depth depth)
         const PF_Err want_err = hostemu::reference::SelectReferenceComposite(depth, mode, &want_op);
         ASSERT_EQ(got_err, want_err) << "mode " << mode.xfer;
         if (got_err != PF_Err_NONE) continue;
-        const std::vector<Pixel> src = Pixels<Pixel>(rng, kCount), dst = Pixels<Pixel>(rng, kCount);
+        std::vector<Pixel> src = Pixels<Pixel>(rng, kCount);
+        const std::vector<Pixel> dst = Pixels<Pixel>(rng, kCount);
+        // Runs of transparent and of opaque source pixels, which a row may
+        // take by shortcuts.
+        for (size_t run = 0; run + 16 <= kCount; run += 16) {
+            const unsigned kind = rng() % 3;
+            if (kind == 2) continue;
+            for (size_t i = run; i < run + 16; ++i)
+                src[i].alpha = kind == 0 ? 0 : decltype(Pixel{}.alpha)(Full<Pixel>());
+        }
         for (const auto& [start, count] : rows) {
             std::vector<Pixel> got = dst, want = dst;
             got_op.row(src.data() + start, got.data() + start, int64_t(count), got_op);
