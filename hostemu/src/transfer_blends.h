@@ -1,15 +1,13 @@
 // Blend functions B(Cb, Cs) of the transfer modes: backdrop colour Cb and
 // source colour Cs, 0..1, give the colour the source shows over the
-// backdrop. The separable ones work channel by channel and are written over
-// V, a float or a vector of floats (transfer_lanes.h); where a mode has
-// cases, each case is worked out and then one chosen, which gives the values
-// of the case alone and lets a block of pixels be blended at once. The
-// non-separable ones exchange hue, saturation and luminosity between whole
-// colours, one pixel at a time.
+// backdrop. All are written over V, a float or a vector of floats
+// (transfer_lanes.h); where a mode has cases, each case is worked out and
+// then one chosen, which gives the values of the case alone and lets a block
+// of pixels be blended at once. The separable ones work channel by channel,
+// the others exchange hue, saturation and luminosity between whole colours.
 #pragma once
 
-#include <algorithm>
-#include <utility>
+#include <type_traits>
 
 #include "transfer_lanes.h"
 
@@ -130,9 +128,9 @@ struct HardMix {
 // A separable mode applied to each channel of a colour.
 template <class F>
 struct Separable {
-    static constexpr bool kSeparable = true;
     using Channel = F;
-    static void Blend(const float b[3], const float s[3], float out[3])
+    template <class V>
+    static void Blend(const V b[3], const V s[3], V out[3])
     {
         for (int c = 0; c < 3; ++c) out[c] = F::Of(b[c], s[c]);
     }
@@ -140,72 +138,126 @@ struct Separable {
 
 // ---------------------------------------------------------------------------
 // The non-separable modes: hue, saturation and luminosity exchanged between
-// the two colours, luminosity weighted 0.3, 0.59, 0.11.
+// the two colours, luminosity weighted 0.3, 0.59, 0.11. Written over V as
+// the separable ones: each branch of a pixel is worked out and chosen.
 
-inline float Lum(const float c[3]) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; }
+// A channel's number (0, 1, 2) beside colours of type V.
+template <class V>
+using IndexOf = std::conditional_t<std::is_same_v<V, float>, int, lanes::I8>;
 
-inline void ClipColor(float c[3])
+template <class V>
+OMBRIX_LANE IndexOf<V> SplatIndex(int i)
 {
-    const float l = Lum(c);
-    const float n = std::min({c[0], c[1], c[2]});
-    const float x = std::max({c[0], c[1], c[2]});
-    if (n < 0.0f && l - n > 0.0f)
-        for (int i = 0; i < 3; ++i) c[i] = l + (c[i] - l) * l / (l - n);
-    if (x > 1.0f && x - l > 0.0f)
-        for (int i = 0; i < 3; ++i) c[i] = l + (c[i] - l) * (1.0f - l) / (x - l);
+    if constexpr (std::is_same_v<V, float>)
+        return i;
+    else
+        return lanes::I8{i, i, i, i, i, i, i, i};
 }
 
-inline void SetLum(const float c[3], float l, float out[3])
+template <class V>
+OMBRIX_LANE V Lum(const V c[3]) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; }
+
+// std::min and std::max of the three channels: the first of the smallest,
+// the first of the largest, as the library picks them.
+template <class V>
+OMBRIX_LANE V Min3(const V c[3])
 {
-    const float d = l - Lum(c);
+    const V m = Pick(c[1] < c[0], c[1], c[0]);
+    return Pick(c[2] < m, c[2], m);
+}
+template <class V>
+OMBRIX_LANE V Max3(const V c[3])
+{
+    const V m = Pick(c[0] < c[1], c[1], c[0]);
+    return Pick(m < c[2], c[2], m);
+}
+
+template <class V>
+OMBRIX_LANE void ClipColor(V c[3])
+{
+    const V l = Lum(c);
+    const V n = Min3(c);
+    const V x = Max3(c);
+    const auto below = (n < 0.0f) & (l - n > 0.0f);
+    for (int i = 0; i < 3; ++i) {
+        const V lifted = l + (c[i] - l) * l / (l - n);
+        c[i] = Pick(below, lifted, c[i]);
+    }
+    const auto above = (x > 1.0f) & (x - l > 0.0f);
+    for (int i = 0; i < 3; ++i) {
+        const V lowered = l + (c[i] - l) * (1.0f - l) / (x - l);
+        c[i] = Pick(above, lowered, c[i]);
+    }
+}
+
+template <class V>
+OMBRIX_LANE void SetLum(const V c[3], V l, V out[3])
+{
+    const V d = l - Lum(c);
     for (int i = 0; i < 3; ++i) out[i] = c[i] + d;
     ClipColor(out);
 }
 
-inline float Sat(const float c[3])
+template <class V>
+OMBRIX_LANE V Sat(const V c[3]) { return Max3(c) - Min3(c); }
+
+// The channels sorted by a three-step network (lo, mid, hi, by number and
+// by value); the mid one is scaled to the new saturation s, hi set to s.
+template <class V>
+OMBRIX_LANE void SetSat(const V c[3], V s, V out[3])
 {
-    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+    using Index = IndexOf<V>;
+    Index lo = SplatIndex<V>(0), mid = SplatIndex<V>(1), hi = SplatIndex<V>(2);
+    V vlo = c[0], vmid = c[1], vhi = c[2];
+    auto order = [](Index& i, Index& j, V& vi, V& vj) {
+        const auto swap = vi > vj;
+        const Index ti = Pick(swap, j, i), tj = Pick(swap, i, j);
+        const V ui = Pick(swap, vj, vi), uj = Pick(swap, vi, vj);
+        i = ti;
+        j = tj;
+        vi = ui;
+        vj = uj;
+    };
+    order(lo, mid, vlo, vmid);
+    order(mid, hi, vmid, vhi);
+    order(lo, mid, vlo, vmid);
+    const auto spread = vhi > vlo;
+    const V scaled = (vmid - vlo) * s / (vhi - vlo);
+    const V out_mid = Pick(spread, scaled, Splat<V>(0.0f));
+    const V out_hi = Pick(spread, s, Splat<V>(0.0f));
+    for (int i = 0; i < 3; ++i)
+        out[i] = Pick(hi == SplatIndex<V>(i), out_hi, Pick(mid == SplatIndex<V>(i), out_mid, Splat<V>(0.0f)));
 }
 
-inline void SetSat(const float c[3], float s, float out[3])
-{
-    int lo = 0, mid = 1, hi = 2;
-    if (c[lo] > c[mid]) std::swap(lo, mid);
-    if (c[mid] > c[hi]) std::swap(mid, hi);
-    if (c[lo] > c[mid]) std::swap(lo, mid);
-    if (c[hi] > c[lo]) {
-        out[mid] = (c[mid] - c[lo]) * s / (c[hi] - c[lo]);
-        out[hi] = s;
-    } else {
-        out[mid] = out[hi] = 0.0f;
-    }
-    out[lo] = 0.0f;
-}
-
-struct NonSeparable {
-    static constexpr bool kSeparable = false;
-};
-struct Hue : NonSeparable {
-    static void Blend(const float b[3], const float s[3], float out[3])
+struct Hue {
+    using Channel = void;
+    template <class V>
+    static void Blend(const V b[3], const V s[3], V out[3])
     {
-        float t[3];
+        V t[3];
         SetSat(s, Sat(b), t);
         SetLum(t, Lum(b), out);
     }
 };
-struct Saturation : NonSeparable {
-    static void Blend(const float b[3], const float s[3], float out[3])
+struct Saturation {
+    using Channel = void;
+    template <class V>
+    static void Blend(const V b[3], const V s[3], V out[3])
     {
-        float t[3];
+        V t[3];
         SetSat(b, Sat(s), t);
         SetLum(t, Lum(b), out);
     }
 };
-struct Color : NonSeparable {
-    static void Blend(const float b[3], const float s[3], float out[3]) { SetLum(s, Lum(b), out); }
+struct Color {
+    using Channel = void;
+    template <class V>
+    static void Blend(const V b[3], const V s[3], V out[3]) { SetLum(s, Lum(b), out); }
 };
-struct Luminosity : NonSeparable {
-    static void Blend(const float b[3], const float s[3], float out[3]) { SetLum(b, Lum(s), out); }
+struct Luminosity {
+    using Channel = void;
+    template <class V>
+    static void Blend(const V b[3], const V s[3], V out[3]) { SetLum(b, Lum(s), out); }
 };
 
 }  // namespace hostemu::detail::blends

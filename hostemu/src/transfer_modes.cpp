@@ -153,17 +153,21 @@ OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity)
     const F8 ar = as + ab * (1.0f - as);
     const F8 kb = ab * (1.0f - as);
     out[0] = kRgbOnly ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
-    for (int c = 1; c < 4; ++c) {
-        const F8 cs = B::Unit(rs[c]), cb = B::Unit(rd[c]);
+    F8 cs[3], cb[3], blended[3];
+    for (int c = 0; c < 3; ++c) {
+        cs[c] = B::Unit(rs[c + 1]);
+        cb[c] = B::Unit(rd[c + 1]);
+    }
+    Mode::Blend(cb, cs, blended);
+    for (int c = 0; c < 3; ++c) {
         F8 seen;
         if constexpr (Channels<Pixel>::kInteger && std::is_same_v<typename Mode::Channel, blends::Normal>) {
             // cs + ab (cs - cs) is cs itself for the finite colours of levels.
-            seen = cs;
+            seen = cs[c];
         } else {
-            const F8 blended = Mode::Channel::Of(cb, cs);
-            seen = cs + ab * (blended - cs);
+            seen = cs[c] + ab * (blended[c] - cs[c]);
         }
-        out[c] = Pick(shows, B::Level((kb * cb + as * seen) / ar), rd[c]);
+        out[c + 1] = Pick(shows, B::Level((kb * cb[c] + as * seen) / ar), rd[c + 1]);
     }
     B::Join(out, d);
 }
@@ -172,10 +176,8 @@ template <class Pixel, class Mode, bool kRgbOnly>
 OMBRIX_LANE void OverPixelsOf(const Pixel* src, Pixel* dst, int64_t count, float opacity)
 {
     int64_t i = 0;
-    if constexpr (Mode::kSeparable) {
-        if (Blockwise(src, dst, count))
-            for (; count - i >= 8; i += 8) OverBlock<Pixel, Mode, kRgbOnly>(src + i, dst + i, opacity);
-    }
+    if (Blockwise(src, dst, count))
+        for (; count - i >= 8; i += 8) OverBlock<Pixel, Mode, kRgbOnly>(src + i, dst + i, opacity);
     for (; i < count; ++i) OverPixel<Pixel, Mode>(src[i], dst[i], opacity, kRgbOnly);
 }
 
