@@ -62,16 +62,15 @@ inline float Unit(typename Channels<Pixel>::T v)
         return v;
 }
 
-// Rounds to the nearest level and clamps, NaN to 0. Written as selects
-// rather than early returns so that a row of them vectorises.
 template <class Pixel>
 inline typename Channels<Pixel>::T Level(float v)
 {
     using C = Channels<Pixel>;
     if constexpr (C::kInteger) {
         const float q = v * C::kFull + 0.5f;
-        const float clamped = q >= 0.0f ? (q < C::kFull ? q : C::kFull) : 0.0f;
-        return typename C::T(clamped);
+        if (!(q >= 0.0f)) return 0;   // also NaN
+        if (q >= C::kFull) return typename C::T(C::kFull);
+        return typename C::T(q);
     } else {
         return v;
     }
