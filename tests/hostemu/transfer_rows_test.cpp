@@ -186,6 +186,38 @@ TEST(TransferRows, FloatRowsMatchThePixelByPixelReferenceIncludingNaNs)
     ExpectRowsMatchReference<PF_PixelFloat>(Depth::k32);
 }
 
+// A row whose source is its destination, or overlaps it a few pixels ahead
+// or behind, gives what the reference gives pixel after pixel.
+template <class Pixel>
+void ExpectOverlappingRowsMatchReference(Depth depth)
+{
+    std::mt19937 rng(unsigned(depth) + 5u);
+    const std::vector<Pixel> start = Pixels<Pixel>(rng, 120);
+    for (PF_TransferMode xfer : {PF_Xfer_IN_FRONT, PF_Xfer_BEHIND, PF_Xfer_MULTIPLY, PF_Xfer_HUE})
+        for (const auto& [from, to] : std::vector<std::pair<int, int>>{{0, 0}, {3, 0}, {0, 3}, {0, 9}, {9, 0}}) {
+            PF_CompositeMode mode{};
+            mode.xfer = xfer;
+            mode.opacity = 200;
+            mode.opacitySu = 25700;
+            CompositeOp got_op, want_op;
+            ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &got_op), PF_Err_NONE);
+            ASSERT_EQ(hostemu::reference::SelectReferenceComposite(depth, mode, &want_op), PF_Err_NONE);
+            std::vector<Pixel> got = start, want = start;
+            got_op.row(got.data() + from, got.data() + to, 100, got_op);
+            want_op.row(want.data() + from, want.data() + to, 100, want_op);
+            for (size_t i = 0; i < start.size(); ++i)
+                ASSERT_TRUE(Same(got[i], want[i])) << "mode " << xfer << " source at " << from
+                                                   << ", destination at " << to << ", pixel " << i;
+        }
+}
+
+TEST(TransferRows, OverlappingRowsMatchThePixelByPixelReference)
+{
+    ExpectOverlappingRowsMatchReference<PF_Pixel8>(Depth::k8);
+    ExpectOverlappingRowsMatchReference<PF_Pixel16>(Depth::k16);
+    ExpectOverlappingRowsMatchReference<PF_PixelFloat>(Depth::k32);
+}
+
 // Every pair of 8-bit alphas with colours from the whole range, at opacities
 // where the division by the result alpha rounds differently.
 TEST(TransferRows, EightBitRowsMatchTheReferenceForEveryPairOfAlphas)
