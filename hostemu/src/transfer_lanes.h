@@ -14,7 +14,7 @@
 
 // Every helper here is inlined into the row that uses it, so no vector
 // crosses a call and the note on how one would be passed does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
