@@ -1,6 +1,7 @@
 // The effect host's transfer modes over a 3840 x 2160 frame on one thread,
-// for separable modes at 8 bits and in float, each scaled by a copy of the
-// frame measured in the same run (x_copy).
+// for separable and non-separable modes at 8 bits and in float and two at 16
+// bits, each scaled by a copy of the frame measured in the same run
+// (x_copy).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -23,6 +24,9 @@ std::vector<Pixel> Frame(unsigned seed)
         if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) {
             std::uniform_real_distribution<float> u(0.0f, 1.0f);
             p = Pixel{rng() % 3 == 0 ? 0.0f : u(rng), u(rng), u(rng), u(rng)};
+        } else if constexpr (std::is_same_v<Pixel, PF_Pixel16>) {
+            auto level = [&] { return uint16_t(rng() % 32769); };
+            p = Pixel{uint16_t(rng() % 3 == 0 ? 0 : level()), level(), level(), level()};
         } else {
             p = Pixel{uint8_t(rng() % 3 == 0 ? 0 : rng()), uint8_t(rng()), uint8_t(rng()),
                       uint8_t(rng())};
@@ -61,6 +65,10 @@ void Transfer8(benchmark::State& state, PF_TransferMode xfer)
 {
     Transfer<PF_Pixel8>(state, Depth::k8, xfer);
 }
+void Transfer16(benchmark::State& state, PF_TransferMode xfer)
+{
+    Transfer<PF_Pixel16>(state, Depth::k16, xfer);
+}
 void TransferFloat(benchmark::State& state, PF_TransferMode xfer)
 {
     Transfer<PF_PixelFloat>(state, Depth::k32, xfer);
@@ -73,7 +81,13 @@ OMBRIX_TRANSFER(normal, PF_Xfer_IN_FRONT)
 OMBRIX_TRANSFER(multiply, PF_Xfer_MULTIPLY)
 OMBRIX_TRANSFER(soft_light, PF_Xfer_SOFT_LIGHT)
 OMBRIX_TRANSFER(color_dodge, PF_Xfer_COLOR_DODGE)
+OMBRIX_TRANSFER(behind, PF_Xfer_BEHIND)
+OMBRIX_TRANSFER(hue, PF_Xfer_HUE)
+OMBRIX_TRANSFER(luminosity, PF_Xfer_LUMINOSITY)
 #undef OMBRIX_TRANSFER
+// The deep path, through the same blocks as 8 bits with wider words.
+BENCHMARK_CAPTURE(Transfer16, normal_16, PF_Xfer_IN_FRONT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Transfer16, multiply_16, PF_Xfer_MULTIPLY)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hostemu::detail

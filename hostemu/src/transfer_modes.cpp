@@ -10,16 +10,25 @@
 // opaque for the colour and keeps its own alpha. A source pixel of no alpha
 // (after the opacity) leaves the destination as it was, colour included.
 // Colours are handled as 0..1 floats; integer depths round to the nearest
-// level and clamp.
+// level and clamp. Rows go eight pixels at a time through vectors of each
+// channel, the pixels a block leaves over one at a time, by the same
+// operations in the same order.
 #include "transfer_modes.h"
 
-#include <algorithm>
-#include <cmath>
 #include <type_traits>
+
+#include "framework/vector_clones.h"
+#include "transfer_blends.h"
+#include "transfer_lanes.h"
 
 namespace hostemu::detail {
 
 namespace {
+
+using lanes::Clamp01;
+using lanes::F8;
+using lanes::Pick;
+using lanes::Splat;
 
 template <class Pixel>
 struct Channels;
@@ -42,22 +51,11 @@ struct Channels<PF_PixelFloat> {
     static constexpr bool kInteger = false;
 };
 
-// v / 255 for every 8-bit level, worked out once: the division is the
-// dearest step of a composite, and a table gives the same quotients.
-struct UnitLevels8 {
-    constexpr UnitLevels8()
-    {
-        for (int i = 0; i < 256; ++i) of[i] = float(i) / Channels<PF_Pixel8>::kFull;
-    }
-    float of[256] = {};
-};
-constexpr UnitLevels8 kUnitLevels8;
-
 template <class Pixel>
 inline float Unit(typename Channels<Pixel>::T v)
 {
     if constexpr (std::is_same_v<Pixel, PF_Pixel8>)
-        return kUnitLevels8.of[v];
+        return lanes::UnitOfLevel8(float(v));
     else if constexpr (Channels<Pixel>::kInteger)
         return float(v) / Channels<Pixel>::kFull;
     else
@@ -78,9 +76,6 @@ inline typename Channels<Pixel>::T Level(float v)
     }
 }
 
-// Alpha as a weight: 0..1, NaN as 0.
-inline float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
 template <class Pixel>
 inline void LoadColor(const Pixel& p, float c[3])
 {
@@ -98,182 +93,165 @@ inline void StoreColor(const float c[3], Pixel& p)
 }
 
 // ---------------------------------------------------------------------------
-// Blend functions B(Cb, Cs) of the separable modes.
-
-inline float Normal(float, float s) { return s; }
-inline float Multiply(float b, float s) { return b * s; }
-inline float Screen(float b, float s) { return b + s - b * s; }
-inline float HardLight(float b, float s)
-{
-    return s <= 0.5f ? Multiply(b, 2.0f * s) : Screen(b, 2.0f * s - 1.0f);
-}
-inline float Overlay(float b, float s) { return HardLight(s, b); }
-inline float SoftLight(float b, float s)
-{
-    if (s <= 0.5f) return b - (1.0f - 2.0f * s) * b * (1.0f - b);
-    const float d = b <= 0.25f ? ((16.0f * b - 12.0f) * b + 4.0f) * b : std::sqrt(std::max(b, 0.0f));
-    return b + (2.0f * s - 1.0f) * (d - b);
-}
-inline float Darken(float b, float s) { return std::min(b, s); }
-inline float Lighten(float b, float s) { return std::max(b, s); }
-inline float Difference(float b, float s) { return std::fabs(b - s); }
-inline float Exclusion(float b, float s) { return b + s - 2.0f * b * s; }
-inline float AddClamped(float b, float s) { return std::min(1.0f, b + s); }
-inline float ColorDodge(float b, float s)
-{
-    if (b <= 0.0f) return 0.0f;
-    if (s >= 1.0f) return 1.0f;
-    return std::min(1.0f, b / (1.0f - s));
-}
-inline float ColorBurn(float b, float s)
-{
-    if (b >= 1.0f) return 1.0f;
-    if (s <= 0.0f) return 0.0f;
-    return 1.0f - std::min(1.0f, (1.0f - b) / s);
-}
-inline float LinearBurn(float b, float s) { return std::max(0.0f, b + s - 1.0f); }
-inline float LinearLight(float b, float s) { return std::clamp(b + 2.0f * s - 1.0f, 0.0f, 1.0f); }
-inline float VividLight(float b, float s)
-{
-    return s <= 0.5f ? ColorBurn(b, 2.0f * s) : ColorDodge(b, 2.0f * s - 1.0f);
-}
-inline float PinLight(float b, float s)
-{
-    return s <= 0.5f ? std::min(b, 2.0f * s) : std::max(b, 2.0f * s - 1.0f);
-}
-inline float HardMix(float b, float s) { return b + s >= 1.0f ? 1.0f : 0.0f; }
-
-template <float (*F)(float, float)>
-struct Separable {
-    static void Blend(const float b[3], const float s[3], float out[3])
-    {
-        for (int c = 0; c < 3; ++c) out[c] = F(b[c], s[c]);
-    }
-};
-
-// ---------------------------------------------------------------------------
-// The non-separable modes: hue, saturation and luminosity exchanged between
-// the two colours, luminosity weighted 0.3, 0.59, 0.11.
-
-inline float Lum(const float c[3]) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; }
-
-inline void ClipColor(float c[3])
-{
-    const float l = Lum(c);
-    const float n = std::min({c[0], c[1], c[2]});
-    const float x = std::max({c[0], c[1], c[2]});
-    if (n < 0.0f && l - n > 0.0f)
-        for (int i = 0; i < 3; ++i) c[i] = l + (c[i] - l) * l / (l - n);
-    if (x > 1.0f && x - l > 0.0f)
-        for (int i = 0; i < 3; ++i) c[i] = l + (c[i] - l) * (1.0f - l) / (x - l);
-}
-
-inline void SetLum(const float c[3], float l, float out[3])
-{
-    const float d = l - Lum(c);
-    for (int i = 0; i < 3; ++i) out[i] = c[i] + d;
-    ClipColor(out);
-}
-
-inline float Sat(const float c[3])
-{
-    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
-}
-
-inline void SetSat(const float c[3], float s, float out[3])
-{
-    int lo = 0, mid = 1, hi = 2;
-    if (c[lo] > c[mid]) std::swap(lo, mid);
-    if (c[mid] > c[hi]) std::swap(mid, hi);
-    if (c[lo] > c[mid]) std::swap(lo, mid);
-    if (c[hi] > c[lo]) {
-        out[mid] = (c[mid] - c[lo]) * s / (c[hi] - c[lo]);
-        out[hi] = s;
-    } else {
-        out[mid] = out[hi] = 0.0f;
-    }
-    out[lo] = 0.0f;
-}
-
-struct Hue {
-    static void Blend(const float b[3], const float s[3], float out[3])
-    {
-        float t[3];
-        SetSat(s, Sat(b), t);
-        SetLum(t, Lum(b), out);
-    }
-};
-struct Saturation {
-    static void Blend(const float b[3], const float s[3], float out[3])
-    {
-        float t[3];
-        SetSat(b, Sat(s), t);
-        SetLum(t, Lum(b), out);
-    }
-};
-struct Color {
-    static void Blend(const float b[3], const float s[3], float out[3]) { SetLum(s, Lum(b), out); }
-};
-struct Luminosity {
-    static void Blend(const float b[3], const float s[3], float out[3]) { SetLum(b, Lum(s), out); }
-};
-
-// ---------------------------------------------------------------------------
 // Row operations.
 
+// Whether a row may go by blocks: its source is the destination itself or
+// lies apart from it, so no pixel of a block is read after another pixel's
+// result has been written over it.
+template <class Pixel>
+bool Blockwise(const Pixel* src, const Pixel* dst, int64_t count)
+{
+    const auto s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
+    const auto bytes = uintptr_t(count) * sizeof(Pixel);
+    return s == d || s + bytes <= d || d + bytes <= s;
+}
+
 template <class Pixel, class Mode>
-void OverRow(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
+OMBRIX_LANE void OverPixel(const Pixel& s, Pixel& d, float opacity, bool rgb_only)
+{
+    const float as = Clamp01(Unit<Pixel>(s.alpha)) * opacity;
+    if (!(as > 0.0f)) return;
+    const float ab = rgb_only ? 1.0f : Clamp01(Unit<Pixel>(d.alpha));
+    float cs[3], cb[3], blended[3], out[3];
+    LoadColor(s, cs);
+    LoadColor(d, cb);
+    Mode::Blend(cb, cs, blended);
+    const float ar = as + ab * (1.0f - as);
+    const float kb = ab * (1.0f - as);
+    for (int c = 0; c < 3; ++c) {
+        // The source's colour as it shows over the backdrop.
+        const float seen = cs[c] + ab * (blended[c] - cs[c]);
+        out[c] = (kb * cb[c] + as * seen) / ar;
+    }
+    StoreColor(out, d);
+    if (!rgb_only) d.alpha = Level<Pixel>(ar);
+}
+
+// OverPixel on eight pixels at once: every lane is worked out, and a lane
+// whose source has no alpha keeps its destination as it was.
+template <class Pixel, class Mode, bool kRgbOnly>
+OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity)
+{
+    using B = lanes::Block<Pixel>;
+    typename B::Raw rs[4], rd[4], out[4];
+    B::Split(s, rs);
+    B::Split(d, rd);
+    const F8 as = B::Weight(rs[0]) * opacity;
+    const auto shows = as > 0.0f;
+    if (lanes::NoLane(shows)) return;   // a transparent source changes nothing
+    if constexpr (std::is_same_v<Pixel, PF_Pixel8> && std::is_same_v<typename Mode::Channel, blends::Normal>) {
+        // An opaque source at full opacity: ar = 1, kb = 0, and each colour
+        // is the source's level again (checked with UnitOfLevel8).
+        if (lanes::EveryLane(as == 1.0f)) {
+            if (kRgbOnly) rs[0] = rd[0];
+            B::Join(rs, d);
+            return;
+        }
+    }
+    const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
+    const F8 ar = as + ab * (1.0f - as);
+    const F8 kb = ab * (1.0f - as);
+    out[0] = kRgbOnly ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
+    F8 cs[3], cb[3], blended[3];
+    for (int c = 0; c < 3; ++c) {
+        cs[c] = B::Unit(rs[c + 1]);
+        cb[c] = B::Unit(rd[c + 1]);
+    }
+    Mode::Blend(cb, cs, blended);
+    for (int c = 0; c < 3; ++c) {
+        F8 seen;
+        if constexpr (Channels<Pixel>::kInteger && std::is_same_v<typename Mode::Channel, blends::Normal>) {
+            // cs + ab (cs - cs) is cs itself for the finite colours of levels.
+            seen = cs[c];
+        } else {
+            seen = cs[c] + ab * (blended[c] - cs[c]);
+        }
+        out[c + 1] = Pick(shows, B::Level((kb * cb[c] + as * seen) / ar), rd[c + 1]);
+    }
+    B::Join(out, d);
+}
+
+template <class Pixel, class Mode, bool kRgbOnly>
+OMBRIX_LANE void OverPixelsOf(const Pixel* src, Pixel* dst, int64_t count, float opacity)
+{
+    int64_t i = 0;
+    if (Blockwise(src, dst, count))
+        for (; count - i >= 8; i += 8) OverBlock<Pixel, Mode, kRgbOnly>(src + i, dst + i, opacity);
+    for (; i < count; ++i) OverPixel<Pixel, Mode>(src[i], dst[i], opacity, kRgbOnly);
+}
+
+template <class Pixel, class Mode>
+OMBRIX_LANE void OverPixels(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
 {
     const auto* src = static_cast<const Pixel*>(src_v);
     auto* dst = static_cast<Pixel*>(dst_v);
-    for (int64_t i = 0; i < count; ++i) {
-        const Pixel& s = src[i];
-        const float as = Clamp01(Unit<Pixel>(s.alpha)) * op.opacity;
-        if (!(as > 0.0f)) continue;
-        Pixel& d = dst[i];
-        const float ab = op.rgb_only ? 1.0f : Clamp01(Unit<Pixel>(d.alpha));
-        float cs[3], cb[3], blended[3], out[3];
-        LoadColor(s, cs);
-        LoadColor(d, cb);
-        Mode::Blend(cb, cs, blended);
-        const float ar = as + ab * (1.0f - as);
-        const float kb = ab * (1.0f - as);
-        for (int c = 0; c < 3; ++c) {
-            // The source's colour as it shows over the backdrop.
-            const float seen = cs[c] + ab * (blended[c] - cs[c]);
-            out[c] = (kb * cb[c] + as * seen) / ar;
-        }
-        StoreColor(out, d);
-        if (!op.rgb_only) d.alpha = Level<Pixel>(ar);
-    }
+    if (op.rgb_only)
+        OverPixelsOf<Pixel, Mode, true>(src, dst, count, op.opacity);
+    else
+        OverPixelsOf<Pixel, Mode, false>(src, dst, count, op.opacity);
 }
 
 // The source goes under the destination.
 template <class Pixel>
-void BehindRow(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
+OMBRIX_LANE void BehindPixel(const Pixel& s, Pixel& d, float opacity, bool rgb_only)
+{
+    const float as = Clamp01(Unit<Pixel>(s.alpha)) * opacity;
+    if (!(as > 0.0f)) return;
+    const float ab = rgb_only ? 1.0f : Clamp01(Unit<Pixel>(d.alpha));
+    float cs[3], cb[3], out[3];
+    LoadColor(s, cs);
+    LoadColor(d, cb);
+    const float ks = as * (1.0f - ab);
+    const float ar = ab + ks;
+    for (int c = 0; c < 3; ++c) out[c] = (ab * cb[c] + ks * cs[c]) / ar;
+    StoreColor(out, d);
+    if (!rgb_only) d.alpha = Level<Pixel>(ar);
+}
+
+template <class Pixel, bool kRgbOnly>
+OMBRIX_LANE void BehindBlock(const Pixel* s, Pixel* d, float opacity)
+{
+    using B = lanes::Block<Pixel>;
+    typename B::Raw rs[4], rd[4], out[4];
+    B::Split(s, rs);
+    B::Split(d, rd);
+    const F8 as = B::Weight(rs[0]) * opacity;
+    const auto shows = as > 0.0f;
+    if (lanes::NoLane(shows)) return;   // a transparent source changes nothing
+    const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
+    const F8 ks = as * (1.0f - ab);
+    const F8 ar = ab + ks;
+    out[0] = kRgbOnly ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
+    for (int c = 1; c < 4; ++c) {
+        const F8 cs = B::Unit(rs[c]), cb = B::Unit(rd[c]);
+        out[c] = Pick(shows, B::Level((ab * cb + ks * cs) / ar), rd[c]);
+    }
+    B::Join(out, d);
+}
+
+template <class Pixel, bool kRgbOnly>
+OMBRIX_LANE void BehindPixelsOf(const Pixel* src, Pixel* dst, int64_t count, float opacity)
+{
+    int64_t i = 0;
+    if (Blockwise(src, dst, count))
+        for (; count - i >= 8; i += 8) BehindBlock<Pixel, kRgbOnly>(src + i, dst + i, opacity);
+    for (; i < count; ++i) BehindPixel<Pixel>(src[i], dst[i], opacity, kRgbOnly);
+}
+
+template <class Pixel>
+OMBRIX_LANE void BehindPixels(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
 {
     const auto* src = static_cast<const Pixel*>(src_v);
     auto* dst = static_cast<Pixel*>(dst_v);
-    for (int64_t i = 0; i < count; ++i) {
-        const Pixel& s = src[i];
-        const float as = Clamp01(Unit<Pixel>(s.alpha)) * op.opacity;
-        if (!(as > 0.0f)) continue;
-        Pixel& d = dst[i];
-        const float ab = op.rgb_only ? 1.0f : Clamp01(Unit<Pixel>(d.alpha));
-        float cs[3], cb[3], out[3];
-        LoadColor(s, cs);
-        LoadColor(d, cb);
-        const float ks = as * (1.0f - ab);
-        const float ar = ab + ks;
-        for (int c = 0; c < 3; ++c) out[c] = (ab * cb[c] + ks * cs[c]) / ar;
-        StoreColor(out, d);
-        if (!op.rgb_only) d.alpha = Level<Pixel>(ar);
-    }
+    if (op.rgb_only)
+        BehindPixelsOf<Pixel, true>(src, dst, count, op.opacity);
+    else
+        BehindPixelsOf<Pixel, false>(src, dst, count, op.opacity);
 }
 
 // The source replaces the destination, its alpha scaled by the opacity.
 template <class Pixel>
-void CopyRow(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
+OMBRIX_LANE void CopyPixels(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
 {
     const auto* src = static_cast<const Pixel*>(src_v);
     auto* dst = static_cast<Pixel*>(dst_v);
@@ -293,41 +271,108 @@ void CopyRow(const void* src_v, void* dst_v, int64_t count, const CompositeOp& o
 
 void NoneRow(const void*, void*, int64_t, const CompositeOp&) {}
 
+// Every row operation is compiled once per depth, each with an AVX2 clone.
+#define OMBRIX_ROWS_OF(Name, ...)                                                                  \
+    OMBRIX_VECTOR_CLONES void Name##8(const void* s, void* d, int64_t n, const CompositeOp& op)    \
+    {                                                                                              \
+        __VA_ARGS__<PF_Pixel8>(s, d, n, op);                                                       \
+    }                                                                                              \
+    OMBRIX_VECTOR_CLONES void Name##16(const void* s, void* d, int64_t n, const CompositeOp& op)   \
+    {                                                                                              \
+        __VA_ARGS__<PF_Pixel16>(s, d, n, op);                                                      \
+    }                                                                                              \
+    OMBRIX_VECTOR_CLONES void Name##F(const void* s, void* d, int64_t n, const CompositeOp& op)    \
+    {                                                                                              \
+        __VA_ARGS__<PF_PixelFloat>(s, d, n, op);                                                   \
+    }
+
+template <class Mode>
+struct Over {
+    template <class Pixel>
+    OMBRIX_LANE static void Row(const void* s, void* d, int64_t n, const CompositeOp& op)
+    {
+        OverPixels<Pixel, Mode>(s, d, n, op);
+    }
+};
+
+#define OMBRIX_OVER_ROWS(Name, ...) OMBRIX_ROWS_OF(Name, Over<__VA_ARGS__>::template Row)
+
+using namespace blends;
+OMBRIX_ROWS_OF(CopyRow, CopyPixels)
+OMBRIX_ROWS_OF(BehindRow, BehindPixels)
+OMBRIX_OVER_ROWS(NormalRow, Separable<Normal>)
+OMBRIX_OVER_ROWS(AddRow, Separable<AddClamped>)
+OMBRIX_OVER_ROWS(MultiplyRow, Separable<Multiply>)
+OMBRIX_OVER_ROWS(ScreenRow, Separable<Screen>)
+OMBRIX_OVER_ROWS(OverlayRow, Separable<Overlay>)
+OMBRIX_OVER_ROWS(SoftLightRow, Separable<SoftLight>)
+OMBRIX_OVER_ROWS(HardLightRow, Separable<HardLight>)
+OMBRIX_OVER_ROWS(DarkenRow, Separable<Darken>)
+OMBRIX_OVER_ROWS(LightenRow, Separable<Lighten>)
+OMBRIX_OVER_ROWS(DifferenceRow, Separable<Difference>)
+OMBRIX_OVER_ROWS(HueRow, Hue)
+OMBRIX_OVER_ROWS(SaturationRow, Saturation)
+OMBRIX_OVER_ROWS(ColorRow, Color)
+OMBRIX_OVER_ROWS(LuminosityRow, Luminosity)
+OMBRIX_OVER_ROWS(ColorDodgeRow, Separable<ColorDodge>)
+OMBRIX_OVER_ROWS(ColorBurnRow, Separable<ColorBurn>)
+OMBRIX_OVER_ROWS(ExclusionRow, Separable<Exclusion>)
+OMBRIX_OVER_ROWS(LinearBurnRow, Separable<LinearBurn>)
+OMBRIX_OVER_ROWS(LinearLightRow, Separable<LinearLight>)
+OMBRIX_OVER_ROWS(VividLightRow, Separable<VividLight>)
+OMBRIX_OVER_ROWS(PinLightRow, Separable<PinLight>)
+OMBRIX_OVER_ROWS(HardMixRow, Separable<HardMix>)
+#undef OMBRIX_OVER_ROWS
+#undef OMBRIX_ROWS_OF
+
+template <class Pixel>
+constexpr CompositeRowFn OfDepth(CompositeRowFn of8, CompositeRowFn of16, CompositeRowFn of_float)
+{
+    if constexpr (std::is_same_v<Pixel, PF_Pixel8>)
+        return of8;
+    else if constexpr (std::is_same_v<Pixel, PF_Pixel16>)
+        return of16;
+    else
+        return of_float;
+}
+
 template <class Pixel>
 CompositeRowFn RowFor(PF_TransferMode mode)
 {
     switch (mode) {
+#define ROW(Name) OfDepth<Pixel>(Name##8, Name##16, Name##F)
     case PF_Xfer_NONE: return NoneRow;
-    case PF_Xfer_COPY: return CopyRow<Pixel>;
-    case PF_Xfer_BEHIND: return BehindRow<Pixel>;
-    case PF_Xfer_IN_FRONT: return OverRow<Pixel, Separable<Normal>>;
-    case PF_Xfer_ADD: return OverRow<Pixel, Separable<AddClamped>>;
-    case PF_Xfer_MULTIPLY: return OverRow<Pixel, Separable<Multiply>>;
-    case PF_Xfer_SCREEN: return OverRow<Pixel, Separable<Screen>>;
-    case PF_Xfer_OVERLAY: return OverRow<Pixel, Separable<Overlay>>;
-    case PF_Xfer_SOFT_LIGHT: return OverRow<Pixel, Separable<SoftLight>>;
-    case PF_Xfer_HARD_LIGHT: return OverRow<Pixel, Separable<HardLight>>;
-    case PF_Xfer_DARKEN: return OverRow<Pixel, Separable<Darken>>;
-    case PF_Xfer_LIGHTEN: return OverRow<Pixel, Separable<Lighten>>;
+    case PF_Xfer_COPY: return ROW(CopyRow);
+    case PF_Xfer_BEHIND: return ROW(BehindRow);
+    case PF_Xfer_IN_FRONT: return ROW(NormalRow);
+    case PF_Xfer_ADD: return ROW(AddRow);
+    case PF_Xfer_MULTIPLY: return ROW(MultiplyRow);
+    case PF_Xfer_SCREEN: return ROW(ScreenRow);
+    case PF_Xfer_OVERLAY: return ROW(OverlayRow);
+    case PF_Xfer_SOFT_LIGHT: return ROW(SoftLightRow);
+    case PF_Xfer_HARD_LIGHT: return ROW(HardLightRow);
+    case PF_Xfer_DARKEN: return ROW(DarkenRow);
+    case PF_Xfer_LIGHTEN: return ROW(LightenRow);
     case PF_Xfer_DIFFERENCE:
-    case PF_Xfer_DIFFERENCE2: return OverRow<Pixel, Separable<Difference>>;
-    case PF_Xfer_HUE: return OverRow<Pixel, Hue>;
-    case PF_Xfer_SATURATION: return OverRow<Pixel, Saturation>;
-    case PF_Xfer_COLOR: return OverRow<Pixel, Color>;
-    case PF_Xfer_LUMINOSITY: return OverRow<Pixel, Luminosity>;
+    case PF_Xfer_DIFFERENCE2: return ROW(DifferenceRow);
+    case PF_Xfer_HUE: return ROW(HueRow);
+    case PF_Xfer_SATURATION: return ROW(SaturationRow);
+    case PF_Xfer_COLOR: return ROW(ColorRow);
+    case PF_Xfer_LUMINOSITY: return ROW(LuminosityRow);
     case PF_Xfer_COLOR_DODGE:
-    case PF_Xfer_COLOR_DODGE2: return OverRow<Pixel, Separable<ColorDodge>>;
+    case PF_Xfer_COLOR_DODGE2: return ROW(ColorDodgeRow);
     case PF_Xfer_COLOR_BURN:
-    case PF_Xfer_COLOR_BURN2: return OverRow<Pixel, Separable<ColorBurn>>;
-    case PF_Xfer_EXCLUSION: return OverRow<Pixel, Separable<Exclusion>>;
-    case PF_Xfer_LINEAR_DODGE: return OverRow<Pixel, Separable<AddClamped>>;
-    case PF_Xfer_LINEAR_BURN: return OverRow<Pixel, Separable<LinearBurn>>;
-    case PF_Xfer_LINEAR_LIGHT: return OverRow<Pixel, Separable<LinearLight>>;
-    case PF_Xfer_VIVID_LIGHT: return OverRow<Pixel, Separable<VividLight>>;
-    case PF_Xfer_PIN_LIGHT: return OverRow<Pixel, Separable<PinLight>>;
-    case PF_Xfer_HARD_MIX: return OverRow<Pixel, Separable<HardMix>>;
+    case PF_Xfer_COLOR_BURN2: return ROW(ColorBurnRow);
+    case PF_Xfer_EXCLUSION: return ROW(ExclusionRow);
+    case PF_Xfer_LINEAR_DODGE: return ROW(AddRow);
+    case PF_Xfer_LINEAR_BURN: return ROW(LinearBurnRow);
+    case PF_Xfer_LINEAR_LIGHT: return ROW(LinearLightRow);
+    case PF_Xfer_VIVID_LIGHT: return ROW(VividLightRow);
+    case PF_Xfer_PIN_LIGHT: return ROW(PinLightRow);
+    case PF_Xfer_HARD_MIX: return ROW(HardMixRow);
     default: return nullptr;
     }
+#undef ROW
 }
 
 bool NotBlendedHere(PF_TransferMode mode)
