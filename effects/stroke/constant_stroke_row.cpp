@@ -34,7 +34,7 @@ namespace {
 
 struct RowStroke {
     float reach, least, alpha;
-    int32_t red, green, blue;
+    float red, green, blue;
     uint32_t colour;
 };
 
@@ -55,14 +55,18 @@ inline void DrawPixels(const RowStroke& s, const float* distances, PF_Pixel8* ro
         const int32_t keep = -int32_t((ab == 0) | (as == 255));
         const int32_t take = ~keep & -int32_t(as == 0);
 
-        int32_t k = (255 - as) * ab;
-        k = (k + 1 + (k >> 8)) >> 8;
+        // The products are taken in float, where every one of them (below
+        // 2^17) is exact, as vector code has no 32-bit integer multiply.
+        const float fas = float(as);
+        const int32_t product = int32_t((255.0f - fas) * float(ab));
+        const int32_t k = (product + 1 + (product >> 8)) >> 8;
+        const float fk = float(k);
         const int32_t a = as + k;
         // 1 in the lanes that are not blended, which keeps them finite.
         const float divisor = float((a & ~(keep | take)) | ((keep | take) & 1));
-        auto channel = [&](int shift, int32_t cb) {
-            const int32_t cs = int32_t((out >> shift) & 0xFF);
-            return uint32_t(int32_t(float(cs * as + cb * k) / divisor) & 0xFF) << shift;
+        auto channel = [&](int shift, float cb) {
+            const float cs = float(int32_t((out >> shift) & 0xFF));
+            return uint32_t(int32_t((cs * fas + cb * fk) / divisor) & 0xFF) << shift;
         };
         const uint32_t blended = uint32_t(a & 0xFF) | channel(8, s.red) | channel(16, s.green) |
                                  channel(24, s.blue);
@@ -100,8 +104,8 @@ void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distance
     // blue from the lowest byte up.
     static_assert(sizeof(PF_Pixel8) == 4 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
     // Copied: the row's stores could otherwise alias the record.
-    const RowStroke s{stroke.reach, stroke.least_coverage, stroke.alpha, stroke.red,
-                      stroke.green, stroke.blue,
+    const RowStroke s{stroke.reach, stroke.least_coverage, stroke.alpha, float(stroke.red),
+                      float(stroke.green), float(stroke.blue),
                       uint32_t(stroke.red) << 8 | uint32_t(stroke.green) << 16 |
                           uint32_t(stroke.blue) << 24};
     int32_t i = 0;
