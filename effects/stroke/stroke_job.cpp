@@ -1,9 +1,9 @@
 #include "stroke_job.h"
 
-#include "pixelops/composite.h"
 #include <type_traits>
 
 #include "constant_stroke_row.h"
+#include "pixelops/composite.h"
 #include "stroke_paint.h"
 
 namespace Ombrix {
