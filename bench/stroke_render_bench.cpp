@@ -103,7 +103,7 @@ void Copy(benchmark::State& state, Depth depth)
 BENCHMARK_CAPTURE(Copy, 8, Depth::k8)->Unit(benchmark::kMillisecond);
 // The argument is the host's thread count (0: all processors).
 BENCHMARK_CAPTURE(StrokeRender, Normal/8, Depth::k8, 1)
-    ->Arg(0)->Arg(2)->Arg(4)
+    ->Arg(0)->Arg(1)->Arg(2)->Arg(4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StrokeRender, Translucent/8, Depth::k8, 2)

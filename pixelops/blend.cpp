@@ -86,9 +86,13 @@ typename Traits::Pixel NormalInt(const typename Traits::Pixel& b, const typename
     const W a = as + k;
     if (a == 0) return typename Traits::Pixel{0, 0, 0, 0};
     auto channel = [&](Channel cb, Channel cs) -> Channel {
-        Sum c = (Sum(cs) * Sum(as) + Sum(cb) * Sum(k)) / Sum(a);
-        if constexpr (Traits::kDepth == kDepth16) c = std::min(c, Sum(D::kFull));
-        return Channel(c);
+        const Sum n = Sum(cs) * Sum(as) + Sum(cb) * Sum(k);
+        if constexpr (Traits::kDepth == kDepth8) {
+            // a is at most 255 (k is at most 255 - as) and n at most 255 a.
+            return Channel(Divide8(n, a));
+        } else {
+            return Channel(std::min(n / Sum(a), Sum(D::kFull)));
+        }
     };
     typename Traits::Pixel out;
     out.red = channel(b.red, s.red);

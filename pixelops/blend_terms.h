@@ -21,6 +21,23 @@ template <> struct IntDepth<Depth8> {
     static constexpr int kShift = 8;
     static constexpr int64_t kFull = 255;
 };
+// The quotient n / a of the 8-bit composites, n below 2^16 and a in 1..255,
+// by one multiply instead of a division: with M = ceil(2^32 / a), n M / 2^32
+// exceeds n / a by less than n / 2^32 < 1 / a, which never carries it past
+// the next integer, so its integer part is the quotient.
+struct Reciprocals8 {
+    constexpr Reciprocals8() : m{}
+    {
+        for (uint64_t a = 1; a < 256; ++a) m[a] = ((uint64_t(1) << 32) + a - 1) / a;
+    }
+    uint64_t m[256];
+};
+inline constexpr Reciprocals8 kReciprocals8{};
+inline int32_t Divide8(int32_t n, int32_t a)
+{
+    return int32_t((uint64_t(uint32_t(n)) * kReciprocals8.m[uint8_t(a)]) >> 32);
+}
+
 template <> struct IntDepth<Depth16> {
     using Weight = uint32_t;
     using Sum = uint64_t;

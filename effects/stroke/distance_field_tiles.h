@@ -88,9 +88,15 @@ private:
         published_.notify_all();
     }
 
+    // A tile takes tens of microseconds, so the tile waited for is most
+    // often nearly done: look again for a while before going to sleep,
+    // which keeps the threads off the mutex and the wake-ups.
     void AwaitAtLeast(std::atomic<int32_t>& done, int32_t value)
     {
-        if (done.load(std::memory_order_acquire) >= value) return;
+        for (int32_t look = 0; look < kLooks; ++look) {
+            if (done.load(std::memory_order_acquire) >= value) return;
+            Pause();
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         published_.wait(lock, [&] { return done.load(std::memory_order_acquire) >= value; });
     }
@@ -111,6 +117,14 @@ private:
         const int32_t row = rows_ - 1 - m.y;
         AwaitAtLeast(backward_[row], m.x);
         if (m.y > 0) AwaitAtLeast(backward_[row + 1], std::min(m.x + 2, columns_));
+    }
+
+    static constexpr int32_t kLooks = 2048;
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
 
     int32_t columns_, rows_;

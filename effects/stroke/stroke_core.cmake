@@ -5,6 +5,7 @@ include_guard(GLOBAL)
 
 set(_ombrix_stroke_dir ${CMAKE_CURRENT_LIST_DIR})
 add_library(ombrix_stroke_core STATIC
+  ${_ombrix_stroke_dir}/constant_stroke_row.cpp
   ${_ombrix_stroke_dir}/distance_field.cpp
   ${_ombrix_stroke_dir}/stroke_params.cpp)
 target_include_directories(ombrix_stroke_core PUBLIC ${_ombrix_stroke_dir})

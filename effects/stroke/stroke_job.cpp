@@ -1,5 +1,8 @@
 #include "stroke_job.h"
 
+#include <type_traits>
+
+#include "constant_stroke_row.h"
 #include "pixelops/composite.h"
 #include "stroke_paint.h"
 
@@ -23,18 +26,29 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
     const TextureSampler* texture = s.sampler.get();
     PF_Err err = PF_Err_NONE;
 
-    for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
-        Pixel* row = RowOf<Traits>(output, y);
-        std::size_t index = s.IndexOf(stripe.left, y);
-        for (int32_t x = stripe.left; x < stripe.right; ++x, ++index) {
-            float d, coverage;
-            if (!paint.Cover(index, d, coverage)) continue;
-            Pixel stroke;
-            if (!paint.Colour(index, d, coverage, stroke)) continue;
-            if (texture != nullptr && err == PF_Err_NONE)
-                err = texture->Apply<Traits>(x, y, stroke);
-            EffectComposite<Traits>::Behind(row[x], stroke);
+    if constexpr (std::is_same_v<Traits, Depth8>) {
+        Pixel colour;
+        if (texture == nullptr && paint.ConstantColour(colour)) {
+            const ConstantStroke8 constant(paint.Reach(), colour.alpha, colour.red, colour.green,
+                                           colour.blue);
+            for (int32_t y = stripe.top; y < stripe.bottom; ++y)
+                DrawConstantStrokeRow8(constant, s.distances.data() + s.IndexOf(stripe.left, y),
+                                       RowOf<Traits>(output, y) + stripe.left,
+                                       int32_t(stripe.Width()));
+            return PF_Err_NONE;
         }
+    }
+
+    for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
+        Pixel* row = RowOf<Traits>(output, y) + stripe.left;
+        const std::size_t index = s.IndexOf(stripe.left, y);
+        paint.ForEachCovered(index, int32_t(stripe.Width()), [&](int32_t i, float d, float coverage) {
+            Pixel stroke;
+            if (!paint.Colour(index + std::size_t(i), d, coverage, stroke)) return;
+            if (texture != nullptr && err == PF_Err_NONE)
+                err = texture->Apply<Traits>(stripe.left + i, y, stroke);
+            EffectComposite<Traits>::Behind(row[i], stroke);
+        });
         if (err != PF_Err_NONE) return err;
     }
     return PF_Err_NONE;

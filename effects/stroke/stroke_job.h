@@ -17,6 +17,14 @@ public:
 
     const StrokeSettings& Settings() const { return *settings; }
 
+    // Bands of rows dealt out in turn: the stroke gathers along the layer's
+    // edges, which can crowd into a few contiguous stripes.
+    PF_Err RunStripe(int32_t i, int32_t n) override
+    {
+        return RunStripeBands(*this, i, n, kBandRows);
+    }
+    static constexpr int32_t kBandRows = 8;
+
     // The body of one depth for one stripe: 0, or the first texture error,
     // returned at the end of the row in which it arose.
     template <class Traits>

@@ -65,31 +65,78 @@ public:
         return true;
     }
 
+    // size + 0.5: distances beyond it are not covered.
+    float Reach() const { return size_ + 0.5f; }
+
+    // The one colour of a stroke that has a single colour (Color Type Color
+    // without a ramp), its alpha weighted by the size; false for the others.
+    bool ConstantColour(Pixel& colour) const
+    {
+        if (settings_.color_kind != kStrokeColorRgb || settings_.ramp) return false;
+        colour = base_;
+        colour.alpha = base_alpha_;
+        return true;
+    }
+
+    // Calls visit(i, d, c) for every pixel index + i, i in [0, count), of a
+    // row of the stroke rectangle that Cover accepts, in order. Most of a
+    // frame lies beyond the stroke's reach: blocks of pixels are first put
+    // through Cover's first two tests all at once (a loop the compiler can
+    // vectorise), and only blocks where one passes are walked pixel by pixel.
+    template <class Visit>
+    void ForEachCovered(std::size_t index, int32_t count, Visit&& visit) const
+    {
+        const float* d = settings_.distances.data() + index;
+        const float reach = Reach();
+        for (int32_t i = 0; i < count; i += kCoverBlock) {
+            const int32_t n = std::min(kCoverBlock, count - i);
+            if (n == kCoverBlock && !MayCover(d + i, reach)) continue;
+            for (int32_t k = i; k < i + n; ++k) {
+                float distance, coverage;
+                if (Cover(index + std::size_t(k), distance, coverage)) visit(k, distance, coverage);
+            }
+        }
+    }
+
     // The stroke pixel at index for distance d and coverage c, before any
     // texture. False only when an HLS pixel has no source pixel to take its
     // colour from.
     bool Colour(std::size_t index, float d, float c, Pixel& out) const
     {
-        const float t = d / size_;
+        // The position t = d / size_ across the stroke, taken only by the
+        // kinds that read it.
         switch (settings_.color_kind) {
         case kStrokeColorRgb:
             if (!settings_.ramp) {
                 out = base_;
                 out.alpha = ScaleStrokeAlpha<Traits>(base_alpha_, c);
             } else {
-                Traits::FromColor(SampleColorRamp(*settings_.ramp, double(t)), out);
+                Traits::FromColor(SampleColorRamp(*settings_.ramp, double(d / size_)), out);
                 out.alpha = ScaleStrokeAlpha<Traits>(out.alpha, c);
             }
             return true;
-        case kStrokeColorHls: return ShiftedSource(index, t, c, out);
+        case kStrokeColorHls: return ShiftedSource(index, d / size_, c, out);
         default:
-            Traits::FromColor(EvaluateGradient(*settings_.evaluator, t), out);
+            Traits::FromColor(EvaluateGradient(*settings_.evaluator, d / size_), out);
             out.alpha = ScaleStrokeAlpha<Traits>(out.alpha, c);
             return true;
         }
     }
 
 private:
+    static constexpr int32_t kCoverBlock = 16;
+
+    // Whether any of a block of distances passes Cover's tests of reach:
+    // reached at all and not beyond the outer edge (reach - d >= 0, NaN
+    // counting as not beyond, as in Cover).
+    static bool MayCover(const float* d, float reach)
+    {
+        uint32_t any = 0;
+        for (int32_t k = 0; k < kCoverBlock; ++k)
+            any |= uint32_t(d[k] < kChamferUnreached) & uint32_t(!(reach - d[k] < 0.0f));
+        return any != 0;
+    }
+
     // The nearest layer pixel's colour shifted in hue and scaled in lightness
     // and saturation, by the constant colour or by the ramp at t.
     bool ShiftedSource(std::size_t index, float t, float c, Pixel& out) const

@@ -31,10 +31,11 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         const Pixel* layer = RowOf<Traits>(job.input, y);
         Pixel* row = RowOf<Traits>(job.output, y);
-        std::size_t index = s.IndexOf(stripe.left, y);
-        for (int32_t x = stripe.left; x < stripe.right; ++x, ++index) {
-            float d, coverage;
-            if (!paint.Cover(index, d, coverage)) continue;
+        const std::size_t first = s.IndexOf(stripe.left, y);
+        paint.ForEachCovered(first, int32_t(stripe.Width()), [&](int32_t i, float d,
+                                                                 float coverage) {
+            const int32_t x = stripe.left + i;
+            const std::size_t index = first + std::size_t(i);
             const Channel a = layer[x].alpha;
             const bool present = Traits::Present(a);
 
@@ -42,11 +43,11 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
             if constexpr (Mode == kTranslucentNeighbor) {
                 // Inside the layer the stroke only reaches pixels that touch
                 // a pixel transparent enough.
-                if (present && !weakening.LowestOpen(job.input, x, y, lowest)) continue;
+                if (present && !weakening.LowestOpen(job.input, x, y, lowest)) return;
             }
 
             Pixel stroke;
-            if (!paint.Colour(index, d, coverage, stroke)) continue;
+            if (!paint.Colour(index, d, coverage, stroke)) return;
 
             // Weakened by the layer's own alpha against the mode's reference;
             // the label image covers the stroke rectangle.
@@ -61,7 +62,7 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
             if (texture != nullptr && err == PF_Err_NONE)
                 err = texture->Apply<Traits>(x, y, stroke);
             EffectComposite<Traits>::AlphaAdd(row[x], stroke);
-        }
+        });
         if (err != PF_Err_NONE) return err;
     }
     return PF_Err_NONE;

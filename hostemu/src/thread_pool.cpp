@@ -98,16 +98,32 @@ void ThreadPool::Work(const Job& job, int index)
     }
 }
 
+int32_t ThreadPool::RunHere(int32_t iterations, void* context, Body body)
+{
+    for (int32_t i = 0; i < iterations; ++i)
+        if (const int32_t r = body(context, 0, i); r != 0) return r;
+    return 0;
+}
+
 int32_t ThreadPool::Run(int32_t iterations, void* context, Body body)
 {
     if (iterations <= 0) return 0;
-    if (t_inside_run) {
-        for (int32_t i = 0; i < iterations; ++i)
-            if (const int32_t r = body(context, 0, i); r != 0) return r;
-        return 0;
-    }
-
+    if (t_inside_run) return RunHere(iterations, context, body);
     std::lock_guard<std::mutex> run(run_mutex_);
+    return RunHeld(iterations, context, body);
+}
+
+int32_t ThreadPool::RunOrInline(int32_t iterations, void* context, Body body)
+{
+    if (iterations <= 0) return 0;
+    if (t_inside_run) return RunHere(iterations, context, body);
+    std::unique_lock<std::mutex> run(run_mutex_, std::try_to_lock);
+    if (!run.owns_lock()) return RunHere(iterations, context, body);
+    return RunHeld(iterations, context, body);
+}
+
+int32_t ThreadPool::RunHeld(int32_t iterations, void* context, Body body)
+{
     const Job job{iterations, context, body, std::min(threads_.load() - 1, iterations - 1)};
     // No worker touches these between runs.
     next_ = 1;

@@ -37,6 +37,9 @@ public:
     // thread; nothing for a count below one. A run started from inside an
     // iteration runs on that iteration's thread alone.
     int32_t Run(int32_t iterations, void* context, Body body);
+    // The same, except that while another thread's run holds the pool the
+    // iterations run on the calling thread instead of waiting for it.
+    int32_t RunOrInline(int32_t iterations, void* context, Body body);
 
 private:
     // One run as the workers see it.
@@ -47,6 +50,9 @@ private:
         int helpers = 0;   // workers 1..helpers take part
     };
 
+    // Run with run_mutex_ held by the caller.
+    int32_t RunHeld(int32_t iterations, void* context, Body body);
+    static int32_t RunHere(int32_t iterations, void* context, Body body);
     void Worker(int index, uint64_t seen);
     void Work(const Job& job, int index);
     void StartWorkers(int threads);

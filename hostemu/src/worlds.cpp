@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "aligned_memory.h"
 #include "state.h"
@@ -160,12 +161,43 @@ WorldAlloc* FindWorld(const PF_EffectWorld* world)
     return it == g_host->worlds.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// Calls rows(from, to) over bands of [0, count) on the host's threads: a
+// frame copied by one thread takes several times as long as by a few. Small
+// copies, and copies made while another thread's run holds the pool, stay on
+// the calling thread.
+template <class Rows>
+void ForRowBands(int64_t count, size_t row_bytes, Rows&& rows)
+{
+    constexpr uint64_t kBandBytes = 1 << 20;
+    const uint64_t bytes = uint64_t(std::max<int64_t>(count, 0)) * row_bytes;
+    const int threads = g_host ? g_host->pool.size() : 1;
+    const int64_t bands = std::min<int64_t>({int64_t(bytes / kBandBytes), count, 4 * int64_t(threads)});
+    if (threads < 2 || bands < 2) {
+        rows(int64_t(0), count);
+        return;
+    }
+    struct Context {
+        Rows& rows;
+        int64_t count, bands;
+    } context{rows, count, bands};
+    g_host->pool.RunOrInline(int32_t(bands), &context, [](void* c, int32_t, int32_t i) {
+        auto* run = static_cast<Context*>(c);
+        run->rows(run->count * i / run->bands, run->count * (i + 1) / run->bands);
+        return int32_t(0);
+    });
+}
+
+}  // namespace
+
 void BlitImage(const Image& src, int src_x, int src_y, PF_EffectWorld* dst, int width, int height)
 {
     // Every pixel of the world is written: the image's pixels from
     // (src_x, src_y) onward, transparent where the image has none.
     const size_t ps = PixelSize(src.depth());
-    for (int y = 0; y < height; ++y) {
+    ForRowBands(height, size_t(std::max(width, 0)) * ps, [&](int64_t from, int64_t to) {
+    for (int y = int(from); y < int(to); ++y) {
         auto* drow = reinterpret_cast<uint8_t*>(dst->data) + size_t(y) * dst->rowbytes;
         const int sy = src_y + y;
         int x0 = std::clamp(-src_x, 0, width), x1 = std::clamp(src.width() - src_x, 0, width);
@@ -177,6 +209,7 @@ void BlitImage(const Image& src, int src_x, int src_y, PF_EffectWorld* dst, int 
         }
         std::memset(drow + size_t(x1) * ps, 0, size_t(width - x1) * ps);
     }
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -281,11 +314,25 @@ PF_Err UtilCopy(PF_ProgPtr, PF_EffectWorld* src, PF_EffectWorld* dst, PF_Rect* s
     h = std::min({h, int64_t(src->height) - sy, int64_t(dst->height) - dy});
     if (w <= 0 || h <= 0) return PF_Err_NONE;
     const size_t ps = PixelSize(sd);
-    for (int64_t y = 0; y < h; ++y) {
-        const auto* srow = reinterpret_cast<const uint8_t*>(src->data) + (sy + y) * src->rowbytes;
-        auto* drow = reinterpret_cast<uint8_t*>(dst->data) + (dy + y) * dst->rowbytes;
-        std::memmove(drow + dx * ps, srow + sx * ps, size_t(w) * ps);
-    }
+    auto copy = [&](int64_t from, int64_t to) {
+        for (int64_t y = from; y < to; ++y) {
+            const auto* srow = reinterpret_cast<const uint8_t*>(src->data) + (sy + y) * src->rowbytes;
+            auto* drow = reinterpret_cast<uint8_t*>(dst->data) + (dy + y) * dst->rowbytes;
+            std::memmove(drow + dx * ps, srow + sx * ps, size_t(w) * ps);
+        }
+    };
+    // Copies whose source and destination bytes may overlap (a world onto
+    // itself) keep their order, top to bottom, on this thread.
+    auto span = [&](const PF_EffectWorld* world, int64_t x, int64_t y) {
+        const auto* base = reinterpret_cast<const uint8_t*>(world->data);
+        const uint8_t* first = base + y * world->rowbytes + x * int64_t(ps);
+        const uint8_t* last = base + (y + h - 1) * world->rowbytes + x * int64_t(ps);
+        return std::pair<uintptr_t, uintptr_t>(
+            uintptr_t(std::min(first, last)), uintptr_t(std::max(first, last)) + size_t(w) * ps);
+    };
+    const auto s_span = span(src, sx, sy), d_span = span(dst, dx, dy);
+    if (s_span.first < d_span.second && d_span.first < s_span.second) copy(0, h);
+    else ForRowBands(h, size_t(w) * ps, copy);
     return PF_Err_NONE;
 }
 

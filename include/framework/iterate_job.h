@@ -3,6 +3,7 @@
 // optionally the rectangle to work on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/pixel.h"
@@ -79,6 +80,30 @@ PF_Err RunStripeDirect(Job& job, int32_t i, int32_t n)
     return DispatchDepth(job.depth, PF_Err(PF_Err_NONE), [&](auto traits) {
         return job.template Body<decltype(traits)>(stripe, first);
     });
+}
+
+// Stripe operation that deals the job's extent out in bands of band_rows
+// rows: stripe i of n is bands i, i + n, i + 2n, ... For jobs whose work
+// gathers in part of the frame, so that each thread gets its share of it.
+// Body sees first only for the first band of stripe 0.
+template <class Job>
+PF_Err RunStripeBands(Job& job, int32_t i, int32_t n, int32_t band_rows)
+{
+    PixelRect extent;
+    if (n < 1 || i < 0 || i >= n || band_rows < 1 || !job.StripeOf(0, 1, &extent))
+        return PF_Err_NONE;
+    const int64_t step = int64_t(n) * band_rows;
+    for (int64_t top = extent.top + int64_t(i) * band_rows; top < extent.bottom; top += step) {
+        PixelRect band = extent;
+        band.top = int32_t(top);
+        band.bottom = int32_t(std::min<int64_t>(top + band_rows, extent.bottom));
+        const bool first = i == 0 && top == extent.top;
+        const PF_Err err = DispatchDepth(job.depth, PF_Err(PF_Err_NONE), [&](auto traits) {
+            return job.template Body<decltype(traits)>(band, first);
+        });
+        if (err != PF_Err_NONE) return err;
+    }
+    return PF_Err_NONE;
 }
 
 // A job written once as a template over the depth traits: Derived supplies

@@ -160,6 +160,77 @@ TEST(StripeJob, DispatchesByDepthWithFirstStripeFlag)
     }
 }
 
+// A job whose body records its bands, for RunStripeBands.
+class BandJob : public StripeJob {
+public:
+    using StripeJob::StripeJob;
+    template <class Traits>
+    PF_Err Body(const PixelRect& band, bool first)
+    {
+        bands.push_back({Traits::kDepth, band, first});
+        return bands.size() == fail_at ? PF_Err_OUT_OF_MEMORY : PF_Err_NONE;
+    }
+    PF_Err Process8(const PixelRect&, bool) override { return PF_Err_NONE; }
+    PF_Err Process16(const PixelRect&, bool) override { return PF_Err_NONE; }
+    PF_Err ProcessFloat(const PixelRect&, bool) override { return PF_Err_NONE; }
+
+    struct Band {
+        uint32_t depth;
+        PixelRect rect;
+        bool first;
+    };
+    std::vector<Band> bands;
+    size_t fail_at = 0;
+};
+
+TEST(RunStripeBands, BandsOfAllStripesCoverTheExtentOnce)
+{
+    FakeHost host;
+    PF_EffectWorld output = WorldOfSize(30, 100);
+    const PixelRect rects[] = {{2, 3, 25, 97}, {0, 0, 30, 100}, {5, 10, 6, 11}, {4, 50, 9, 50}};
+    for (const PixelRect& rect : rects)
+        for (int32_t n : {1, 2, 3, 4, 7, 40})
+            for (int32_t band_rows : {1, 5, 8, 200}) {
+                std::vector<int> seen(100, 0);
+                int firsts = 0;
+                for (int32_t i = 0; i < n; ++i) {
+                    BandJob job(&host.in_data, nullptr, kDepth16, nullptr, &output);
+                    job.SetRect(rect);
+                    ASSERT_EQ(RunStripeBands(job, i, n, band_rows), PF_Err_NONE);
+                    for (const BandJob::Band& b : job.bands) {
+                        EXPECT_EQ(b.depth, kDepth16);
+                        EXPECT_EQ(b.rect.left, rect.left);
+                        EXPECT_EQ(b.rect.right, rect.right);
+                        ASSERT_LT(b.rect.top, b.rect.bottom);
+                        EXPECT_LE(b.rect.bottom - b.rect.top, band_rows);
+                        // Band j of the extent goes to stripe j mod n.
+                        EXPECT_EQ((b.rect.top - rect.top) / band_rows % n, i);
+                        for (int32_t y = b.rect.top; y < b.rect.bottom; ++y) ++seen[size_t(y)];
+                        firsts += b.first;
+                    }
+                }
+                for (int32_t y = 0; y < 100; ++y)
+                    EXPECT_EQ(seen[size_t(y)], y >= rect.top && y < rect.bottom ? 1 : 0)
+                        << "row " << y << " of " << n << " stripes of " << band_rows;
+                EXPECT_EQ(firsts, rect.bottom > rect.top ? 1 : 0);
+            }
+}
+
+TEST(RunStripeBands, StopsAtTheFirstErrorAndRejectsBadArguments)
+{
+    FakeHost host;
+    PF_EffectWorld output = WorldOfSize(10, 100);
+    BandJob job(&host.in_data, nullptr, kDepth8, nullptr, &output);
+    job.fail_at = 2;
+    EXPECT_EQ(RunStripeBands(job, 0, 2, 10), PF_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(job.bands.size(), 2u);
+    job.bands.clear();
+    EXPECT_EQ(RunStripeBands(job, 2, 2, 10), PF_Err_NONE);
+    EXPECT_EQ(RunStripeBands(job, 0, 2, 0), PF_Err_NONE);
+    EXPECT_EQ(RunStripeBands(job, -1, 2, 4), PF_Err_NONE);
+    EXPECT_TRUE(job.bands.empty());
+}
+
 struct RunCase {
     int32_t thread_count;
     std::vector<int> host_iterations;   // iterate_generic counts

@@ -206,3 +206,48 @@ TEST(ThreadPoolTest, RunsFromSeveralThreadsTakeTurns)
 }
 
 }  // namespace
+
+namespace {
+
+// Holds its run until told to let go.
+struct Holder {
+    std::atomic<bool> holding{false}, release{false};
+};
+
+int32_t Hold(void* context, int32_t, int32_t)
+{
+    auto* h = static_cast<Holder*>(context);
+    h->holding = true;
+    while (!h->release) std::this_thread::yield();
+    return 0;
+}
+
+}  // namespace
+
+// RunOrInline uses the workers when the pool is free, and runs everything
+// on the calling thread, without waiting, while another thread's run holds
+// the pool.
+TEST(ThreadPoolTest, RunOrInlineNeverWaitsForAnotherRun)
+{
+    Watchdog watchdog(std::chrono::seconds(60));
+    ThreadPool pool(4);
+    for (int32_t n : {0, 1, 7, 100}) {
+        Seen seen(n);
+        seen.thread_count = 4;
+        ASSERT_EQ(pool.RunOrInline(n, &seen, Record), 0);
+        for (int32_t i = 0; i < n; ++i) ASSERT_EQ(seen.hits[size_t(i)].load(), 1) << i;
+        EXPECT_EQ(seen.caller_not_zero.load(), 0);
+    }
+
+    Holder holder;
+    std::thread other([&] { pool.Run(1, &holder, Hold); });
+    while (!holder.holding) std::this_thread::yield();
+    Seen seen(50);
+    seen.thread_count = 1;   // all on this thread, as thread 0
+    EXPECT_EQ(pool.RunOrInline(50, &seen, Record), 0);
+    for (int32_t i = 0; i < 50; ++i) EXPECT_EQ(seen.hits[size_t(i)].load(), 1) << i;
+    EXPECT_EQ(seen.index_out_of_range.load(), 0);
+    EXPECT_EQ(seen.caller_not_zero.load(), 0);
+    holder.release = true;
+    other.join();
+}

@@ -83,6 +83,47 @@ TEST_F(ProbeTest, CopyClipsBothRectanglesToTheirWorlds)
     EXPECT_EQ(host().ProblemText(), "");
 }
 
+// Frames large enough to be copied on several threads: every row lands
+// where one thread would put it, and a world copied onto itself keeps the
+// row order of one thread (top to bottom, each row moved as a whole).
+TEST_F(ProbeTest, LargeCopiesMatchTheCopyOfOneThread)
+{
+    Start();
+    host().SetThreadCount(4);
+    Inside([&](PF_InData* in, PF_OutData*) {
+        Suites suites(in);
+        PF_EffectWorld src, dst;
+        EXPECT_EQ(suites.w1->new_world(in->effect_ref, 1500, 700, PF_NewWorldFlag_CLEAR_PIXELS, &src), 0);
+        EXPECT_EQ(suites.w1->new_world(in->effect_ref, 1500, 700, PF_NewWorldFlag_CLEAR_PIXELS, &dst), 0);
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x) At(src, x, y) = Tag(x, y);
+        PF_Rect from{3, 1, 1500, 700}, to{0, 0, 1497, 699};
+        EXPECT_EQ(in->utils->copy(in->effect_ref, &src, &dst, &from, &to), PF_Err_NONE);
+        int wrong = 0;
+        for (int y = 0; y < 699; ++y)
+            for (int x = 0; x < 1497; ++x) {
+                const PF_Pixel8 e = Tag(x + 3, y + 1), a = At(dst, x, y);
+                wrong += e.red != a.red || e.green != a.green || e.alpha != a.alpha;
+            }
+        EXPECT_EQ(wrong, 0);
+
+        // Onto itself, one row down: row 0 is carried down the whole world.
+        PF_Rect upper{0, 0, 1500, 699}, lower{0, 1, 1500, 700};
+        EXPECT_EQ(in->utils->copy(in->effect_ref, &src, &src, &upper, &lower), PF_Err_NONE);
+        wrong = 0;
+        for (int y = 0; y < 700; ++y)
+            for (int x = 0; x < 1500; ++x) {
+                const PF_Pixel8 e = Tag(x, 0), a = At(src, x, y);
+                wrong += e.red != a.red || e.green != a.green;
+            }
+        EXPECT_EQ(wrong, 0);
+        suites.w1->dispose_world(in->effect_ref, &src);
+        suites.w1->dispose_world(in->effect_ref, &dst);
+        return PF_Err_NONE;
+    });
+    EXPECT_EQ(host().ProblemText(), "");
+}
+
 TEST_F(ProbeTest, FillClipsAndConvertsToTheWorldsDepth)
 {
     Start();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "pixelops/blend.h"
+#include "pixelops/composite.h"
 
 namespace Ombrix {
 namespace {
@@ -263,6 +265,85 @@ TEST(BlendInt, ShortcutsAndOutOfRangeSixteenBit)
         const PF_Pixel16 got = SelectBlend16(mode)(wild, PF_Pixel16{40000, 65535, 0, 33000});
         EXPECT_LE(got.red, 65535) << mode;
     }
+}
+
+// The 8-bit Normal blend as its rule states it, with a plain division.
+PF_Pixel8 NormalByDivision8(const PF_Pixel8& b, const PF_Pixel8& s)
+{
+    if (b.alpha == 0 || s.alpha == 255) return s;
+    if (s.alpha == 0) return b;
+    int32_t k = (255 - s.alpha) * b.alpha;
+    k = (k + 1 + (k >> 8)) >> 8;
+    const int32_t a = s.alpha + k;
+    auto channel = [&](int32_t cb, int32_t cs) { return uint8_t((cs * s.alpha + cb * k) / a); };
+    return PF_Pixel8{uint8_t(a), channel(b.red, s.red), channel(b.green, s.green),
+                     channel(b.blue, s.blue)};
+}
+
+TEST(BlendInt, EightBitNormalDividesExactlyForEveryAlphaPair)
+{
+    std::mt19937 random(8);
+    std::uniform_int_distribution<int> channel(0, 255);
+    for (int ab = 0; ab < 256; ++ab)
+        for (int as = 0; as < 256; ++as) {
+            // The extremes of every channel, then random colours.
+            for (int trial = 0; trial < 6; ++trial) {
+                auto pick = [&] { return uint8_t(trial < 2 ? 255 * trial : channel(random)); };
+                const PF_Pixel8 b{uint8_t(ab), pick(), pick(), uint8_t(trial == 2 ? 255 : pick())};
+                const PF_Pixel8 s{uint8_t(as), pick(), uint8_t(trial == 2 ? 0 : pick()), pick()};
+                const PF_Pixel8 want = NormalByDivision8(b, s);
+                const PF_Pixel8 got = BlendNormal8(b, s);
+                ASSERT_TRUE(Same8(got, want)) << ab << " " << as << " trial " << trial;
+            }
+        }
+}
+
+template <class Pixel>
+bool SameBits(const Pixel& x, const Pixel& y)
+{
+    return std::memcmp(&x, &y, sizeof(Pixel)) == 0;
+}
+
+// Drawing an effect pixel behind an output pixel is the Normal blend with the
+// output as source, also where its shortcuts skip the call.
+TEST(EffectComposite, BehindIsTheNormalBlendAtEveryDepth)
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> channel(0, 255);
+    auto alpha8 = [&] {
+        const int pick = channel(random) % 4;
+        return uint8_t(pick == 0 ? 0 : pick == 1 ? 255 : channel(random));
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const PF_Pixel8 effect{alpha8(), uint8_t(channel(random)), uint8_t(channel(random)),
+                               uint8_t(channel(random))};
+        const PF_Pixel8 start{alpha8(), uint8_t(channel(random)), uint8_t(channel(random)),
+                              uint8_t(channel(random))};
+        PF_Pixel8 out = start;
+        EffectComposite<Depth8>::Behind(out, effect);
+        ASSERT_TRUE(SameBits(out, BlendNormal8(effect, start))) << i;
+
+        auto to16 = [&](const PF_Pixel8& p) {
+            auto v = [](uint8_t c) { return uint16_t(c * 32768 / 255); };
+            return PF_Pixel16{v(p.alpha), v(p.red), uint16_t(p.green * 257), v(p.blue)};
+        };
+        const PF_Pixel16 effect16 = to16(effect), start16 = to16(start);
+        PF_Pixel16 out16 = start16;
+        EffectComposite<Depth16>::Behind(out16, effect16);
+        ASSERT_TRUE(SameBits(out16, BlendNormal16(effect16, start16))) << i;
+    }
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float alphas[] = {0.0f, -0.0f, 1.0f, 0.5f, 1e-30f, nan, inf, -0.25f, 2.0f};
+    const float colours[] = {0.0f, 0.3f, 1.0f, nan, -2.0f};
+    for (float ae : alphas)
+        for (float ao : alphas)
+            for (float c : colours) {
+                const PF_PixelFloat effect{ae, c, 0.25f, 1.0f}, start{ao, 0.5f, c, 0.0f};
+                PF_PixelFloat out = start, want;
+                EffectComposite<DepthFloat>::Behind(out, effect);
+                BlendNormalFloat(want, effect, start);
+                EXPECT_TRUE(SameBits(out, want)) << ae << " " << ao << " " << c;
+            }
 }
 
 TEST(BlendSelect, ModesAndPopup)
