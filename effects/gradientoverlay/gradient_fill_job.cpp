@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/pixel_rows.h"
+#include "gradient_fill_rows.h"
 #include "gradient_run_colors.h"
 #include "gradient_run_positions.h"
 
@@ -19,9 +20,21 @@ namespace {
 
 inline SmoothnessCurve CurveOf(float s) { return SmoothnessCurve{s, 1.0f - s}; }
 
-// The rows of one stripe for one source kind; colors_of(t, colors, count)
-// colours a run. Each run of a row goes through three flat loops (positions,
-// colours, pixels).
+// The rows of one stripe for the two- and three-colour sources: each row in
+// one pass that writes the pixels and nothing else.
+template <class Traits, class Style, class Ramp>
+void FillRampRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style& style,
+                  const Ramp& ramp)
+{
+    if (stripe.right <= stripe.left) return;
+    for (int32_t y = stripe.top; y < stripe.bottom; ++y)
+        FillRun(style, ramp, stripe.left, y, RowOf<Traits>(world, y) + stripe.left,
+                std::size_t(stripe.right - stripe.left));
+}
+
+// The rows of one stripe for the other source kinds; colors_of(t, colors,
+// count) colours a run. Each run of a row goes through three flat loops
+// (positions, colours, pixels).
 template <class Traits, class Style, class ColorsOf>
 void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style& style,
               ColorsOf&& colors_of)
@@ -74,18 +87,11 @@ PF_Err GradientFillJob::Body(const PixelRect& stripe, bool)
             const auto style_fn = style_ref;
             switch (s.kind) {
             case kKindTwoColors:
-                FillRows<Traits>(output, stripe, style_fn,
-                                 [ramp = TwoColorRamp{first, last, curve}](
-                                     const float* t, ArgbColor* colors, std::size_t n) {
-                                     ColorsOfRun(ramp, t, colors, n);
-                                 });
+                FillRampRows<Traits>(output, stripe, style_fn, TwoColorRamp{first, last, curve});
                 break;
             case kKindThreeColors:
-                FillRows<Traits>(output, stripe, style_fn,
-                                 [ramp = ThreeColorRamp{first, middle, last, curve}](
-                                     const float* t, ArgbColor* colors, std::size_t n) {
-                                     ColorsOfRun(ramp, t, colors, n);
-                                 });
+                FillRampRows<Traits>(output, stripe, style_fn,
+                                     ThreeColorRamp{first, middle, last, curve});
                 break;
             case kKindColorRamp:
                 if (ramp == nullptr) break;
