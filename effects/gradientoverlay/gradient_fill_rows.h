@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "framework/pixel.h"
+#include "gradient_level_table.h"
 #include "gradient_run_colors.h"
 #include "gradient_styles.h"
 
@@ -64,5 +65,24 @@ void FillRun(const DiamondStyle& style, const ThreeColorRamp& ramp, int32_t x0, 
              std::size_t count);
 void FillRun(const DiamondStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
              std::size_t count);
+
+// The same 8-bit pixels, looked up by position in a table built for the
+// ramp where it holds them (worked out where it does not).
+void FillRun(const LinearStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
+void FillRun(const LinearStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
+void FillRun(const RadialStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
+void FillRun(const RadialStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
+void FillRun(const ReflectedStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
+void FillRun(const ReflectedStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
+void FillRun(const DiamondStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
+void FillRun(const DiamondStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
+             int32_t y, PF_Pixel8* out, std::size_t count);
 
 }  // namespace Ombrix::GradientOverlay

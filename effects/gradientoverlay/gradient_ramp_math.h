@@ -88,4 +88,34 @@ struct Three {
     }
 };
 
+// ScaleChannel's steps up to the truncation: c x scale + 0.5, held to
+// 0..scale (NaN gives 0).
+inline float Scaled(float channel, float scale)
+{
+    const float product = channel * scale;
+    float v = product + 0.5f;
+    v = Select(0.0f < v, v, 0.0f);
+    return Select(v < scale, v, scale);
+}
+
+// Within 0..32768 truncating to 32 bits gives the 8- or 16-bit channel.
+inline uint32_t Level(float channel, float scale)
+{
+    return uint32_t(int32_t(Scaled(channel, scale)));
+}
+
+// The pixel of four channels packed into one word, channels in memory
+// order on a little-endian machine (alpha in the lowest bits).
+inline uint32_t Pack8(const float m[4])
+{
+    return Level(m[0], 255.0f) | Level(m[1], 255.0f) << 8 | Level(m[2], 255.0f) << 16 |
+           Level(m[3], 255.0f) << 24;
+}
+
+inline uint64_t Pack16(const float m[4])
+{
+    return uint64_t(Level(m[0], 32768.0f)) | uint64_t(Level(m[1], 32768.0f)) << 16 |
+           uint64_t(Level(m[2], 32768.0f)) << 32 | uint64_t(Level(m[3], 32768.0f)) << 48;
+}
+
 }  // namespace Ombrix::GradientOverlay::RampMath

@@ -8,6 +8,7 @@ add_library(ombrix_gradientoverlay_core STATIC
   ${_ombrix_gradientoverlay_dir}/gradient_styles.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_fill_job.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_fill_rows.cpp
+  ${_ombrix_gradientoverlay_dir}/gradient_level_table.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_run_colors.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_run_positions.cpp)
 set_target_properties(ombrix_gradientoverlay_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
