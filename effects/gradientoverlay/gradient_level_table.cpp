@@ -15,8 +15,8 @@ namespace {
 // final rounding), 1 - w by one more, the blend by about 11 units of a
 // channel's value, and c x 255 + 0.5 then by about 3400 x 2^-24, 2.1e-4 of
 // a step. Both ends must clear the edges by more than twice that; this
-// margin does by a factor of nine.
-constexpr float kMargin = 1.0f / 256.0f;
+// margin does by a factor of four and a half.
+constexpr float kMargin = 1.0f / 512.0f;
 
 bool Within(float v, float low, float high) { return v >= low && v <= high; }   // NaN: no
 
