@@ -1,8 +1,11 @@
 #include "gradient_level_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
+#include "framework/vector_clones.h"
 #include "gradient_ramp_math.h"
 
 namespace Ombrix::GradientOverlay {
@@ -44,33 +47,53 @@ bool KeepsTheBound(const ThreeColorRamp& r)
     return ColoursKeepTheBound({r.first, r.middle, r.last}) && CurveKeepsTheBound(r.curve);
 }
 
-// The 8-bit level of a channel's scaled value c x 255 + 0.5 (before the
-// clamp), or -1 when the value lies within the margin of a level's edge.
-// Levels: 0 below 1, k on k..k+1, 255 from 255.
-int SafeLevel(float channel)
+// The 8-bit level of a channel's scaled value v = c x 255 + 0.5 (before
+// the clamp): 0 below 1, k on k..k+1, 255 from 255; with 256 added where
+// some value within the margin of v has another level. Without branches,
+// so that the loop over a run of channels is vector code.
+inline int32_t LevelOf(float channel)
 {
     const float product = channel * 255.0f;
     const float v = product + 0.5f;
-    if (v <= 1.0f - kMargin) return 0;
-    if (v >= 255.0f + kMargin) return 255;
-    if (!(v >= 1.0f + kMargin && v <= 255.0f - kMargin)) return -1;   // NaN too
-    const float level = std::floor(v);
-    if (v - level < kMargin || level + 1.0f - v < kMargin) return -1;
-    return int(level);
+    const bool low = v <= 1.0f - kMargin;
+    const bool high = v >= 255.0f + kMargin;
+    const bool middle = (v >= 1.0f + kMargin) & (v <= 255.0f - kMargin);   // NaN: none of the three
+    const float inside = RampMath::Select(middle, v, 1.0f);
+    const int32_t k = int32_t(inside);   // positive: truncation is the floor
+    const bool clear = (inside - float(k) >= kMargin) & (float(k + 1) - inside >= kMargin);
+    const int32_t level = (k & -int32_t(middle)) | (255 & -int32_t(high));   // 0 when low
+    const bool safe = low | high | (middle & clear);
+    return level | (256 & -int32_t(!safe));
 }
 
-// The pixel for every position of a cell from the colours at its ends.
-uint32_t CellWord(const ArgbColor& low, const ArgbColor& high)
+OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+void LevelsOfRun(const float* in, int32_t* out_levels, std::size_t count)
 {
-    const float a[4] = {low.alpha, low.red, low.green, low.blue};
-    const float b[4] = {high.alpha, high.red, high.green, high.blue};
-    uint32_t word = 0;
-    for (int c = 0; c < 4; ++c) {
-        const int level = SafeLevel(a[c]);
-        if (level < 0 || level != SafeLevel(b[c])) return LevelTable8::kWorkOut;
-        word |= uint32_t(level) << (8 * c);
+    const float* __restrict channels = in;
+    int32_t* __restrict levels = out_levels;
+    for (std::size_t i = 0; i < count; ++i) levels[i] = LevelOf(channels[i]);
+}
+
+// The pixel for every position of each cell from the levels of the colours
+// at its ends, or kWorkOut.
+void CellWords(const int32_t* low, const int32_t* high, uint32_t* words, std::size_t n)
+{
+    for (std::size_t j = 0; j < n; ++j) {
+        uint32_t word = 0;
+        bool certain = true;
+        for (std::size_t c = 0; c < 4; ++c) {
+            const int32_t a = low[4 * j + c], b = high[4 * j + c];
+            certain = certain && a == b && a < 256;
+            word |= uint32_t(a & 255) << (8 * c);
+        }
+        words[j] = certain ? word : LevelTable8::kWorkOut;
     }
-    return word;
+}
+
+// The next float below a positive one.
+float FloatBelow(float v)
+{
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(v) - 1u);
 }
 
 uint32_t PixelWord(const ArgbColor& c)
@@ -115,17 +138,20 @@ void LevelTable8::BuildFor(const Ramp& ramp, int log2_cells)
     constexpr uint32_t kBatch = 1024;
     std::vector<float> low(kBatch), high(kBatch);
     std::vector<ArgbColor> low_colours(kBatch), high_colours(kBatch);
+    std::vector<int32_t> low_levels(4 * kBatch), high_levels(4 * kBatch);
     for (uint32_t k0 = 0; k0 < cells; k0 += kBatch) {
         const uint32_t n = std::min(kBatch, cells - k0);
         for (uint32_t j = 0; j < n; ++j) {
             const uint32_t k = k0 + j;
-            low[j] = k == 0 ? std::nextafter(0.0f, 1.0f) : float(k) * step;
-            high[j] = std::nextafter(float(k + 1) * step, 0.0f);
+            low[j] = k == 0 ? std::numeric_limits<float>::denorm_min() : float(k) * step;
+            high[j] = FloatBelow(float(k + 1) * step);
         }
         ColorsOfRun(ramp, low.data(), low_colours.data(), n);
         ColorsOfRun(ramp, high.data(), high_colours.data(), n);
-        for (uint32_t j = 0; j < n; ++j)
-            words_[std::size_t(k0 + j) + 1] = CellWord(low_colours[j], high_colours[j]);
+        LevelsOfRun(reinterpret_cast<const float*>(low_colours.data()), low_levels.data(), 4 * n);
+        LevelsOfRun(reinterpret_cast<const float*>(high_colours.data()), high_levels.data(),
+                    4 * n);
+        CellWords(low_levels.data(), high_levels.data(), words_.data() + std::size_t(k0) + 1, n);
     }
 }
 

@@ -15,6 +15,7 @@ set_target_properties(ombrix_gradientoverlay_core PROPERTIES POSITION_INDEPENDEN
 # The fill's per-row loops are written for the vectoriser, mostly off at -O2.
 set_source_files_properties(${_ombrix_gradientoverlay_dir}/gradient_fill_job.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_fill_rows.cpp
+  ${_ombrix_gradientoverlay_dir}/gradient_level_table.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_run_colors.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_run_positions.cpp PROPERTIES
   COMPILE_OPTIONS "$<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<CONFIG:Debug>>>:-O3>")
