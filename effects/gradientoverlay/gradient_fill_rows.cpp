@@ -9,7 +9,9 @@
 #include "framework/vector_clones.h"
 #include "gradient_ramp_math.h"
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// Written out for AVX2 where the vector clones are made too: on ELF x86-64
+// (elsewhere, as on Windows, the stack is not kept aligned for AVX spills).
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
 #include <immintrin.h>
 #define OMBRIX_LOOKED_ROWS_AVX2 1
 #endif
