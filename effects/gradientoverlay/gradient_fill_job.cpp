@@ -32,13 +32,13 @@ ThreeColorRamp ThreeColorsOf(const GradientSource& s)
 }
 
 // The level table pays for itself from a few dozen pixels per cell on: its
-// cells are the largest power of two up to a 32nd of the output's pixels
+// cells are the largest power of two up to a 64th of the output's pixels
 // (at most 2^17, a step well below one 8-bit level of any ramp), none
 // below 2^10.
 int LevelCellsLog2(const PF_EffectWorld* output)
 {
     if (output == nullptr || output->width <= 0 || output->height <= 0) return 0;
-    const int64_t per_cell = int64_t(output->width) * int64_t(output->height) / 32;
+    const int64_t per_cell = int64_t(output->width) * int64_t(output->height) / 64;
     int log2 = 0;
     while (log2 < 17 && (int64_t(1) << (log2 + 1)) <= per_cell) ++log2;
     return log2 >= 10 ? log2 : 0;
