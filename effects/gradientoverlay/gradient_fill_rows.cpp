@@ -121,15 +121,15 @@ inline void Fill(Row& row, const Math& math, Pixel* out, std::size_t count)
         const std::size_t n = std::min(kChunk, count - first);
         row.Prepare(first, n);
         if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) {
+            // Three short loops (positions, colours, alpha held to 0..1)
+            // keep fewer values live than one and run faster.
+            float t[kChunk];
+            for (std::size_t i = 0; i < n; ++i) t[i] = row.At(first + i);
             float* __restrict to = reinterpret_cast<float*>(out + first);
+            for (std::size_t i = 0; i < n; ++i) math.At(t[i], to + 4 * i);
             for (std::size_t i = 0; i < n; ++i) {
-                float m[4];
-                math.At(row.At(first + i), m);
-                const float a = m[0];
+                const float a = to[4 * i];
                 to[4 * i] = Select(a > 1.0f, 1.0f, Select(a >= 0.0f, a, 0.0f));
-                to[4 * i + 1] = m[1];
-                to[4 * i + 2] = m[2];
-                to[4 * i + 3] = m[3];
             }
         } else {
             using Word = typename Packer<Pixel>::Word;
