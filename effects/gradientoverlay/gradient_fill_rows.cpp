@@ -133,10 +133,12 @@ inline void Fill(Row& row, const Math& math, Pixel* out, std::size_t count)
             }
         } else {
             using Word = typename Packer<Pixel>::Word;
+            float t[kChunk];
+            for (std::size_t i = 0; i < n; ++i) t[i] = row.At(first + i);
             Word words[kChunk];
             for (std::size_t i = 0; i < n; ++i) {
                 float m[4];
-                math.At(row.At(first + i), m);
+                math.At(t[i], m);
                 words[i] = Packer<Pixel>::Pack(m);
             }
             StoreWords(words, out + first, n);
