@@ -1,5 +1,5 @@
-// The gradient overlay's fill over a 3840 x 2160 frame on one thread:
-// linear and radial, three colours with smoothing, 8-bit and float, beside a
+// The gradient overlay's fill over a 3840 x 2160 frame on one thread: every
+// style, three colours with smoothing, 8-bit and float, beside a
 // plain copy of a frame of the same size (Copy/<depth>).
 #include <benchmark/benchmark.h>
 
@@ -65,7 +65,8 @@ void BM_Fill(benchmark::State& state)
     bench_floor::ReportCopyRatio(state, watch.Ms(),
                                  frame.pixels.size() * sizeof(frame.pixels[0]));
     state.SetItemsProcessed(state.iterations() * kPixels);
-    state.SetLabel(source.style == 1 ? "linear" : "radial");
+    static const char* const kStyles[] = {"linear", "radial", "reflected", "diamond"};
+    state.SetLabel(kStyles[(source.style - 1) & 3]);
 }
 
 template <class Traits>
@@ -80,8 +81,8 @@ void BM_Copy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
 
-BENCHMARK_TEMPLATE(BM_Fill, Depth8)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Fill, DepthFloat)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Fill, Depth8)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Fill, DepthFloat)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Copy, Depth8)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Copy, DepthFloat)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/pixel_rows.h"
+#include "gradient_fill_rows.h"
 #include "gradient_run_colors.h"
 #include "gradient_run_positions.h"
 
@@ -19,9 +20,54 @@ namespace {
 
 inline SmoothnessCurve CurveOf(float s) { return SmoothnessCurve{s, 1.0f - s}; }
 
-// The rows of one stripe for one source kind; colors_of(t, colors, count)
-// colours a run. Each run of a row goes through three flat loops (positions,
-// colours, pixels).
+TwoColorRamp TwoColorsOf(const GradientSource& s)
+{
+    return TwoColorRamp{s.start_color, s.end_color, CurveOf(float(s.smoothness))};
+}
+
+ThreeColorRamp ThreeColorsOf(const GradientSource& s)
+{
+    return ThreeColorRamp{s.start_color, s.middle_color, s.end_color,
+                          CurveOf(float(s.smoothness))};
+}
+
+// The level table pays for itself from a few dozen pixels per cell on: its
+// cells are the largest power of two up to a 64th of the output's pixels
+// (at most 2^17, a step well below one 8-bit level of any ramp), none
+// below 2^10.
+int LevelCellsLog2(const PF_EffectWorld* output)
+{
+    if (output == nullptr || output->width <= 0 || output->height <= 0) return 0;
+    const int64_t per_cell = int64_t(output->width) * int64_t(output->height) / 64;
+    int log2 = 0;
+    while (log2 < 17 && (int64_t(1) << (log2 + 1)) <= per_cell) ++log2;
+    return log2 >= 10 ? log2 : 0;
+}
+
+// The rows of one stripe for the two- and three-colour sources: each row in
+// one pass that writes the pixels and nothing else (8-bit rows through the
+// level table when there is one).
+template <class Traits, class Style, class Ramp>
+void FillRampRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style& style,
+                  const Ramp& ramp, const LevelTable8& levels)
+{
+    if (stripe.right <= stripe.left) return;
+    for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
+        typename Traits::Pixel* row = RowOf<Traits>(world, y) + stripe.left;
+        const std::size_t count = std::size_t(stripe.right - stripe.left);
+        if constexpr (Traits::kDepth == kDepth8) {
+            if (!levels.Empty()) {
+                FillRun(style, ramp, levels, stripe.left, y, row, count);
+                continue;
+            }
+        }
+        FillRun(style, ramp, stripe.left, y, row, count);
+    }
+}
+
+// The rows of one stripe for the other source kinds; colors_of(t, colors,
+// count) colours a run. Each run of a row goes through three flat loops
+// (positions, colours, pixels).
 template <class Traits, class Style, class ColorsOf>
 void FillRows(const PF_EffectWorld* world, const PixelRect& stripe, const Style& style,
               ColorsOf&& colors_of)
@@ -52,6 +98,11 @@ GradientFillJob::GradientFillJob(PF_InData* in_data, AEGP_SuiteHandler* suites, 
                                   ? in_data->utils->ansi.fabs
                                   : nullptr))
 {
+    if (depth != kDepth8) return;
+    const int log2_cells = LevelCellsLog2(output);
+    if (log2_cells == 0) return;
+    if (source->kind == kKindTwoColors) levels.Build(TwoColorsOf(*source), log2_cells);
+    if (source->kind == kKindThreeColors) levels.Build(ThreeColorsOf(*source), log2_cells);
 }
 
 template <class Traits>
@@ -74,18 +125,12 @@ PF_Err GradientFillJob::Body(const PixelRect& stripe, bool)
             const auto style_fn = style_ref;
             switch (s.kind) {
             case kKindTwoColors:
-                FillRows<Traits>(output, stripe, style_fn,
-                                 [ramp = TwoColorRamp{first, last, curve}](
-                                     const float* t, ArgbColor* colors, std::size_t n) {
-                                     ColorsOfRun(ramp, t, colors, n);
-                                 });
+                FillRampRows<Traits>(output, stripe, style_fn, TwoColorRamp{first, last, curve},
+                                     levels);
                 break;
             case kKindThreeColors:
-                FillRows<Traits>(output, stripe, style_fn,
-                                 [ramp = ThreeColorRamp{first, middle, last, curve}](
-                                     const float* t, ArgbColor* colors, std::size_t n) {
-                                     ColorsOfRun(ramp, t, colors, n);
-                                 });
+                FillRampRows<Traits>(output, stripe, style_fn,
+                                     ThreeColorRamp{first, middle, last, curve}, levels);
                 break;
             case kKindColorRamp:
                 if (ramp == nullptr) break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/iterate_job.h"
+#include "gradient_level_table.h"
 #include "gradient_source.h"
 #include "gradient_styles.h"
 
@@ -22,6 +23,9 @@ public:
     PF_Err Body(const PixelRect& stripe, bool first);
 
     GradientStyleFunction style;
+    // The 8-bit pixels of a two- or three-colour source by position, built
+    // here for outputs large enough to repay it; empty otherwise.
+    LevelTable8 levels;
 };
 
 }  // namespace Ombrix::GradientOverlay

@@ -12,3 +12,12 @@
 #else
 #define OMBRIX_VECTOR_CLONES
 #endif
+
+// On a cloned function whose loop calls helpers: every call in it is
+// inlined, so that the helpers are compiled for each clone's instruction set
+// rather than once, for the baseline, and called from both.
+#if defined(__GNUC__)
+#define OMBRIX_INLINE_CALLS __attribute__((flatten))
+#else
+#define OMBRIX_INLINE_CALLS
+#endif

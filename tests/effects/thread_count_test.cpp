@@ -29,6 +29,7 @@ const PluginCase kCases[] = {
     {"drop shadow", OMBRIX_DROPSHADOW_PLUGIN, {{"Mode", 1}, {"Distance", 12}, {"Softness", 30}}},
     {"drop shadow soft", OMBRIX_DROPSHADOW_PLUGIN, {{"Mode", 1}, {"Softness", 1}}},
     {"gradient overlay", OMBRIX_GRADIENTOVERLAY_PLUGIN, {}},
+    {"gradient overlay radial three", OMBRIX_GRADIENTOVERLAY_PLUGIN, {{"Style", 2}, {"Mode", 2}}},
     {"pattern overlay", OMBRIX_PATTERNOVERLAY_PLUGIN, {}},
 };
 

@@ -1,0 +1,373 @@
+#include "gradient_fill_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "framework/vector_clones.h"
+#include "gradient_ramp_math.h"
+
+// Written out for AVX2 where the vector clones are made too: on ELF x86-64
+// (elsewhere, as on Windows, the stack is not kept aligned for AVX spills).
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#define OMBRIX_LOOKED_ROWS_AVX2 1
+#endif
+
+namespace Ombrix::GradientOverlay {
+
+namespace {
+
+using RampMath::Select;
+
+// ClampUnit as selects: 0 for NaN and up to 0, 1 from 1.
+inline float Unit(float v) { return Select(v > 0.0f, Select(v < 1.0f, v, 1.0f), 0.0f); }
+
+// Pixels worked out per pass: the positions or packed pixels of one pass
+// stay in the first-level cache.
+constexpr std::size_t kChunk = 128;
+
+// The positions along one row. Linear and radial are worked out inside the
+// pixel loop, with the row's share (the same product or square the style
+// forms per pixel) taken once per row.
+struct LinearRow {
+    LinearRow(const LinearStyle& s, int32_t x0, int32_t y)
+        : x0(x0), start_x(s.x0), ux(s.ux), length(s.length), along_y((float(y) - s.y0) * s.uy) {}
+    void Prepare(std::size_t, std::size_t) {}
+    float At(std::size_t i) const
+    {
+        const float p = float(x0 + int32_t(i)) - start_x;
+        return Unit((p * ux + along_y) / length);
+    }
+    int32_t x0;
+    float start_x, ux, length, along_y;
+};
+
+// The style takes the square root in double precision; the root of a float
+// rounded to single precision is the single-precision root (the double has
+// more than twice the digits, so the second rounding never differs), which
+// vector code takes eight at a time.
+struct RadialRow {
+    RadialRow(const RadialStyle& s, int32_t x0, int32_t y)
+        : x0(x0), start_x(s.x0), length(s.length), qq((float(y) - s.y0) * (float(y) - s.y0)) {}
+    void Prepare(std::size_t, std::size_t) {}
+    float At(std::size_t i) const
+    {
+        const float p = float(x0 + int32_t(i)) - start_x;
+        return Unit(std::sqrt(p * p + qq) / length);
+    }
+    int32_t x0;
+    float start_x, length, qq;
+};
+
+// Reflected and diamond call the host's absolute value per pixel: their
+// positions are worked out first, a pass at a time.
+template <class Style>
+struct CalledRow {
+    CalledRow(const Style& s, int32_t x0, int32_t y) : style(s), x0(x0), y(y) {}
+    void Prepare(std::size_t first, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) t[i] = style(x0 + int32_t(first + i), y);
+        base = first;
+    }
+    float At(std::size_t i) const { return t[i - base]; }
+    Style style;
+    int32_t x0, y;
+    std::size_t base = 0;
+    float t[kChunk];
+};
+
+// The host pixels of the integer depths, packed into one word each.
+template <class Pixel>
+struct Packer;
+
+template <>
+struct Packer<PF_Pixel8> {
+    using Word = uint32_t;
+    static Word Pack(const float m[4]) { return RampMath::Pack8(m); }
+};
+
+template <>
+struct Packer<PF_Pixel16> {
+    using Word = uint64_t;
+    static Word Pack(const float m[4]) { return RampMath::Pack16(m); }
+};
+
+// The words into the row: one copy on a little-endian machine (the only
+// kind the vector clones are made for), else channel by channel.
+template <class Word, class Pixel>
+inline void StoreWords(const Word* words, Pixel* out, std::size_t n)
+{
+    static_assert(sizeof(Word) == sizeof(Pixel));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, words, n * sizeof(Word));
+    } else {
+        constexpr int kBits = int(8 * sizeof(Word) / 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i].alpha = decltype(out[i].alpha)(words[i]);
+            out[i].red = decltype(out[i].red)(words[i] >> kBits);
+            out[i].green = decltype(out[i].green)(words[i] >> 2 * kBits);
+            out[i].blue = decltype(out[i].blue)(words[i] >> 3 * kBits);
+        }
+    }
+}
+
+template <class Row, class Math, class Pixel>
+inline void Fill(Row& row, const Math& math, Pixel* out, std::size_t count)
+{
+    for (std::size_t first = 0; first < count; first += kChunk) {
+        const std::size_t n = std::min(kChunk, count - first);
+        row.Prepare(first, n);
+        if constexpr (std::is_same_v<Pixel, PF_PixelFloat>) {
+            // Three short loops (positions, colours, alpha held to 0..1)
+            // keep fewer values live than one and run faster.
+            float t[kChunk];
+            for (std::size_t i = 0; i < n; ++i) t[i] = row.At(first + i);
+            float* __restrict to = reinterpret_cast<float*>(out + first);
+            for (std::size_t i = 0; i < n; ++i) math.At(t[i], to + 4 * i);
+            for (std::size_t i = 0; i < n; ++i) {
+                const float a = to[4 * i];
+                to[4 * i] = Select(a > 1.0f, 1.0f, Select(a >= 0.0f, a, 0.0f));
+            }
+        } else {
+            using Word = typename Packer<Pixel>::Word;
+            float t[kChunk];
+            for (std::size_t i = 0; i < n; ++i) t[i] = row.At(first + i);
+            Word words[kChunk];
+            for (std::size_t i = 0; i < n; ++i) {
+                float m[4];
+                math.At(t[i], m);
+                words[i] = Packer<Pixel>::Pack(m);
+            }
+            StoreWords(words, out + first, n);
+        }
+    }
+}
+
+// The 8-bit pixels through the level table: slots of a pass, their words,
+// and the positions of any marked slot worked out together at the end.
+template <class Row, class Math>
+inline void FillLooked(Row& row, const Math& math, const LevelTable8& table, PF_Pixel8* out,
+                       std::size_t count)
+{
+    const uint32_t* __restrict words_of = table.Words();
+    const float cells = table.Cells();
+    for (std::size_t first = 0; first < count; first += kChunk) {
+        const std::size_t n = std::min(kChunk, count - first);
+        row.Prepare(first, n);
+        float t[kChunk];
+        int32_t slot[kChunk];
+        uint32_t words[kChunk];
+        for (std::size_t i = 0; i < n; ++i) {
+            const float ti = row.At(first + i);   // 0..1
+            t[i] = ti;
+            const int32_t inside = int32_t(ti * cells) + 1;
+            slot[i] = inside & -int32_t(ti > 0.0f);
+        }
+        uint8_t marks[kChunk + 8] = {};
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint32_t word = words_of[slot[i]];
+            words[i] = word;
+            marks[i] = uint8_t(word == LevelTable8::kWorkOut);
+        }
+        // The marked positions, found eight at a time (marks are sparse),
+        // are worked out together.
+        float marked_t[kChunk];
+        uint32_t marked_at[kChunk], worked[kChunk];
+        std::size_t m = 0;
+        for (std::size_t i0 = 0; i0 < n; i0 += 8) {
+            uint64_t group;
+            std::memcpy(&group, marks + i0, sizeof group);
+            while (group != 0) {
+                const std::size_t i = i0 + std::size_t(std::countr_zero(group)) / 8;
+                group &= group - 1;
+                marked_t[m] = t[i];
+                marked_at[m++] = uint32_t(i);
+            }
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            float c[4];
+            math.At(marked_t[j], c);
+            worked[j] = RampMath::Pack8(c);
+        }
+        for (std::size_t j = 0; j < m; ++j) words[marked_at[j]] = worked[j];
+        StoreWords(words, out + first, n);
+    }
+}
+
+#if defined(OMBRIX_LOOKED_ROWS_AVX2)
+
+// The level-table rows of the linear and radial styles written out for
+// AVX2, eight pixels a step: the positions with the same single-precision
+// operations as LinearRow and RadialRow, the table's words fetched in one
+// gather and stored straight into the row, and the marked positions
+// gathered for working out after each pass.
+#define OMBRIX_AVX2 __attribute__((target("avx2")))
+
+OMBRIX_AVX2 inline __m256 UnitOf8(__m256 v)
+{
+    // max(v, 0) gives its second operand for NaN and for -0: Unit's 0.
+    return _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+}
+
+OMBRIX_AVX2 inline __m256 PositionsOf8(const LinearRow& row, __m256i x)
+{
+    const __m256 p = _mm256_sub_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(row.start_x));
+    const __m256 along =
+        _mm256_add_ps(_mm256_mul_ps(p, _mm256_set1_ps(row.ux)), _mm256_set1_ps(row.along_y));
+    return UnitOf8(_mm256_div_ps(along, _mm256_set1_ps(row.length)));
+}
+
+OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, __m256i x)
+{
+    const __m256 p = _mm256_sub_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(row.start_x));
+    const __m256 distance =
+        _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(p, p), _mm256_set1_ps(row.qq)));
+    return UnitOf8(_mm256_div_ps(distance, _mm256_set1_ps(row.length)));
+}
+
+template <class Row, class Math>
+OMBRIX_AVX2 void FillLookedAvx2(const Row& row, const Math& math, const LevelTable8& table,
+                                PF_Pixel8* out, std::size_t count)
+{
+    const uint32_t* words_of = table.Words();
+    const float cells = table.Cells();
+    const __m256 cells8 = _mm256_set1_ps(cells);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i work_out = _mm256_set1_epi32(int32_t(LevelTable8::kWorkOut));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    float marked_t[kChunk];
+    uint32_t marked_at[kChunk], worked[kChunk];
+    for (std::size_t first = 0; first < count; first += kChunk) {
+        const std::size_t n = std::min(kChunk, count - first);
+        PF_Pixel8* pass = out + first;
+        std::size_t m = 0, i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i x =
+                _mm256_add_epi32(_mm256_set1_epi32(row.x0 + int32_t(first + i)), lanes);
+            const __m256 t = PositionsOf8(row, x);
+            const __m256i inside =
+                _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(t, cells8)), one);
+            const __m256i slot = _mm256_and_si256(
+                inside, _mm256_castps_si256(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ)));
+            const __m256i words =
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(words_of), slot, 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pass + i), words);
+            int marks = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(words, work_out)));
+            if (marks != 0) {
+                float t8[8];
+                _mm256_storeu_ps(t8, t);
+                while (marks != 0) {
+                    const int lane = __builtin_ctz(unsigned(marks));
+                    marks &= marks - 1;
+                    marked_t[m] = t8[lane];
+                    marked_at[m++] = uint32_t(i + std::size_t(lane));
+                }
+            }
+        }
+        for (; i < n; ++i) {
+            const float t = row.At(first + i);
+            const int32_t slot = t > 0.0f ? int32_t(t * cells) + 1 : 0;
+            const uint32_t word = words_of[slot];
+            std::memcpy(pass + i, &word, sizeof word);
+            if (word != LevelTable8::kWorkOut) continue;
+            marked_t[m] = t;
+            marked_at[m++] = uint32_t(i);
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            float c[4];
+            math.At(marked_t[j], c);
+            worked[j] = RampMath::Pack8(c);
+        }
+        for (std::size_t j = 0; j < m; ++j)
+            std::memcpy(pass + marked_at[j], &worked[j], sizeof worked[j]);
+    }
+}
+
+#undef OMBRIX_AVX2
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+template <class Row, class Style, class Math>
+inline void FillRowLooked(const Style& style, const Math& math, const LevelTable8& table,
+                          int32_t x0, int32_t y, PF_Pixel8* out, std::size_t count)
+{
+    Row row(style, x0, y);
+    FillLooked(row, math, table, out, count);
+}
+
+template <class Row, class Style, class Math, class Pixel>
+inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y, Pixel* out,
+                    std::size_t count)
+{
+    Row row(style, x0, y);
+    Fill(row, math, out, count);
+}
+
+}  // namespace
+
+#define OMBRIX_DEFINE_FILL_RUN(Style, RowKind, Ramp, MathKind, Pixel)                       \
+    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS                                                 \
+    void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y, Pixel* out,    \
+                 std::size_t count)                                                          \
+    {                                                                                        \
+        FillRow<RowKind>(style, RampMath::MathKind(ramp), x0, y, out, count);                \
+    }
+#define OMBRIX_DEFINE_LOOKED_RUN(Style, RowKind, Ramp, MathKind)                                \
+    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS                                                 \
+    void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
+                 int32_t y, PF_Pixel8* out, std::size_t count)                               \
+    {                                                                                        \
+        if (table.Empty()) return FillRun(style, ramp, x0, y, out, count);                   \
+        FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \
+    }
+#define OMBRIX_DEFINE_FILL_RUNS(Style, RowKind)                                    \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel8)          \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel16)         \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_PixelFloat)      \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel8)      \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel16)     \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_PixelFloat)  \
+    OMBRIX_DEFINE_LOOKED_RUN(Style, RowKind, TwoColorRamp, Two)                   \
+    OMBRIX_DEFINE_LOOKED_RUN(Style, RowKind, ThreeColorRamp, Three)
+
+// Linear and radial: written out for AVX2 where the processor has it, else
+// the loops above for the baseline.
+#if defined(OMBRIX_LOOKED_ROWS_AVX2)
+#define OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, Ramp, MathKind)                            \
+    void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
+                 int32_t y, PF_Pixel8* out, std::size_t count)                               \
+    {                                                                                        \
+        if (table.Empty()) return FillRun(style, ramp, x0, y, out, count);                   \
+        if (HasAvx2())                                                                       \
+            return FillLookedAvx2(RowKind(style, x0, y), RampMath::MathKind(ramp), table,   \
+                                  out, count);                                               \
+        FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \
+    }
+#else
+#define OMBRIX_DEFINE_DISPATCHED_RUN OMBRIX_DEFINE_LOOKED_RUN
+#endif
+#define OMBRIX_DEFINE_DISPATCHED_RUNS(Style, RowKind)                             \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel8)          \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel16)         \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_PixelFloat)      \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel8)      \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel16)     \
+    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_PixelFloat)  \
+    OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, TwoColorRamp, Two)               \
+    OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, ThreeColorRamp, Three)
+
+OMBRIX_DEFINE_DISPATCHED_RUNS(LinearStyle, LinearRow)
+OMBRIX_DEFINE_DISPATCHED_RUNS(RadialStyle, RadialRow)
+OMBRIX_DEFINE_FILL_RUNS(ReflectedStyle, CalledRow<ReflectedStyle>)
+OMBRIX_DEFINE_FILL_RUNS(DiamondStyle, CalledRow<DiamondStyle>)
+
+}  // namespace Ombrix::GradientOverlay
