@@ -329,15 +329,19 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
         if (table.Empty()) return FillRun(style, ramp, x0, y, out, count);                   \
         FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \
     }
-#define OMBRIX_DEFINE_FILL_RUNS(Style, RowKind)                                    \
+// Every depth's run of a style for two and three colours; LookedRun defines
+// the 8-bit runs through the level table.
+#define OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, LookedRun)                         \
     OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel8)          \
     OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel16)         \
     OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_PixelFloat)      \
     OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel8)      \
     OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel16)     \
     OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_PixelFloat)  \
-    OMBRIX_DEFINE_LOOKED_RUN(Style, RowKind, TwoColorRamp, Two)                   \
-    OMBRIX_DEFINE_LOOKED_RUN(Style, RowKind, ThreeColorRamp, Three)
+    LookedRun(Style, RowKind, TwoColorRamp, Two)                                  \
+    LookedRun(Style, RowKind, ThreeColorRamp, Three)
+#define OMBRIX_DEFINE_FILL_RUNS(Style, RowKind) \
+    OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_LOOKED_RUN)
 
 // Linear and radial: written out for AVX2 where the processor has it, else
 // the loops above for the baseline.
@@ -355,15 +359,8 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
 #else
 #define OMBRIX_DEFINE_DISPATCHED_RUN OMBRIX_DEFINE_LOOKED_RUN
 #endif
-#define OMBRIX_DEFINE_DISPATCHED_RUNS(Style, RowKind)                             \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel8)          \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel16)         \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_PixelFloat)      \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel8)      \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel16)     \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_PixelFloat)  \
-    OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, TwoColorRamp, Two)               \
-    OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, ThreeColorRamp, Three)
+#define OMBRIX_DEFINE_DISPATCHED_RUNS(Style, RowKind) \
+    OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_DISPATCHED_RUN)
 
 OMBRIX_DEFINE_DISPATCHED_RUNS(LinearStyle, LinearRow)
 OMBRIX_DEFINE_DISPATCHED_RUNS(RadialStyle, RadialRow)
