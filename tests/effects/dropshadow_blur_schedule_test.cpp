@@ -37,13 +37,27 @@ std::vector<BlurSample> RandomSamples(std::mt19937& rng, std::size_t count, bool
     return out;
 }
 
-// Bitwise equality, so that NaN equals NaN and -0 differs from +0.
+// The same double: the same bits, so that -0 differs from +0, or NaN on
+// both sides. Which NaN comes out of an operation on two NaNs depends on
+// the order the compiler gives the operands (it differs between optimised
+// and debug builds), and every NaN becomes 0 when the blur is written.
+bool SameValue(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+bool SameSample(const BlurSample& a, const BlurSample& b)
+{
+    return SameValue(a.a, b.a) && SameValue(a.r, b.r) && SameValue(a.g, b.g) &&
+           SameValue(a.b, b.b);
+}
+
 void ExpectSameBits(const std::vector<BlurSample>& got, const std::vector<BlurSample>& want,
                     const char* what, double d, int64_t n)
 {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i)
-        ASSERT_EQ(std::memcmp(&got[i], &want[i], sizeof(BlurSample)), 0)
+        ASSERT_TRUE(SameSample(got[i], want[i]))
             << what << " d " << d << " n " << n << " at " << i << ": " << got[i].a << " vs "
             << want[i].a;
 }
@@ -184,7 +198,7 @@ TEST(SoftnessBlurSchedule, AlphaAloneGivesTheFourChannelBlursAlphas)
                     }
                 }
                 for (std::size_t i = 0; i < in.size(); ++i)
-                    ASSERT_EQ(std::memcmp(&alpha[i], &all[i].a, sizeof(double)), 0)
+                    ASSERT_TRUE(SameValue(alpha[i], all[i].a))
                         << "d " << d << " " << width << " x " << height << " at " << i << ": "
                         << alpha[i] << " vs " << all[i].a;
             }
