@@ -31,8 +31,8 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 struct Field {
     PixelRect rect{};
-    std::vector<float> distances;
-    std::vector<uint32_t> nearest;
+    FieldDistances distances;
+    FieldNearest nearest;
 
     int Width() const { return rect.right - rect.left; }
     float At(int x, int y) const { return distances[std::size_t(y - rect.top) * Width() + (x - rect.left)]; }
@@ -535,7 +535,7 @@ TEST(StrokeDistanceField, InfiniteFloatAlphaGivesDefinedSeeds)
     w.SetAlpha(1, 0, inf);
     w.SetAlpha(2, 0, inf);   // inf / inf: taken as starting at 0
     const Field f = Transform<DepthFloat, ChamferMask5>(w.World(), 0.0, 0.0, PixelRect{0, 0, 4, 1}, false);
-    EXPECT_EQ(f.distances, (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(f.distances, (FieldDistances{1.0f, 0.0f, 0.0f, 1.0f}));
 }
 
 TEST(StrokeDistanceField, ExtremeSizesAndRectanglesStayInsideTheWorld)
