@@ -26,7 +26,8 @@ inline constexpr uint32_t kNoNearestSource = 0xFFFFFFFFu;
 // The plain transform. `rect` comes in as the source's alpha bounding box and
 // goes out grown by trunc(size + 1.5) on every side, clamped to the world;
 // `distances` is resized to the grown rectangle's pixel count (new elements
-// are not cleared) and every element is written, row by row. `threshold` (0..1) is the alpha level that counts as inside.
+// are not cleared) and every element is written, row by row. `threshold`
+// (0..1) is the alpha level that counts as inside.
 template <class Traits, class Mask>
 void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
                      FieldDistances& distances);
