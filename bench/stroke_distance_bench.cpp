@@ -96,7 +96,7 @@ template <class Traits>
 void Distance(benchmark::State& state)
 {
     const auto& src = Frame<Traits>();
-    std::vector<float> distances;
+    FieldDistances distances;
     for (auto _ : state) {
         PixelRect rect = ShapesBox();
         ChamferDistance<Traits, ChamferMask7>(&src.world, kSize, kThreshold, rect, distances);
@@ -109,8 +109,8 @@ template <class Traits>
 void DistanceNearest(benchmark::State& state)
 {
     const auto& src = Frame<Traits>();
-    std::vector<float> distances;
-    std::vector<uint32_t> nearest;
+    FieldDistances distances;
+    FieldNearest nearest;
     for (auto _ : state) {
         PixelRect rect = ShapesBox();
         ChamferDistanceNearest<Traits, ChamferMask7>(&src.world, kSize, kThreshold, rect,
@@ -133,7 +133,7 @@ void DistanceThreads(benchmark::State& state)
         worker();
         for (std::thread& t : pool) t.join();
     };
-    std::vector<float> distances;
+    FieldDistances distances;
     PixelRect warm = ShapesBox();
     ChamferDistance<Traits, ChamferMask7>(&src.world, kSize, kThreshold, warm, distances, threads);
     const bench_floor::Stopwatch watch;

@@ -395,7 +395,7 @@ private:
 
 template <class Traits, class Mask>
 void RunChamfer(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
-                std::vector<float>& distances, std::vector<uint32_t>* nearest,
+                FieldDistances& distances, FieldNearest* nearest,
                 const FieldThreads* threads)
 {
     const int32_t worldWidth = world ? std::max<int32_t>(world->width, 0) : 0;
@@ -434,46 +434,46 @@ void RunChamfer(const PF_EffectWorld* world, double size, double threshold, Pixe
 
 template <class Traits, class Mask>
 void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
-                     std::vector<float>& distances)
+                     FieldDistances& distances)
 {
     RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, nullptr, nullptr);
 }
 
 template <class Traits, class Mask>
 void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
-                     std::vector<float>& distances, const FieldThreads& threads)
+                     FieldDistances& distances, const FieldThreads& threads)
 {
     RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, nullptr, &threads);
 }
 
 template <class Traits, class Mask>
 void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
-                            PixelRect& rect, std::vector<float>& distances,
-                            std::vector<uint32_t>& nearest)
+                            PixelRect& rect, FieldDistances& distances,
+                            FieldNearest& nearest)
 {
     RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, &nearest, nullptr);
 }
 
 template <class Traits, class Mask>
 void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
-                            PixelRect& rect, std::vector<float>& distances,
-                            std::vector<uint32_t>& nearest, const FieldThreads& threads)
+                            PixelRect& rect, FieldDistances& distances,
+                            FieldNearest& nearest, const FieldThreads& threads)
 {
     RunChamfer<Traits, Mask>(world, size, threshold, rect, distances, &nearest, &threads);
 }
 
 #define OMBRIX_CHAMFER_MEMBERS(Traits, Mask)                                                   \
     template void ChamferDistance<Traits, Mask>(const PF_EffectWorld*, double, double,         \
-                                                PixelRect&, std::vector<float>&);              \
+                                                PixelRect&, FieldDistances&);              \
     template void ChamferDistanceNearest<Traits, Mask>(const PF_EffectWorld*, double, double,  \
-                                                       PixelRect&, std::vector<float>&,        \
-                                                       std::vector<uint32_t>&);        \
+                                                       PixelRect&, FieldDistances&,        \
+                                                       FieldNearest&);        \
     template void ChamferDistance<Traits, Mask>(const PF_EffectWorld*, double, double,         \
-                                                PixelRect&, std::vector<float>&,               \
+                                                PixelRect&, FieldDistances&,               \
                                                 const FieldThreads&);                          \
     template void ChamferDistanceNearest<Traits, Mask>(const PF_EffectWorld*, double, double,  \
-                                                       PixelRect&, std::vector<float>&,        \
-                                                       std::vector<uint32_t>&,                 \
+                                                       PixelRect&, FieldDistances&,        \
+                                                       FieldNearest&,                 \
                                                        const FieldThreads&);
 OMBRIX_CHAMFER_MEMBERS(Depth8, ChamferMask5)
 OMBRIX_CHAMFER_MEMBERS(Depth16, ChamferMask5)

@@ -14,6 +14,7 @@
 #include "framework/pixel.h"
 #include "chamfer_mask.h"
 #include "distance_field_tiles.h"
+#include "field_buffer.h"
 
 namespace Ombrix {
 
@@ -24,29 +25,30 @@ inline constexpr uint32_t kNoNearestSource = 0xFFFFFFFFu;
 
 // The plain transform. `rect` comes in as the source's alpha bounding box and
 // goes out grown by trunc(size + 1.5) on every side, clamped to the world;
-// `distances` is resized to the grown rectangle's pixel count and filled row
-// by row. `threshold` (0..1) is the alpha level that counts as inside.
+// `distances` is resized to the grown rectangle's pixel count (new elements
+// are not cleared) and every element is written, row by row. `threshold`
+// (0..1) is the alpha level that counts as inside.
 template <class Traits, class Mask>
 void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
-                     std::vector<float>& distances);
+                     FieldDistances& distances);
 
 // The same, also filling `nearest` with, for each pixel, the row-major index
 // (within the grown rectangle) of the inside pixel whose distance it took, or
 // kNoNearestSource.
 template <class Traits, class Mask>
 void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
-                            PixelRect& rect, std::vector<float>& distances,
-                            std::vector<uint32_t>& nearest);
+                            PixelRect& rect, FieldDistances& distances,
+                            FieldNearest& nearest);
 
 // The same two on the given threads: the same distances and nearest sources
 // whatever the threads (fields too small to share run on this thread).
 template <class Traits, class Mask>
 void ChamferDistance(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
-                     std::vector<float>& distances, const FieldThreads& threads);
+                     FieldDistances& distances, const FieldThreads& threads);
 template <class Traits, class Mask>
 void ChamferDistanceNearest(const PF_EffectWorld* world, double size, double threshold,
-                            PixelRect& rect, std::vector<float>& distances,
-                            std::vector<uint32_t>& nearest, const FieldThreads& threads);
+                            PixelRect& rect, FieldDistances& distances,
+                            FieldNearest& nearest, const FieldThreads& threads);
 
 // Strokes narrower than 5 pixels use the 5 x 5 mask, wider ones the 7 x 7
 // mask (a NaN size takes the wider one).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "field_buffer.h"
 #include "framework/pixel.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"
@@ -48,8 +49,8 @@ struct StrokeSettings {
     GradientEvaluatorPtr evaluator;         // Grd kind only
     std::unique_ptr<TextureSampler> sampler;   // or none
     PixelRect rect{0, 0, 0, 0};             // B: the layer's bounding box grown by the stroke
-    std::vector<float> distances;           // one per pixel of B, row-major
-    std::vector<uint32_t> nearest;          // HLS only: nearest inside pixel, one per pixel of B
+    FieldDistances distances;               // one per pixel of B, row-major
+    FieldNearest nearest;                   // HLS only: nearest inside pixel, one per pixel of B
 
     // Pixels of B, each with its place in the per-rectangle vectors.
     std::size_t RectPixelCount() const { return std::size_t(rect.Width() * rect.Height()); }

@@ -20,14 +20,14 @@ namespace {
 // Row distances around the edges the rule tests: the outer edge at
 // size + 0.5 and one float either side, coverage near 1e-6, whole and
 // fractional distances, unreached pixels and values no field holds.
-std::vector<float> EdgeDistances(float size, std::mt19937& random)
+FieldDistances EdgeDistances(float size, std::mt19937& random)
 {
     const float reach = size + 0.5f;
-    std::vector<float> v = {0.0f, 0.25f, 1.0f, reach, std::nextafter(reach, 0.0f),
-                            std::nextafter(reach, 100.0f), reach - 1e-6f, reach - 2e-6f,
-                            reach - 1.0f, reach - 0.5f, kChamferUnreached,
-                            std::nextafter(kChamferUnreached, 0.0f), 2e10f, -0.0f, -1.0f,
-                            std::nanf(""), INFINITY, -INFINITY};
+    FieldDistances v = {0.0f, 0.25f, 1.0f, reach, std::nextafter(reach, 0.0f),
+                        std::nextafter(reach, 100.0f), reach - 1e-6f, reach - 2e-6f,
+                        reach - 1.0f, reach - 0.5f, kChamferUnreached,
+                        std::nextafter(kChamferUnreached, 0.0f), 2e10f, -0.0f, -1.0f,
+                        std::nanf(""), INFINITY, -INFINITY};
     std::uniform_real_distribution<float> spread(0.0f, reach + 2.0f);
     while (v.size() < 200) v.push_back(spread(random));
     std::shuffle(v.begin(), v.end(), random);

@@ -31,8 +31,8 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 struct Field {
     PixelRect rect{};
-    std::vector<float> distances;
-    std::vector<uint32_t> nearest;
+    FieldDistances distances;
+    FieldNearest nearest;
 
     int Width() const { return rect.right - rect.left; }
     float At(int x, int y) const { return distances[std::size_t(y - rect.top) * Width() + (x - rect.left)]; }
@@ -535,7 +535,7 @@ TEST(StrokeDistanceField, InfiniteFloatAlphaGivesDefinedSeeds)
     w.SetAlpha(1, 0, inf);
     w.SetAlpha(2, 0, inf);   // inf / inf: taken as starting at 0
     const Field f = Transform<DepthFloat, ChamferMask5>(w.World(), 0.0, 0.0, PixelRect{0, 0, 4, 1}, false);
-    EXPECT_EQ(f.distances, (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(f.distances, (FieldDistances{1.0f, 0.0f, 0.0f, 1.0f}));
 }
 
 TEST(StrokeDistanceField, ExtremeSizesAndRectanglesStayInsideTheWorld)
@@ -591,8 +591,8 @@ TEST(StrokeDistanceField, EmptyWorldsAndWorldsWithoutPixels)
     TestWorld<Depth8> blank(4, 4);
     blank.World()->data = nullptr;
     f = Transform<Depth8, ChamferMask5>(blank.World(), 1.0, 0.5, PixelRect{1, 1, 2, 2}, true);
-    EXPECT_EQ(f.distances, std::vector<float>(16, kFar));
-    EXPECT_EQ(f.nearest, std::vector<uint32_t>(16, kNone));
+    EXPECT_EQ(f.distances, FieldDistances(16, kFar));
+    EXPECT_EQ(f.nearest, FieldNearest(16, kNone));
 }
 
 TEST(StrokeDistanceField, NanThresholdCountsAsZero)
@@ -610,8 +610,8 @@ TEST(StrokeDistanceField, VectorsAreResizedWhateverTheyHeld)
     TestWorld<Depth8> w(5, 5);
     w.SetAlpha(2, 2, 255);
     PixelRect rect{2, 2, 3, 3};
-    std::vector<float> distances(1000, -7.0f);
-    std::vector<uint32_t> nearest(3, 99u);
+    FieldDistances distances(1000, -7.0f);
+    FieldNearest nearest(3, 99u);
     ChamferDistanceNearest<Depth8, ChamferMask5>(w.World(), 0.0, 0.0, rect, distances, nearest);
     ASSERT_EQ(distances.size(), 9u);
     ASSERT_EQ(nearest.size(), 9u);
@@ -669,8 +669,8 @@ TEST(StrokeDistanceField, ComputedFromTheWorldPicksMaskAndDepth)
     other.distances.assign(5, 7.0f);
     other.nearest.assign(2, 9u);
     EXPECT_FALSE(Stroke::ComputeStrokeField(3, w8.World(), PixelRect{1, 2, 3, 4}, other));
-    EXPECT_EQ(other.distances, std::vector<float>(5, 7.0f));
-    EXPECT_EQ(other.nearest, std::vector<uint32_t>(2, 9u));
+    EXPECT_EQ(other.distances, FieldDistances(5, 7.0f));
+    EXPECT_EQ(other.nearest, FieldNearest(2, 9u));
 }
 
 }  // namespace

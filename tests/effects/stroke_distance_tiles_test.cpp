@@ -5,7 +5,9 @@
 // brute-force reference transform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -55,8 +57,8 @@ void ExpectSameField(const TestWorld<Traits>& world, double size, double thresho
 {
     const PixelRect all{0, 0, world.Width(), world.Height()};
     PixelRect plainRect = all;
-    std::vector<float> plain;
-    std::vector<uint32_t> plainNearest;
+    FieldDistances plain;
+    FieldNearest plainNearest;
     if (nearest)
         ChamferDistanceNearest<Traits, Mask>(world.World(), size, threshold, plainRect, plain,
                                              plainNearest);
@@ -66,8 +68,8 @@ void ExpectSameField(const TestWorld<Traits>& world, double size, double thresho
 
     for (const int count : {0, 1, 2, 3, 8}) {
         PixelRect rect = all;
-        std::vector<float> d;
-        std::vector<uint32_t> n;
+        FieldDistances d;
+        FieldNearest n;
         const FieldThreads threads = OwnThreads(count);
         if (nearest)
             ChamferDistanceNearest<Traits, Mask>(world.World(), size, threshold, rect, d, n,
@@ -116,8 +118,8 @@ TEST(DistanceFieldTiles, SharedFieldMatchesTheReferenceTransform)
         const Testing::ReferenceField want =
             Testing::ReferenceChamfer(world, large, size, 0.5, all);
         PixelRect rect = all;
-        std::vector<float> d;
-        std::vector<uint32_t> n;
+        FieldDistances d;
+        FieldNearest n;
         if (large)
             ChamferDistanceNearest<Depth8, ChamferMask7>(world.World(), size, 0.5, rect, d, n,
                                                          OwnThreads(3));
@@ -130,6 +132,91 @@ TEST(DistanceFieldTiles, SharedFieldMatchesTheReferenceTransform)
             ASSERT_EQ(n[i], want.nearest[i]) << i;
         }
     }
+}
+
+// The field's storage is not cleared before the transform: whatever the
+// buffers held must not show in the result. Buffers already the field's
+// size (or larger) keep their old contents where nothing is written, so
+// values that would win every comparison (negative, zero) or lose every one
+// (NaN), left there on purpose, would change the distances or the nearest
+// sources of any pixel read before it is written.
+TEST(DistanceFieldTiles, EveryElementIsWrittenBeforeItIsRead)
+{
+    std::mt19937 rng(5);
+    TestWorld<Depth8> w8(700, 160);
+    PaintShapes(w8, rng);
+    TestWorld<DepthFloat> wf(700, 160);
+    PaintShapes(wf, rng);
+    struct Poison {
+        float distance;
+        uint32_t nearest;
+        std::size_t extra;   // the buffers held this many more elements
+    };
+    const Poison poisons[] = {{-1.0f, 0u, 0},
+                              {0.0f, 0x5A5A5A5Au, 1000},
+                              {std::numeric_limits<float>::quiet_NaN(), 0xFFFFFFFEu, 0}};
+    const PixelRect box{30, 20, 660, 150};
+    for (const Poison& p : poisons) {
+        for (const int threads : {-1, 0, 3}) {   // -1: the plain walk
+            auto check = [&](auto traits, const auto& world, bool large, double size,
+                             bool nearest) {
+                using Traits = decltype(traits);
+                const Testing::ReferenceField want =
+                    Testing::ReferenceChamfer(world, large, size, 0.5, box);
+                const std::size_t count = want.distances.size();
+                ASSERT_GE(count, std::size_t(1) << 16) << "too small to be shared";
+                FieldDistances d(count + p.extra);
+                FieldNearest n(count + p.extra);
+                std::fill(d.begin(), d.end(), p.distance);
+                std::fill(n.begin(), n.end(), p.nearest);
+                PixelRect rect = box;
+                auto run = [&](auto mask) {
+                    using Mask = decltype(mask);
+                    const FieldThreads own = OwnThreads(std::max(threads, 0));
+                    if (nearest && threads < 0)
+                        ChamferDistanceNearest<Traits, Mask>(world.World(), size, 0.5, rect, d, n);
+                    else if (nearest)
+                        ChamferDistanceNearest<Traits, Mask>(world.World(), size, 0.5, rect, d, n,
+                                                             own);
+                    else if (threads < 0)
+                        ChamferDistance<Traits, Mask>(world.World(), size, 0.5, rect, d);
+                    else
+                        ChamferDistance<Traits, Mask>(world.World(), size, 0.5, rect, d, own);
+                };
+                if (large) run(ChamferMask7{});
+                else run(ChamferMask5{});
+                ASSERT_EQ(rect.left, want.rect.left);
+                ASSERT_EQ(rect.bottom, want.rect.bottom);
+                ASSERT_EQ(d.size(), count);
+                ASSERT_EQ(std::memcmp(d.data(), want.distances.data(), count * sizeof(float)), 0)
+                    << threads << " threads, poison " << p.distance;
+                if (nearest) {
+                    ASSERT_EQ(n.size(), count);
+                    for (std::size_t i = 0; i < count; ++i)
+                        ASSERT_EQ(n[i], want.nearest[i]) << i << ", " << threads << " threads";
+                }
+            };
+            check(Depth8{}, w8, false, 3.0, true);
+            check(Depth8{}, w8, true, 10.0, true);
+            check(DepthFloat{}, wf, true, 10.0, false);
+        }
+    }
+}
+
+// A world record without pixels gives the far value everywhere, whatever the
+// buffers held.
+TEST(DistanceFieldTiles, WorldWithoutPixelsOverwritesOldContents)
+{
+    TestWorld<Depth8> w(40, 30);
+    PF_EffectWorld bare = *w.World();
+    bare.data = nullptr;
+    PixelRect rect{10, 10, 20, 20};
+    FieldDistances d(40 * 30, -1.0f);
+    FieldNearest n(40 * 30, 7u);
+    ChamferDistanceNearest<Depth8, ChamferMask5>(&bare, 3.0, 0.5, rect, d, n);
+    ASSERT_EQ(d.size(), std::size_t(18 * 18));
+    for (float v : d) EXPECT_EQ(v, kChamferUnreached);
+    for (uint32_t v : n) EXPECT_EQ(v, kNoNearestSource);
 }
 
 }  // namespace
