@@ -50,18 +50,11 @@ OMBRIX_LANE V Splat(float x)
     }
 }
 
-// c ? a : b, lane by lane for vectors. Sixteen lanes are picked as bits:
-// GCC takes a 512-bit select on a mask held in a vector lane by lane, while
-// this gives two instructions with the mask left in a mask register.
+// c ? a : b, lane by lane for vectors.
 template <class C, class V>
 OMBRIX_LANE V Pick(C c, V a, V b)
 {
-    if constexpr (sizeof(V) == 64) {
-        using M = decltype(a < a);
-        return (V)((M(a) & c) | (M(b) & ~c));
-    } else {
-        return c ? a : b;
-    }
+    return c ? a : b;
 }
 
 // std::min and std::max as the standard defines them, NaNs included.
@@ -131,15 +124,19 @@ constexpr bool UnitOfLevel8IsTheQuotient()
 static_assert(UnitOfLevel8IsTheQuotient());
 
 // Whether no lane, or every lane, of a comparison holds.
+// Sixteen lanes are folded to eight first, which keeps the test in vector
+// registers.
 template <class M>
 OMBRIX_LANE bool NoLane(M mask)
 {
-    constexpr int kWords = int(sizeof mask / 8);
-    uint64_t w[kWords];
-    std::memcpy(w, &mask, sizeof mask);
-    uint64_t any = 0;
-    for (int k = 0; k < kWords; ++k) any |= w[k];
-    return any == 0;
+    if constexpr (sizeof mask == 64) {
+        return NoLane(__builtin_shufflevector(mask, mask, 0, 1, 2, 3, 4, 5, 6, 7) |
+                      __builtin_shufflevector(mask, mask, 8, 9, 10, 11, 12, 13, 14, 15));
+    } else {
+        uint64_t w[4];
+        std::memcpy(w, &mask, sizeof w);
+        return (w[0] | w[1] | w[2] | w[3]) == 0;
+    }
 }
 template <class M>
 OMBRIX_LANE bool EveryLane(M mask) { return NoLane(~mask); }
