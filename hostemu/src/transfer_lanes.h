@@ -157,9 +157,10 @@ OMBRIX_LANE V ClampLevel(V q, float full)
     return Pick(low < full, low, Splat<V>(full));
 }
 
-// Eight pixels as four channel vectors (alpha, red, green, blue) of their
-// stored values, Raw: the levels as integers, or the floats themselves.
-// Unit gives a channel as 0..1, Weight an alpha as Clamp01 of that, Level
+// A block of kCount pixels (eight, or sixteen for the wide 8-bit block) as
+// four channel vectors (alpha, red, green, blue) of their stored values,
+// Raw: the levels as integers, or the floats themselves. Unit gives a
+// channel as 0..1 (a vector F), Weight an alpha as Clamp01 of that, Level
 // the stored value of a 0..1 result.
 template <class Pixel>
 struct Block;
