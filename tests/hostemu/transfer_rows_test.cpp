@@ -230,6 +230,24 @@ TEST(TransferRows, OverlappingRowsMatchThePixelByPixelReference)
     }
 }
 
+// Where the processor runs the sixteen-pixel rows, the widest choice for 8
+// bits is one (so the tests above check both sets); deep and float rows have
+// one set only.
+TEST(TransferRows, WidestChoiceTakesTheSixteenPixelRowsWhereTheyRun)
+{
+    PF_CompositeMode mode{};
+    mode.xfer = PF_Xfer_MULTIPLY;
+    mode.opacity = 200;
+    mode.opacitySu = 25700;
+    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+        CompositeOp widest, eight;
+        ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &widest, RowWidth::kWidest), PF_Err_NONE);
+        ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &eight, RowWidth::kEight), PF_Err_NONE);
+        const bool wide = depth == Depth::k8 && hostemu::detail::WideRowsRun();
+        EXPECT_EQ(widest.row != eight.row, wide) << "depth " << int(depth);
+    }
+}
+
 // Every pair of 8-bit alphas with colours from the whole range, at opacities
 // where the division by the result alpha rounds differently.
 TEST(TransferRows, EightBitRowsMatchTheReferenceForEveryPairOfAlphas)
@@ -242,24 +260,24 @@ TEST(TransferRows, EightBitRowsMatchTheReferenceForEveryPairOfAlphas)
             dst[size_t(a * 256 + b)] = {uint8_t(b), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
         }
     for (RowWidth width : Widths())
-    for (PF_TransferMode xfer : {PF_Xfer_IN_FRONT, PF_Xfer_BEHIND, PF_Xfer_MULTIPLY, PF_Xfer_SOFT_LIGHT,
-                                 PF_Xfer_COLOR_DODGE, PF_Xfer_HUE})
-        for (int opacity : {255, 200, 77})
-            for (int rgb_only = 0; rgb_only < 2; ++rgb_only) {
-                PF_CompositeMode mode{};
-                mode.xfer = xfer;
-                mode.opacity = A_u_char(opacity);
-                mode.rgb_only = PF_Boolean(rgb_only);
-                CompositeOp got_op, want_op;
-                ASSERT_EQ(hostemu::detail::SelectComposite(Depth::k8, mode, &got_op, width), PF_Err_NONE);
-                ASSERT_EQ(hostemu::reference::SelectReferenceComposite(Depth::k8, mode, &want_op), PF_Err_NONE);
-                std::vector<PF_Pixel8> got = dst, want = dst;
-                got_op.row(src.data(), got.data(), int64_t(src.size()), got_op);
-                want_op.row(src.data(), want.data(), int64_t(src.size()), want_op);
-                ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(PF_Pixel8)), 0)
-                    << "mode " << xfer << " opacity " << opacity << " rgb_only " << rgb_only
-                    << " width " << int(width);
-            }
+        for (PF_TransferMode xfer : {PF_Xfer_IN_FRONT, PF_Xfer_BEHIND, PF_Xfer_MULTIPLY, PF_Xfer_SOFT_LIGHT,
+                                     PF_Xfer_COLOR_DODGE, PF_Xfer_HUE})
+            for (int opacity : {255, 200, 77})
+                for (int rgb_only = 0; rgb_only < 2; ++rgb_only) {
+                    PF_CompositeMode mode{};
+                    mode.xfer = xfer;
+                    mode.opacity = A_u_char(opacity);
+                    mode.rgb_only = PF_Boolean(rgb_only);
+                    CompositeOp got_op, want_op;
+                    ASSERT_EQ(hostemu::detail::SelectComposite(Depth::k8, mode, &got_op, width), PF_Err_NONE);
+                    ASSERT_EQ(hostemu::reference::SelectReferenceComposite(Depth::k8, mode, &want_op), PF_Err_NONE);
+                    std::vector<PF_Pixel8> got = dst, want = dst;
+                    got_op.row(src.data(), got.data(), int64_t(src.size()), got_op);
+                    want_op.row(src.data(), want.data(), int64_t(src.size()), want_op);
+                    ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(PF_Pixel8)), 0)
+                        << "mode " << xfer << " opacity " << opacity << " rgb_only " << rgb_only
+                        << " width " << int(width);
+                }
 }
 
 }  // namespace
