@@ -29,14 +29,25 @@ namespace hostemu::detail::lanes {
 using F8 = float __attribute__((vector_size(32)));
 using I8 = int32_t __attribute__((vector_size(32)));
 using U8 = uint32_t __attribute__((vector_size(32)));
+// Sixteen lanes, for the rows compiled for 512-bit vectors.
+using F16 = float __attribute__((vector_size(64)));
+using I16 = int32_t __attribute__((vector_size(64)));
+using U16 = uint32_t __attribute__((vector_size(64)));
+
+// The number of lanes of a vector, or 1 for a single value.
+template <class V>
+constexpr int kLanes = std::is_arithmetic_v<V> ? 1 : int(sizeof(V) / 4);
 
 template <class V>
 OMBRIX_LANE V Splat(float x)
 {
     if constexpr (std::is_same_v<V, float>)
         return x;
-    else
-        return V{x, x, x, x, x, x, x, x};
+    else {
+        V v;
+        for (int k = 0; k < kLanes<V>; ++k) v[k] = x;
+        return v;
+    }
 }
 
 // c ? a : b, lane by lane for vectors.
@@ -70,7 +81,7 @@ OMBRIX_LANE V Abs(V v)
     if constexpr (std::is_same_v<V, float>) {
         return std::fabs(v);
     } else {
-        I8 bits;
+        decltype(v < v) bits;
         std::memcpy(&bits, &v, sizeof v);
         bits &= 0x7fffffff;
         std::memcpy(&v, &bits, sizeof v);
@@ -84,7 +95,7 @@ OMBRIX_LANE V Sqrt(V v)
     if constexpr (std::is_same_v<V, float>) {
         return std::sqrt(v);
     } else {
-        for (int k = 0; k < 8; ++k) v[k] = std::sqrt(v[k]);
+        for (int k = 0; k < kLanes<V>; ++k) v[k] = std::sqrt(v[k]);
         return v;
     }
 }
@@ -113,13 +124,22 @@ constexpr bool UnitOfLevel8IsTheQuotient()
 static_assert(UnitOfLevel8IsTheQuotient());
 
 // Whether no lane, or every lane, of a comparison holds.
-OMBRIX_LANE bool NoLane(I8 mask)
+// Sixteen lanes are folded to eight first, which keeps the test in vector
+// registers.
+template <class M>
+OMBRIX_LANE bool NoLane(M mask)
 {
-    uint64_t w[4];
-    std::memcpy(w, &mask, sizeof mask);
-    return (w[0] | w[1] | w[2] | w[3]) == 0;
+    if constexpr (sizeof mask == 64) {
+        return NoLane(__builtin_shufflevector(mask, mask, 0, 1, 2, 3, 4, 5, 6, 7) |
+                      __builtin_shufflevector(mask, mask, 8, 9, 10, 11, 12, 13, 14, 15));
+    } else {
+        uint64_t w[4];
+        std::memcpy(w, &mask, sizeof w);
+        return (w[0] | w[1] | w[2] | w[3]) == 0;
+    }
 }
-OMBRIX_LANE bool EveryLane(I8 mask) { return NoLane(~mask); }
+template <class M>
+OMBRIX_LANE bool EveryLane(M mask) { return NoLane(~mask); }
 
 // Alpha as a weight: 0..1, NaN as 0.
 template <class V>
@@ -130,46 +150,55 @@ OMBRIX_LANE V Clamp01(V v)
 
 // q clamped to 0..full, NaN and -0 to 0, in the shapes of a vector max and
 // min: truncated, the same levels as any other clamp to 0..full gives.
-OMBRIX_LANE F8 ClampLevel(F8 q, float full)
+template <class V>
+OMBRIX_LANE V ClampLevel(V q, float full)
 {
-    const F8 low = Pick(0.0f < q, q, Splat<F8>(0.0f));
-    return Pick(low < full, low, Splat<F8>(full));
+    const V low = Pick(0.0f < q, q, Splat<V>(0.0f));
+    return Pick(low < full, low, Splat<V>(full));
 }
 
-// Eight pixels as four channel vectors (alpha, red, green, blue) of their
-// stored values, Raw: the levels as integers, or the floats themselves.
-// Unit gives a channel as 0..1, Weight an alpha as Clamp01 of that, Level
+// A block of kCount pixels (eight, or sixteen for the wide 8-bit block) as
+// four channel vectors (alpha, red, green, blue) of their stored values,
+// Raw: the levels as integers, or the floats themselves. Unit gives a
+// channel as 0..1 (a vector F), Weight an alpha as Clamp01 of that, Level
 // the stored value of a 0..1 result.
 template <class Pixel>
 struct Block;
 
-template <>
-struct Block<PF_Pixel8> {
-    using Raw = I8;
+// An 8-bit block of eight pixels (U = U8) or sixteen (U = U16).
+template <class U>
+struct Block8 {
+    using Raw = decltype(U{} < U{});
+    using F = std::conditional_t<kLanes<U> == 8, F8, F16>;
+    static constexpr int kCount = kLanes<U>;
     OMBRIX_LANE static void Split(const PF_Pixel8* p, Raw ch[4])
     {
-        U8 v;
+        U v;
         std::memcpy(&v, p, sizeof v);
-        for (int c = 0; c < 4; ++c) ch[c] = I8((v >> (8 * c)) & 0xffu);
+        for (int c = 0; c < 4; ++c) ch[c] = Raw((v >> (8 * c)) & 0xffu);
     }
     OMBRIX_LANE static void Join(const Raw ch[4], PF_Pixel8* p)
     {
-        const U8 v = U8(ch[0]) | U8(ch[1]) << 8 | U8(ch[2]) << 16 | U8(ch[3]) << 24;
+        const U v = U(ch[0]) | U(ch[1]) << 8 | U(ch[2]) << 16 | U(ch[3]) << 24;
         std::memcpy(p, &v, sizeof v);
     }
-    OMBRIX_LANE static F8 Unit(Raw v) { return UnitOfLevel8(__builtin_convertvector(v, F8)); }
+    OMBRIX_LANE static F Unit(Raw v) { return UnitOfLevel8(__builtin_convertvector(v, F)); }
     // An 8-bit level is 0..1 already.
-    OMBRIX_LANE static F8 Weight(Raw v) { return Unit(v); }
-    OMBRIX_LANE static Raw Level(F8 v)
+    OMBRIX_LANE static F Weight(Raw v) { return Unit(v); }
+    OMBRIX_LANE static Raw Level(F v)
     {
-        const F8 q = v * 255.0f + 0.5f;
-        return __builtin_convertvector(ClampLevel(q, 255.0f), I8);
+        const F q = v * 255.0f + 0.5f;
+        return __builtin_convertvector(ClampLevel(q, 255.0f), Raw);
     }
 };
+template <>
+struct Block<PF_Pixel8> : Block8<U8> {};
 
 template <>
 struct Block<PF_Pixel16> {
     using Raw = I8;
+    using F = F8;
+    static constexpr int kCount = 8;
     // Each pixel is two words: alpha and red, then green and blue.
     OMBRIX_LANE static void Split(const PF_Pixel16* p, Raw ch[4])
     {
@@ -220,6 +249,8 @@ OMBRIX_LANE void Transpose(const F8 in[4], F8 out[4])
 template <>
 struct Block<PF_PixelFloat> {
     using Raw = F8;
+    using F = F8;
+    static constexpr int kCount = 8;
     OMBRIX_LANE static void Split(const PF_PixelFloat* p, Raw ch[4])
     {
         F8 v[4];

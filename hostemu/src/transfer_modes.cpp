@@ -127,16 +127,17 @@ OMBRIX_LANE void OverPixel(const Pixel& s, Pixel& d, float opacity, bool rgb_onl
     if (!rgb_only) d.alpha = Level<Pixel>(ar);
 }
 
-// OverPixel on eight pixels at once: every lane is worked out, and a lane
-// whose source has no alpha keeps its destination as it was.
-template <class Pixel, class Mode, bool kRgbOnly>
+// OverPixel on a block of pixels at once (eight, or sixteen for B a wide
+// block): every lane is worked out, and a lane whose source has no alpha
+// keeps its destination as it was.
+template <class Pixel, class Mode, bool kRgbOnly, class B = lanes::Block<Pixel>>
 OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity)
 {
-    using B = lanes::Block<Pixel>;
+    using F = typename B::F;
     typename B::Raw rs[4], rd[4], out[4];
     B::Split(s, rs);
     B::Split(d, rd);
-    const F8 as = B::Weight(rs[0]) * opacity;
+    const F as = B::Weight(rs[0]) * opacity;
     const auto shows = as > 0.0f;
     if (lanes::NoLane(shows)) return;   // a transparent source changes nothing
     if constexpr (std::is_same_v<Pixel, PF_Pixel8> && std::is_same_v<typename Mode::Channel, blends::Normal>) {
@@ -148,18 +149,18 @@ OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity)
             return;
         }
     }
-    const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
-    const F8 ar = as + ab * (1.0f - as);
-    const F8 kb = ab * (1.0f - as);
+    const F ab = kRgbOnly ? Splat<F>(1.0f) : B::Weight(rd[0]);
+    const F ar = as + ab * (1.0f - as);
+    const F kb = ab * (1.0f - as);
     out[0] = kRgbOnly ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
-    F8 cs[3], cb[3], blended[3];
+    F cs[3], cb[3], blended[3];
     for (int c = 0; c < 3; ++c) {
         cs[c] = B::Unit(rs[c + 1]);
         cb[c] = B::Unit(rd[c + 1]);
     }
     Mode::Blend(cb, cs, blended);
     for (int c = 0; c < 3; ++c) {
-        F8 seen;
+        F seen;
         if constexpr (Channels<Pixel>::kInteger && std::is_same_v<typename Mode::Channel, blends::Normal>) {
             // cs + ab (cs - cs) is cs itself for the finite colours of levels.
             seen = cs[c];
@@ -171,24 +172,25 @@ OMBRIX_LANE void OverBlock(const Pixel* s, Pixel* d, float opacity)
     B::Join(out, d);
 }
 
-template <class Pixel, class Mode, bool kRgbOnly>
+template <class Pixel, class Mode, bool kRgbOnly, class B>
 OMBRIX_LANE void OverPixelsOf(const Pixel* src, Pixel* dst, int64_t count, float opacity)
 {
     int64_t i = 0;
     if (Blockwise(src, dst, count))
-        for (; count - i >= 8; i += 8) OverBlock<Pixel, Mode, kRgbOnly>(src + i, dst + i, opacity);
+        for (; count - i >= B::kCount; i += B::kCount)
+            OverBlock<Pixel, Mode, kRgbOnly, B>(src + i, dst + i, opacity);
     for (; i < count; ++i) OverPixel<Pixel, Mode>(src[i], dst[i], opacity, kRgbOnly);
 }
 
-template <class Pixel, class Mode>
+template <class Pixel, class Mode, class B = lanes::Block<Pixel>>
 OMBRIX_LANE void OverPixels(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
 {
     const auto* src = static_cast<const Pixel*>(src_v);
     auto* dst = static_cast<Pixel*>(dst_v);
     if (op.rgb_only)
-        OverPixelsOf<Pixel, Mode, true>(src, dst, count, op.opacity);
+        OverPixelsOf<Pixel, Mode, true, B>(src, dst, count, op.opacity);
     else
-        OverPixelsOf<Pixel, Mode, false>(src, dst, count, op.opacity);
+        OverPixelsOf<Pixel, Mode, false, B>(src, dst, count, op.opacity);
 }
 
 // The source goes under the destination.
@@ -208,45 +210,46 @@ OMBRIX_LANE void BehindPixel(const Pixel& s, Pixel& d, float opacity, bool rgb_o
     if (!rgb_only) d.alpha = Level<Pixel>(ar);
 }
 
-template <class Pixel, bool kRgbOnly>
+template <class Pixel, bool kRgbOnly, class B>
 OMBRIX_LANE void BehindBlock(const Pixel* s, Pixel* d, float opacity)
 {
-    using B = lanes::Block<Pixel>;
+    using F = typename B::F;
     typename B::Raw rs[4], rd[4], out[4];
     B::Split(s, rs);
     B::Split(d, rd);
-    const F8 as = B::Weight(rs[0]) * opacity;
+    const F as = B::Weight(rs[0]) * opacity;
     const auto shows = as > 0.0f;
     if (lanes::NoLane(shows)) return;   // a transparent source changes nothing
-    const F8 ab = kRgbOnly ? Splat<F8>(1.0f) : B::Weight(rd[0]);
-    const F8 ks = as * (1.0f - ab);
-    const F8 ar = ab + ks;
+    const F ab = kRgbOnly ? Splat<F>(1.0f) : B::Weight(rd[0]);
+    const F ks = as * (1.0f - ab);
+    const F ar = ab + ks;
     out[0] = kRgbOnly ? rd[0] : Pick(shows, B::Level(ar), rd[0]);
     for (int c = 1; c < 4; ++c) {
-        const F8 cs = B::Unit(rs[c]), cb = B::Unit(rd[c]);
+        const F cs = B::Unit(rs[c]), cb = B::Unit(rd[c]);
         out[c] = Pick(shows, B::Level((ab * cb + ks * cs) / ar), rd[c]);
     }
     B::Join(out, d);
 }
 
-template <class Pixel, bool kRgbOnly>
+template <class Pixel, bool kRgbOnly, class B>
 OMBRIX_LANE void BehindPixelsOf(const Pixel* src, Pixel* dst, int64_t count, float opacity)
 {
     int64_t i = 0;
     if (Blockwise(src, dst, count))
-        for (; count - i >= 8; i += 8) BehindBlock<Pixel, kRgbOnly>(src + i, dst + i, opacity);
+        for (; count - i >= B::kCount; i += B::kCount)
+            BehindBlock<Pixel, kRgbOnly, B>(src + i, dst + i, opacity);
     for (; i < count; ++i) BehindPixel<Pixel>(src[i], dst[i], opacity, kRgbOnly);
 }
 
-template <class Pixel>
+template <class Pixel, class B = lanes::Block<Pixel>>
 OMBRIX_LANE void BehindPixels(const void* src_v, void* dst_v, int64_t count, const CompositeOp& op)
 {
     const auto* src = static_cast<const Pixel*>(src_v);
     auto* dst = static_cast<Pixel*>(dst_v);
     if (op.rgb_only)
-        BehindPixelsOf<Pixel, true>(src, dst, count, op.opacity);
+        BehindPixelsOf<Pixel, true, B>(src, dst, count, op.opacity);
     else
-        BehindPixelsOf<Pixel, false>(src, dst, count, op.opacity);
+        BehindPixelsOf<Pixel, false, B>(src, dst, count, op.opacity);
 }
 
 // The source replaces the destination, its alpha scaled by the opacity.
@@ -325,6 +328,48 @@ OMBRIX_OVER_ROWS(HardMixRow, Separable<HardMix>)
 #undef OMBRIX_OVER_ROWS
 #undef OMBRIX_ROWS_OF
 
+// The 8-bit rows again, sixteen pixels to a block, for processors with
+// 512-bit vectors: the same operations lane by lane on twice the lanes, so
+// the same bytes. Chosen at run time where the processor has them, beside
+// the clones above; built only where those are (x86-64 ELF with GCC), and
+// elsewhere every row is an eight-pixel one. The modes whose blends GCC
+// would take lane by lane at this width (colour dodge, vivid light and the
+// non-separable ones) keep their eight-pixel rows.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define OMBRIX_WIDE_ROWS 1
+#define OMBRIX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+
+using Wide8 = lanes::Block8<lanes::U16>;
+
+OMBRIX_WIDE_TARGET void BehindRow8Wide(const void* s, void* d, int64_t n, const CompositeOp& op)
+{
+    BehindPixels<PF_Pixel8, Wide8>(s, d, n, op);
+}
+
+#define OMBRIX_WIDE_OVER_ROW(Name, ...)                                                         \
+    OMBRIX_WIDE_TARGET void Name##8Wide(const void* s, void* d, int64_t n, const CompositeOp& op) \
+    {                                                                                           \
+        OverPixels<PF_Pixel8, __VA_ARGS__, Wide8>(s, d, n, op);                                 \
+    }
+OMBRIX_WIDE_OVER_ROW(NormalRow, Separable<Normal>)
+OMBRIX_WIDE_OVER_ROW(AddRow, Separable<AddClamped>)
+OMBRIX_WIDE_OVER_ROW(MultiplyRow, Separable<Multiply>)
+OMBRIX_WIDE_OVER_ROW(ScreenRow, Separable<Screen>)
+OMBRIX_WIDE_OVER_ROW(OverlayRow, Separable<Overlay>)
+OMBRIX_WIDE_OVER_ROW(SoftLightRow, Separable<SoftLight>)
+OMBRIX_WIDE_OVER_ROW(HardLightRow, Separable<HardLight>)
+OMBRIX_WIDE_OVER_ROW(DarkenRow, Separable<Darken>)
+OMBRIX_WIDE_OVER_ROW(LightenRow, Separable<Lighten>)
+OMBRIX_WIDE_OVER_ROW(DifferenceRow, Separable<Difference>)
+OMBRIX_WIDE_OVER_ROW(ColorBurnRow, Separable<ColorBurn>)
+OMBRIX_WIDE_OVER_ROW(ExclusionRow, Separable<Exclusion>)
+OMBRIX_WIDE_OVER_ROW(LinearBurnRow, Separable<LinearBurn>)
+OMBRIX_WIDE_OVER_ROW(LinearLightRow, Separable<LinearLight>)
+OMBRIX_WIDE_OVER_ROW(PinLightRow, Separable<PinLight>)
+OMBRIX_WIDE_OVER_ROW(HardMixRow, Separable<HardMix>)
+#undef OMBRIX_WIDE_OVER_ROW
+#endif
+
 template <class Pixel>
 constexpr CompositeRowFn OfDepth(CompositeRowFn of8, CompositeRowFn of16, CompositeRowFn of_float)
 {
@@ -336,25 +381,30 @@ constexpr CompositeRowFn OfDepth(CompositeRowFn of8, CompositeRowFn of16, Compos
         return of_float;
 }
 
-template <class Pixel>
+template <class Pixel, bool kWide>
 CompositeRowFn RowFor(PF_TransferMode mode)
 {
     switch (mode) {
 #define ROW(Name) OfDepth<Pixel>(Name##8, Name##16, Name##F)
+#if OMBRIX_WIDE_ROWS
+#define WIDE(Name) (kWide ? Name##8Wide : ROW(Name))
+#else
+#define WIDE(Name) ROW(Name)
+#endif
     case PF_Xfer_NONE: return NoneRow;
-    case PF_Xfer_COPY: return ROW(CopyRow);
-    case PF_Xfer_BEHIND: return ROW(BehindRow);
-    case PF_Xfer_IN_FRONT: return ROW(NormalRow);
-    case PF_Xfer_ADD: return ROW(AddRow);
-    case PF_Xfer_MULTIPLY: return ROW(MultiplyRow);
-    case PF_Xfer_SCREEN: return ROW(ScreenRow);
-    case PF_Xfer_OVERLAY: return ROW(OverlayRow);
-    case PF_Xfer_SOFT_LIGHT: return ROW(SoftLightRow);
-    case PF_Xfer_HARD_LIGHT: return ROW(HardLightRow);
-    case PF_Xfer_DARKEN: return ROW(DarkenRow);
-    case PF_Xfer_LIGHTEN: return ROW(LightenRow);
+    case PF_Xfer_COPY: return OfDepth<Pixel>(CopyRow8, CopyRow16, CopyRowF);
+    case PF_Xfer_BEHIND: return WIDE(BehindRow);
+    case PF_Xfer_IN_FRONT: return WIDE(NormalRow);
+    case PF_Xfer_ADD: return WIDE(AddRow);
+    case PF_Xfer_MULTIPLY: return WIDE(MultiplyRow);
+    case PF_Xfer_SCREEN: return WIDE(ScreenRow);
+    case PF_Xfer_OVERLAY: return WIDE(OverlayRow);
+    case PF_Xfer_SOFT_LIGHT: return WIDE(SoftLightRow);
+    case PF_Xfer_HARD_LIGHT: return WIDE(HardLightRow);
+    case PF_Xfer_DARKEN: return WIDE(DarkenRow);
+    case PF_Xfer_LIGHTEN: return WIDE(LightenRow);
     case PF_Xfer_DIFFERENCE:
-    case PF_Xfer_DIFFERENCE2: return ROW(DifferenceRow);
+    case PF_Xfer_DIFFERENCE2: return WIDE(DifferenceRow);
     case PF_Xfer_HUE: return ROW(HueRow);
     case PF_Xfer_SATURATION: return ROW(SaturationRow);
     case PF_Xfer_COLOR: return ROW(ColorRow);
@@ -362,16 +412,17 @@ CompositeRowFn RowFor(PF_TransferMode mode)
     case PF_Xfer_COLOR_DODGE:
     case PF_Xfer_COLOR_DODGE2: return ROW(ColorDodgeRow);
     case PF_Xfer_COLOR_BURN:
-    case PF_Xfer_COLOR_BURN2: return ROW(ColorBurnRow);
-    case PF_Xfer_EXCLUSION: return ROW(ExclusionRow);
-    case PF_Xfer_LINEAR_DODGE: return ROW(AddRow);
-    case PF_Xfer_LINEAR_BURN: return ROW(LinearBurnRow);
-    case PF_Xfer_LINEAR_LIGHT: return ROW(LinearLightRow);
+    case PF_Xfer_COLOR_BURN2: return WIDE(ColorBurnRow);
+    case PF_Xfer_EXCLUSION: return WIDE(ExclusionRow);
+    case PF_Xfer_LINEAR_DODGE: return WIDE(AddRow);
+    case PF_Xfer_LINEAR_BURN: return WIDE(LinearBurnRow);
+    case PF_Xfer_LINEAR_LIGHT: return WIDE(LinearLightRow);
     case PF_Xfer_VIVID_LIGHT: return ROW(VividLightRow);
-    case PF_Xfer_PIN_LIGHT: return ROW(PinLightRow);
-    case PF_Xfer_HARD_MIX: return ROW(HardMixRow);
+    case PF_Xfer_PIN_LIGHT: return WIDE(PinLightRow);
+    case PF_Xfer_HARD_MIX: return WIDE(HardMixRow);
     default: return nullptr;
     }
+#undef WIDE
 #undef ROW
 }
 
@@ -392,14 +443,31 @@ bool NotBlendedHere(PF_TransferMode mode)
 
 }  // namespace
 
-PF_Err SelectComposite(Depth depth, const PF_CompositeMode& mode, CompositeOp* op)
+bool WideRowsRun()
+{
+#if OMBRIX_WIDE_ROWS
+    static const bool runs = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    }();
+    return runs;
+#else
+    return false;
+#endif
+}
+
+PF_Err SelectComposite(Depth depth, const PF_CompositeMode& mode, CompositeOp* op, RowWidth width)
 {
     if (NotBlendedHere(mode.xfer)) return PF_Err_INVALID_CALLBACK;
     CompositeRowFn row = nullptr;
     switch (depth) {
-    case Depth::k8: row = RowFor<PF_Pixel8>(mode.xfer); break;
-    case Depth::k16: row = RowFor<PF_Pixel16>(mode.xfer); break;
-    case Depth::k32: row = RowFor<PF_PixelFloat>(mode.xfer); break;
+    case Depth::k8:
+        row = width == RowWidth::kWidest && WideRowsRun() ? RowFor<PF_Pixel8, true>(mode.xfer)
+                                                           : RowFor<PF_Pixel8, false>(mode.xfer);
+        break;
+    case Depth::k16: row = RowFor<PF_Pixel16, false>(mode.xfer); break;
+    case Depth::k32: row = RowFor<PF_PixelFloat, false>(mode.xfer); break;
     }
     if (!row) return PF_Err_BAD_CALLBACK_PARAM;
     op->row = row;

@@ -24,6 +24,14 @@ struct CompositeOp {
 // 32768) deep and float worlds. Returns 0; PF_Err_INVALID_CALLBACK for a
 // mode this host does not blend (dissolve, the track-matte modes, alpha
 // add); PF_Err_BAD_CALLBACK_PARAM for a number that names no mode.
-PF_Err SelectComposite(Depth depth, const PF_CompositeMode& mode, CompositeOp* op);
+//
+// Where the processor has 512-bit vectors (WideRowsRun), 8-bit rows go
+// sixteen pixels at a time; RowWidth::kEight keeps them to the eight-pixel
+// rows every x86-64 processor runs, so that tests can check both, which give
+// the same bytes.
+enum class RowWidth { kWidest, kEight };
+bool WideRowsRun();
+PF_Err SelectComposite(Depth depth, const PF_CompositeMode& mode, CompositeOp* op,
+                       RowWidth width = RowWidth::kWidest);
 
 }  // namespace hostemu::detail

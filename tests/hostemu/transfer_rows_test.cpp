@@ -7,7 +7,8 @@
 // the row loops. Outputs must match byte for byte, but for the sign and
 // payload of a NaN: which of two NaN operands an addition passes on depends
 // on the order the compiler puts them in, in the reference as much as in
-// the rows, so a NaN need only stay a NaN.
+// the rows, so a NaN need only stay a NaN. Where the processor runs the
+// sixteen-pixel 8-bit rows, those and the eight-pixel ones are both checked.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,14 @@ namespace {
 
 using hostemu::Depth;
 using hostemu::detail::CompositeOp;
+using hostemu::detail::RowWidth;
+
+// The row sets this processor runs.
+std::vector<RowWidth> Widths()
+{
+    if (hostemu::detail::WideRowsRun()) return {RowWidth::kEight, RowWidth::kWidest};
+    return {RowWidth::kEight};
+}
 
 template <class T>
 T Edge(std::mt19937& rng);
@@ -124,7 +133,7 @@ bool Same(const Pixel& a, const Pixel& b)
 }
 
 template <class Pixel>
-void ExpectRowsMatchReference(Depth depth)
+void ExpectRowsMatchReference(Depth depth, RowWidth width)
 {
     std::mt19937 rng(unsigned(depth) * 7919u);
     constexpr size_t kCount = 1200;
@@ -135,7 +144,7 @@ void ExpectRowsMatchReference(Depth depth)
     int checked = 0;
     for (const PF_CompositeMode& mode : Modes(depth)) {
         CompositeOp got_op, want_op;
-        const PF_Err got_err = hostemu::detail::SelectComposite(depth, mode, &got_op);
+        const PF_Err got_err = hostemu::detail::SelectComposite(depth, mode, &got_op, width);
         const PF_Err want_err = hostemu::reference::SelectReferenceComposite(depth, mode, &want_op);
         ASSERT_EQ(got_err, want_err) << "mode " << mode.xfer;
         if (got_err != PF_Err_NONE) continue;
@@ -156,7 +165,7 @@ void ExpectRowsMatchReference(Depth depth)
             for (size_t i = 0; i < kCount; ++i) {
                 if (Same(got[i], want[i])) continue;
                 const Pixel &s = src[i], &d = dst[i], &g = got[i], &w = want[i];
-                FAIL() << "depth " << int(depth) << " mode " << mode.xfer << " rgb_only "
+                FAIL() << "depth " << int(depth) << " width " << int(width) << " mode " << mode.xfer << " rgb_only "
                        << int(mode.rgb_only) << " opacity " << int(mode.opacity) << "/"
                        << mode.opacitySu << " pixel " << i << " of row [" << start << ", +"
                        << count << ")\n src " << +s.alpha << " " << +s.red << " " << +s.green
@@ -173,23 +182,23 @@ void ExpectRowsMatchReference(Depth depth)
 
 TEST(TransferRows, EightBitRowsMatchThePixelByPixelReference)
 {
-    ExpectRowsMatchReference<PF_Pixel8>(Depth::k8);
+    for (RowWidth width : Widths()) ExpectRowsMatchReference<PF_Pixel8>(Depth::k8, width);
 }
 
 TEST(TransferRows, SixteenBitRowsMatchThePixelByPixelReference)
 {
-    ExpectRowsMatchReference<PF_Pixel16>(Depth::k16);
+    for (RowWidth width : Widths()) ExpectRowsMatchReference<PF_Pixel16>(Depth::k16, width);
 }
 
 TEST(TransferRows, FloatRowsMatchThePixelByPixelReferenceIncludingNaNs)
 {
-    ExpectRowsMatchReference<PF_PixelFloat>(Depth::k32);
+    for (RowWidth width : Widths()) ExpectRowsMatchReference<PF_PixelFloat>(Depth::k32, width);
 }
 
 // A row whose source is its destination, or overlaps it a few pixels ahead
 // or behind, gives what the reference gives pixel after pixel.
 template <class Pixel>
-void ExpectOverlappingRowsMatchReference(Depth depth)
+void ExpectOverlappingRowsMatchReference(Depth depth, RowWidth width)
 {
     std::mt19937 rng(unsigned(depth) + 5u);
     const std::vector<Pixel> start = Pixels<Pixel>(rng, 120);
@@ -200,22 +209,43 @@ void ExpectOverlappingRowsMatchReference(Depth depth)
             mode.opacity = 200;
             mode.opacitySu = 25700;
             CompositeOp got_op, want_op;
-            ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &got_op), PF_Err_NONE);
+            ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &got_op, width), PF_Err_NONE);
             ASSERT_EQ(hostemu::reference::SelectReferenceComposite(depth, mode, &want_op), PF_Err_NONE);
             std::vector<Pixel> got = start, want = start;
             got_op.row(got.data() + from, got.data() + to, 100, got_op);
             want_op.row(want.data() + from, want.data() + to, 100, want_op);
             for (size_t i = 0; i < start.size(); ++i)
                 ASSERT_TRUE(Same(got[i], want[i])) << "mode " << xfer << " source at " << from
-                                                   << ", destination at " << to << ", pixel " << i;
+                                                   << ", destination at " << to << ", pixel " << i
+                                                   << ", width " << int(width);
         }
 }
 
 TEST(TransferRows, OverlappingRowsMatchThePixelByPixelReference)
 {
-    ExpectOverlappingRowsMatchReference<PF_Pixel8>(Depth::k8);
-    ExpectOverlappingRowsMatchReference<PF_Pixel16>(Depth::k16);
-    ExpectOverlappingRowsMatchReference<PF_PixelFloat>(Depth::k32);
+    for (RowWidth width : Widths()) {
+        ExpectOverlappingRowsMatchReference<PF_Pixel8>(Depth::k8, width);
+        ExpectOverlappingRowsMatchReference<PF_Pixel16>(Depth::k16, width);
+        ExpectOverlappingRowsMatchReference<PF_PixelFloat>(Depth::k32, width);
+    }
+}
+
+// Where the processor runs the sixteen-pixel rows, the widest choice for 8
+// bits is one (so the tests above check both sets); deep and float rows have
+// one set only.
+TEST(TransferRows, WidestChoiceTakesTheSixteenPixelRowsWhereTheyRun)
+{
+    PF_CompositeMode mode{};
+    mode.xfer = PF_Xfer_MULTIPLY;
+    mode.opacity = 200;
+    mode.opacitySu = 25700;
+    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+        CompositeOp widest, eight;
+        ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &widest, RowWidth::kWidest), PF_Err_NONE);
+        ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &eight, RowWidth::kEight), PF_Err_NONE);
+        const bool wide = depth == Depth::k8 && hostemu::detail::WideRowsRun();
+        EXPECT_EQ(widest.row != eight.row, wide) << "depth " << int(depth);
+    }
 }
 
 // Every pair of 8-bit alphas with colours from the whole range, at opacities
@@ -229,23 +259,25 @@ TEST(TransferRows, EightBitRowsMatchTheReferenceForEveryPairOfAlphas)
             src[size_t(a * 256 + b)] = {uint8_t(a), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
             dst[size_t(a * 256 + b)] = {uint8_t(b), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
         }
-    for (PF_TransferMode xfer : {PF_Xfer_IN_FRONT, PF_Xfer_BEHIND, PF_Xfer_MULTIPLY, PF_Xfer_SOFT_LIGHT,
-                                 PF_Xfer_COLOR_DODGE, PF_Xfer_HUE})
-        for (int opacity : {255, 200, 77})
-            for (int rgb_only = 0; rgb_only < 2; ++rgb_only) {
-                PF_CompositeMode mode{};
-                mode.xfer = xfer;
-                mode.opacity = A_u_char(opacity);
-                mode.rgb_only = PF_Boolean(rgb_only);
-                CompositeOp got_op, want_op;
-                ASSERT_EQ(hostemu::detail::SelectComposite(Depth::k8, mode, &got_op), PF_Err_NONE);
-                ASSERT_EQ(hostemu::reference::SelectReferenceComposite(Depth::k8, mode, &want_op), PF_Err_NONE);
-                std::vector<PF_Pixel8> got = dst, want = dst;
-                got_op.row(src.data(), got.data(), int64_t(src.size()), got_op);
-                want_op.row(src.data(), want.data(), int64_t(src.size()), want_op);
-                ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(PF_Pixel8)), 0)
-                    << "mode " << xfer << " opacity " << opacity << " rgb_only " << rgb_only;
-            }
+    for (RowWidth width : Widths())
+        for (PF_TransferMode xfer : {PF_Xfer_IN_FRONT, PF_Xfer_BEHIND, PF_Xfer_MULTIPLY, PF_Xfer_SOFT_LIGHT,
+                                     PF_Xfer_COLOR_DODGE, PF_Xfer_HUE})
+            for (int opacity : {255, 200, 77})
+                for (int rgb_only = 0; rgb_only < 2; ++rgb_only) {
+                    PF_CompositeMode mode{};
+                    mode.xfer = xfer;
+                    mode.opacity = A_u_char(opacity);
+                    mode.rgb_only = PF_Boolean(rgb_only);
+                    CompositeOp got_op, want_op;
+                    ASSERT_EQ(hostemu::detail::SelectComposite(Depth::k8, mode, &got_op, width), PF_Err_NONE);
+                    ASSERT_EQ(hostemu::reference::SelectReferenceComposite(Depth::k8, mode, &want_op), PF_Err_NONE);
+                    std::vector<PF_Pixel8> got = dst, want = dst;
+                    got_op.row(src.data(), got.data(), int64_t(src.size()), got_op);
+                    want_op.row(src.data(), want.data(), int64_t(src.size()), want_op);
+                    ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(PF_Pixel8)), 0)
+                        << "mode " << xfer << " opacity " << opacity << " rgb_only " << rgb_only
+                        << " width " << int(width);
+                }
 }
 
 }  // namespace
