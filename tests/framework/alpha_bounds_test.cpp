@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <thread>
@@ -152,14 +153,15 @@ SharedWorkers TestThreads(int count)
     };
 }
 
-// The banded box against the one-thread box, for every thread count and a
-// range of band heights (0: the default choice).
+// The banded box against the one-thread box, for every thread count and the
+// given band heights (0: the default choice).
 template <class Traits>
-void ExpectBandedBoundsMatch(TestWorld<Traits>& w, const char* what)
+void ExpectBandedBoundsMatch(TestWorld<Traits>& w, const char* what,
+                             std::initializer_list<int32_t> bands = {0, 1, 2, 3, 7, 16, 1000})
 {
     const PixelRect want = AlphaBoundsForDepth(Traits::kDepth, &w.world);
     for (int threads : {0, 1, 2, 3, 8})
-        for (int32_t band_rows : {0, 1, 2, 3, 7, 16, 1000}) {
+        for (int32_t band_rows : bands) {
             const PixelRect got =
                 AlphaBoundsForDepth(Traits::kDepth, &w.world, TestThreads(threads), band_rows);
             EXPECT_EQ(got.left, want.left) << what << " threads " << threads << " bands " << band_rows;
@@ -180,7 +182,10 @@ TYPED_TEST(AlphaBoundsTest, SharedOverThreadsGivesTheOneThreadBox)
         const int visible = int(rng() % 6);
         for (int k = 0; k < visible; ++k)
             w.at(int32_t(rng() % W), int32_t(rng() % H)).alpha = VisibleAlpha<TypeParam>(rng);
-        ExpectBandedBoundsMatch(w, "random");
+        // Single-row bands and one more height drawn at random: each round
+        // starts threads for every band height it tries.
+        const int32_t heights[] = {0, 2, 3, 7, 16, 1000};
+        ExpectBandedBoundsMatch(w, "random", {1, heights[rng() % 6]});
         if (this->HasFailure()) return;
     }
 
@@ -192,7 +197,7 @@ TYPED_TEST(AlphaBoundsTest, SharedOverThreadsGivesTheOneThreadBox)
                             std::pair{W - 1, H - 1}, std::pair{W / 2, H / 2}}) {
             TestWorld<TypeParam> one(W, H);
             one.at(x, y).alpha = VisibleAlpha<TypeParam>(rng);
-            ExpectBandedBoundsMatch(one, "one pixel");
+            ExpectBandedBoundsMatch(one, "one pixel", {0, 1, 2, 1000});
         }
         TestWorld<TypeParam> full(W, H);
         for (int32_t y = 0; y < H; ++y)
