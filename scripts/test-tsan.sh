@@ -4,8 +4,9 @@
 #   scripts/test-tsan.sh [BUILD_DIR] [--all]
 # Without --all only the programs whose work runs on the effect host's
 # iteration threads are built and run: the host's own tests, the plug-in
-# road, the drop shadow through the host and the render command on every
-# plug-in at every depth. With --all, the whole suite.
+# road, the framework's tests (the alpha bounds shared over threads), the
+# drop shadow through the host and the render command on every plug-in at
+# every depth. With --all, the whole suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-tsan}
@@ -16,6 +17,7 @@ threaded_targets=(
   hostemu_thread_pool_tests
   hostemu_tests
   ombrix_framework_road_tests
+  ombrix_framework_tests
   dropshadow_plugin_test
   dropshadow_threads_test
   thread_count_test

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "distance_field.h"
+#include "framework/vector_clones.h"
 
 namespace Ombrix {
 
@@ -97,6 +98,7 @@ inline bool BlockMayChange(const RowStroke& s, const float* distances, const PF_
 
 }  // namespace
 
+OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
 void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distances,
                             PF_Pixel8* row, int32_t count)
 {

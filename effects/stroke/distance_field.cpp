@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "chamfer_source.h"
+#include "framework/vector_clones.h"
 #include "distance_field_tiles.h"
 
 namespace Ombrix {
@@ -124,8 +125,10 @@ private:
 
     // ---- top-down pass ----------------------------------------------------
 
-    // Columns [x0, x1) of row y; the columns left of x0 are finished.
-    void ForwardRow(int32_t y, int32_t x0, int32_t x1)
+    // Columns [x0, x1) of row y; the columns left of x0 are finished. The
+    // two row walks hold the transform's loops, so they are the ones
+    // compiled for the wider vectors too, with everything they call.
+    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS void ForwardRow(int32_t y, int32_t x0, int32_t x1)
     {
         float* drow = d_ + RowStart(y);
         uint32_t* nrow = kNearest ? n_ + RowStart(y) : nullptr;
@@ -264,7 +267,7 @@ private:
     };
 
     // Columns [from, to) of row y; the columns right of them are finished.
-    void BackwardRow(int32_t y, int32_t from, int32_t to)
+    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS void BackwardRow(int32_t y, int32_t from, int32_t to)
     {
         float* drow = d_ + RowStart(y);
         uint32_t* nrow = kNearest ? n_ + RowStart(y) : nullptr;

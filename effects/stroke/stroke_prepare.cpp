@@ -156,10 +156,10 @@ PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, Sh
     // Nothing below changes the picture of a stroke that will not be drawn.
     if (!settings.drawable) return deferred;
 
-    // The layer's bounding box, taken once: the distance field grows it, the
-    // texture placement uses it as it is.
-    const PixelRect bounds = AlphaBoundsForDepth(context.depth, source.world());
+    // The layer's bounding box, taken once on the host's threads: the
+    // distance field grows it, the texture placement uses it as it is.
     const FieldThreads threads = HostFieldThreads(context.in_data, &context.suites);
+    const PixelRect bounds = AlphaBoundsForDepth(context.depth, source.world(), threads);
     if (!ComputeStrokeField(context.depth, source.world(), bounds, settings, &threads) ||
         !settings.FieldsMatchRect()) {
         settings.drawable = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "host_sdk.h"
@@ -105,6 +106,17 @@ bool ClipCopyRects(const PF_EffectWorld& src, const PF_EffectWorld& dst, PixelRe
 
 PixelRect HolderAlphaBounds(const WorldHolder* holder, uint32_t depth);
 PixelRect AlphaBoundsForDepth(uint32_t depth, const PF_EffectWorld* world);
+
+// Runs worker() on any number of threads at once (none at all is allowed)
+// and returns when every call has returned.
+using SharedWorkers = std::function<void(const std::function<void()>& worker)>;
+
+// The same box with the rows shared out: bands of band_rows rows are taken
+// by the threads and by this thread, which finishes whatever they left. A
+// band_rows of 0 picks the band height and scans small worlds on this
+// thread alone, as it does without threads.
+PixelRect AlphaBoundsForDepth(uint32_t depth, const PF_EffectWorld* world,
+                              const SharedWorkers& threads, int32_t band_rows = 0);
 
 // Depth 0, 1 or 2 from the world's pixel format; other formats leave depth
 // as it was.
