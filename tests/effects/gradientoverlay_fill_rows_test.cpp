@@ -325,6 +325,47 @@ TEST(GradientLevelTable, LookedUpRowsMatchThePerPixelRule)
     }
 }
 
+// Reflected and diamond take the host's absolute value once per pixel and
+// use its answer as it is, whatever it is: an odd host (halves, negates
+// or returns NaN for some arguments) gives the per-pixel rule's pixels, and
+// the row calls it exactly once per pixel, at every run length.
+thread_local long g_host_calls = 0;
+
+double OddHostAbs(double v)
+{
+    ++g_host_calls;
+    if (v > 700.0) return std::nan("");
+    if (v < -300.0) return v;   // stays negative
+    return std::fabs(v) * 0.75 + (v > 0 ? 1e-9 : 0.0);
+}
+
+TEST(GradientLevelTable, HostAbsoluteValueIsCalledOncePerPixelAndUsed)
+{
+    std::mt19937 rng(53);
+    for (int round = 0; round < 60; ++round) {
+        const float x0 = Point(rng), y0 = Point(rng), x1 = Point(rng), y1 = Point(rng);
+        const int32_t x = int32_t(rng() % 601) - 300, y = int32_t(rng() % 601) - 300;
+        const std::size_t count = round % 3 == 0 ? 300 + rng() % 500 : rng() % 40;
+        const ThreeColorRamp ramp{UnitColour(rng), UnitColour(rng), UnitColour(rng), UnitCurve(rng)};
+        LevelTable8 table;
+        table.Build(ramp, 10 + int(rng() % 5));
+        for (int32_t kind : {3, 4}) {
+            const GradientStyleFunction style = MakeStyleFunction(x0, y0, x1, y1, kind, OddHostAbs);
+            std::visit([&](const auto& s) {
+                std::vector<PF_Pixel8> row(count + 2, PF_Pixel8{7, 7, 7, 7});
+                g_host_calls = 0;
+                FillRun(s, ramp, table, x, y, row.data() + 1, count);
+                ASSERT_EQ(g_host_calls, long(count)) << "round " << round << " style " << kind;
+                for (std::size_t i = 0; i < count; ++i)
+                    ASSERT_TRUE(SamePixel(row[i + 1], Expected<Depth8>(s, ramp, x + int32_t(i), y)))
+                        << "round " << round << " style " << kind << " at " << i;
+                EXPECT_TRUE(SamePixel(row[0], PF_Pixel8{7, 7, 7, 7}));
+                EXPECT_TRUE(SamePixel(row[count + 1], PF_Pixel8{7, 7, 7, 7}));
+            }, style);
+        }
+    }
+}
+
 // The fill job builds the table for a large 8-bit output: its pixels are
 // still the per-pixel rule's, whatever the stripes.
 TEST(GradientLevelTable, LargeFillsMatchThePerPixelRule)
