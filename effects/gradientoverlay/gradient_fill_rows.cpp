@@ -199,6 +199,33 @@ inline void FillLooked(Row& row, const Math& math, const LevelTable8& table, PF_
 
 #if defined(OMBRIX_LOOKED_ROWS_AVX2)
 
+// The pixels of positions the level table leaves to be worked out, a
+// batch at a time: a row has a few dozen, too few per pass for vector code.
+constexpr std::size_t kMarkedBatch = 256;
+
+template <class Math>
+inline void WorkOutLoop(const Math& math, const float* __restrict t, uint32_t* __restrict words,
+                        std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        float c[4];
+        math.At(t[i], c);
+        words[i] = RampMath::Pack8(c);
+    }
+}
+
+OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+void WorkOutWords(const RampMath::Two& math, const float* t, uint32_t* words, std::size_t n)
+{
+    WorkOutLoop(math, t, words, n);
+}
+
+OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+void WorkOutWords(const RampMath::Three& math, const float* t, uint32_t* words, std::size_t n)
+{
+    WorkOutLoop(math, t, words, n);
+}
+
 // The level-table rows of the linear and radial styles written out for
 // AVX2, eight pixels a step: the positions with the same single-precision
 // operations as LinearRow and RadialRow, the table's words fetched in one
@@ -350,13 +377,24 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
     const __m256 cells8 = _mm256_set1_ps(cells);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i work_out = _mm256_set1_epi32(int32_t(LevelTable8::kWorkOut));
-    float marked_t[kChunk];
-    uint32_t marked_at[kChunk], worked[kChunk];
+    // The marked positions of the row so far and where they go: worked out
+    // together, in vector code, when the list is full and at the end.
+    float marked_t[kMarkedBatch];
+    std::size_t marked_at[kMarkedBatch];
+    uint32_t worked[kMarkedBatch];
+    std::size_t m = 0;
+    auto work_out_marked = [&] {
+        if (m == 0) return;
+        WorkOutWords(math, marked_t, worked, m);
+        for (std::size_t j = 0; j < m; ++j)
+            std::memcpy(out + marked_at[j], &worked[j], sizeof worked[j]);
+        m = 0;
+    };
     for (std::size_t first = 0; first < count; first += kChunk) {
         const std::size_t n = std::min(kChunk, count - first);
         PF_Pixel8* pass = out + first;
         Prepare(row, first, n);
-        std::size_t m = 0, i = 0;
+        std::size_t i = 0;
         for (; i + 8 <= n; i += 8) {
             const __m256 t = PositionsOf8(row, first + i);
             const __m256i inside =
@@ -368,13 +406,14 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pass + i), words);
             int marks = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(words, work_out)));
             if (marks != 0) {
-                float t8[8];
-                _mm256_storeu_ps(t8, t);
+                if (m + 8 > kMarkedBatch) work_out_marked();
+                alignas(32) float t8[8];
+                _mm256_store_ps(t8, t);
                 while (marks != 0) {
                     const int lane = __builtin_ctz(unsigned(marks));
                     marks &= marks - 1;
                     marked_t[m] = t8[lane];
-                    marked_at[m++] = uint32_t(i + std::size_t(lane));
+                    marked_at[m++] = first + i + std::size_t(lane);
                 }
             }
         }
@@ -384,17 +423,12 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
             const uint32_t word = words_of[slot];
             std::memcpy(pass + i, &word, sizeof word);
             if (word != LevelTable8::kWorkOut) continue;
+            if (m == kMarkedBatch) work_out_marked();
             marked_t[m] = t;
-            marked_at[m++] = uint32_t(i);
+            marked_at[m++] = first + i;
         }
-        for (std::size_t j = 0; j < m; ++j) {
-            float c[4];
-            math.At(marked_t[j], c);
-            worked[j] = RampMath::Pack8(c);
-        }
-        for (std::size_t j = 0; j < m; ++j)
-            std::memcpy(pass + marked_at[j], &worked[j], sizeof worked[j]);
     }
+    work_out_marked();
 }
 
 #undef OMBRIX_AVX2

@@ -325,6 +325,34 @@ TEST(GradientLevelTable, LookedUpRowsMatchThePerPixelRule)
     }
 }
 
+// A coarse table over a steep ramp leaves most positions of a long row to be
+// worked out: many more than one batch of them, for every style.
+TEST(GradientLevelTable, RowsWithManyWorkedOutPositionsMatchThePerPixelRule)
+{
+    const SmoothnessCurve curve{0.3f, 1.0f - 0.3f};
+    const ThreeColorRamp ramp{{0, 0, 1, 0.5f}, {1, 1, 0, 0.25f}, {0, 0.5f, 1, 1}, curve};
+    LevelTable8 table;
+    table.Build(ramp, 10);
+    ASSERT_FALSE(table.Empty());
+    constexpr std::size_t kCount = 9000;
+    for (int32_t kind = 1; kind <= 4; ++kind) {
+        const GradientStyleFunction style = MakeStyleFunction(-10.5f, 3, 8000, 40, kind, StdFabs);
+        std::visit([&](const auto& s) {
+            std::size_t marked = 0;
+            for (std::size_t i = 0; i < kCount; ++i)
+                marked += LookedUp(table, s(-500 + int32_t(i), 7)) == LevelTable8::kWorkOut;
+            ASSERT_GT(marked, 2000u) << "style " << kind;
+            std::vector<PF_Pixel8> row(kCount + 2, PF_Pixel8{7, 7, 7, 7});
+            FillRun(s, ramp, table, -500, 7, row.data() + 1, kCount);
+            for (std::size_t i = 0; i < kCount; ++i)
+                ASSERT_TRUE(SamePixel(row[i + 1], Expected<Depth8>(s, ramp, -500 + int32_t(i), 7)))
+                    << "style " << kind << " at " << i;
+            EXPECT_TRUE(SamePixel(row[0], PF_Pixel8{7, 7, 7, 7}));
+            EXPECT_TRUE(SamePixel(row[kCount + 1], PF_Pixel8{7, 7, 7, 7}));
+        }, style);
+    }
+}
+
 // Reflected and diamond take the host's absolute value once per pixel and
 // use its answer as it is, whatever it is: an odd host (halves, negates
 // or returns NaN for some arguments) gives the per-pixel rule's pixels, and
