@@ -226,6 +226,22 @@ void WorkOutWords(const RampMath::Three& math, const float* t, uint32_t* words, 
     WorkOutLoop(math, t, words, n);
 }
 
+// For each set of eight lane flags, the flagged lanes in order, a byte each.
+struct MarkedLanes {
+    constexpr MarkedLanes()
+    {
+        for (unsigned flags = 0; flags < 256; ++flags) {
+            uint64_t packed = 0;
+            unsigned k = 0;
+            for (unsigned lane = 0; lane < 8; ++lane)
+                if (flags & (1u << lane)) packed |= uint64_t(lane) << (8 * k++);
+            lanes[flags] = packed;
+        }
+    }
+    uint64_t lanes[256] = {};
+};
+constexpr MarkedLanes kMarkedLanes;
+
 // The level-table rows of the linear and radial styles written out for
 // AVX2, eight pixels a step: the positions with the same single-precision
 // operations as LinearRow and RadialRow, the table's words fetched in one
@@ -380,7 +396,7 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
     // The marked positions of the row so far and where they go: worked out
     // together, in vector code, when the list is full and at the end.
     float marked_t[kMarkedBatch];
-    std::size_t marked_at[kMarkedBatch];
+    uint32_t marked_at[kMarkedBatch];   // within the row: fewer than 2^31 pixels
     uint32_t worked[kMarkedBatch];
     std::size_t m = 0;
     auto work_out_marked = [&] {
@@ -404,18 +420,18 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
             const __m256i words =
                 _mm256_i32gather_epi32(reinterpret_cast<const int*>(words_of), slot, 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pass + i), words);
-            int marks = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(words, work_out)));
-            if (marks != 0) {
-                if (m + 8 > kMarkedBatch) work_out_marked();
-                alignas(32) float t8[8];
-                _mm256_store_ps(t8, t);
-                while (marks != 0) {
-                    const int lane = __builtin_ctz(unsigned(marks));
-                    marks &= marks - 1;
-                    marked_t[m] = t8[lane];
-                    marked_at[m++] = first + i + std::size_t(lane);
-                }
-            }
+            // The marked lanes packed to the front and appended, without a
+            // branch on whether there are any.
+            const unsigned marks = unsigned(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(words, work_out))));
+            const __m256i order = _mm256_cvtepu8_epi32(_mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(&kMarkedLanes.lanes[marks])));
+            _mm256_storeu_ps(marked_t + m, _mm256_permutevar8x32_ps(t, order));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(marked_at + m),
+                _mm256_add_epi32(order, _mm256_set1_epi32(int32_t(first + i))));
+            m += std::size_t(__builtin_popcount(marks));
+            if (m + 8 > kMarkedBatch) work_out_marked();
         }
         for (; i < n; ++i) {
             const float t = row.At(first + i);
@@ -423,9 +439,9 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
             const uint32_t word = words_of[slot];
             std::memcpy(pass + i, &word, sizeof word);
             if (word != LevelTable8::kWorkOut) continue;
-            if (m == kMarkedBatch) work_out_marked();
             marked_t[m] = t;
-            marked_at[m++] = first + i;
+            marked_at[m++] = uint32_t(first + i);
+            if (m + 8 > kMarkedBatch) work_out_marked();
         }
     }
     work_out_marked();
