@@ -417,8 +417,13 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
                 _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(t, cells8)), one);
             const __m256i slot = _mm256_and_si256(
                 inside, _mm256_castps_si256(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ)));
+            // Where the position is held at an end (or the cells are wide),
+            // eight pixels share one slot: one load in place of a gather.
+            const __m256i first_slot = _mm256_broadcastd_epi32(_mm256_castsi256_si128(slot));
             const __m256i words =
-                _mm256_i32gather_epi32(reinterpret_cast<const int*>(words_of), slot, 4);
+                _mm256_movemask_epi8(_mm256_cmpeq_epi32(slot, first_slot)) == -1
+                    ? _mm256_set1_epi32(int32_t(words_of[_mm256_cvtsi256_si32(slot)]))
+                    : _mm256_i32gather_epi32(reinterpret_cast<const int*>(words_of), slot, 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pass + i), words);
             // The marked lanes packed to the front and appended, without a
             // branch on whether there are any.
