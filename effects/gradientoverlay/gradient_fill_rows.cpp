@@ -63,13 +63,16 @@ struct RadialRow {
 };
 
 // Reflected and diamond call the host's absolute value per pixel: their
-// positions are worked out first, a pass at a time.
+// positions are worked out first, a pass at a time, in three loops (the
+// host's arguments, the calls, the rest of the style) so that the two
+// around the calls are vector code. Each step is the style's own single- or
+// double-precision operation.
 template <class Style>
 struct CalledRow {
     CalledRow(const Style& s, int32_t x0, int32_t y) : style(s), x0(x0), y(y) {}
     void Prepare(std::size_t first, std::size_t n)
     {
-        for (std::size_t i = 0; i < n; ++i) t[i] = style(x0 + int32_t(first + i), y);
+        PrepareCalled(*this, first, n);
         base = first;
     }
     float At(std::size_t i) const { return t[i - base]; }
@@ -77,7 +80,50 @@ struct CalledRow {
     int32_t x0, y;
     std::size_t base = 0;
     float t[kChunk];
+    double called[kChunk];   // the host's argument, then its answer
+    float across[kChunk];    // diamond: |across|
 };
+
+// One call of the host per value, in place.
+inline void CallHostAbs(AbsFn fabs, double* values, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) values[i] = fabs(values[i]);
+}
+
+inline void PrepareCalled(CalledRow<ReflectedStyle>& row, std::size_t first, std::size_t n)
+{
+    const ReflectedStyle s = row.style;
+    const int32_t x0 = row.x0 + int32_t(first);
+    const float along_y = (float(row.y) - s.y0) * s.uy;
+    double* __restrict called = row.called;
+    float* __restrict t = row.t;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float p = float(x0 + int32_t(i)) - s.x0;
+        called[i] = double(p * s.ux + along_y);
+    }
+    CallHostAbs(s.fabs, called, n);
+    for (std::size_t i = 0; i < n; ++i) t[i] = Unit(float(called[i]) / s.length);
+}
+
+inline void PrepareCalled(CalledRow<DiamondStyle>& row, std::size_t first, std::size_t n)
+{
+    const DiamondStyle s = row.style;
+    const int32_t x0 = row.x0 + int32_t(first);
+    const float q = float(row.y) - s.y0;
+    const float along_y = q * s.uy, across_y = q * s.vy;
+    double* __restrict called = row.called;
+    float* __restrict across = row.across;
+    float* __restrict t = row.t;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float p = float(x0 + int32_t(i)) - s.x0;
+        called[i] = double(p * s.ux + along_y);
+        const float a = p * s.vx + across_y;
+        across[i] = Select(a < 0.0f, -a, a);   // -0 and NaN as they are
+    }
+    CallHostAbs(s.fabs, called, n);
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = Unit(float(called[i] + double(across[i])) / s.length);
+}
 
 // The host pixels of the integer depths, packed into one word each.
 template <class Pixel>
@@ -271,102 +317,10 @@ OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, __m256i x)
     return UnitOf8(_mm256_div_ps(distance, _mm256_set1_ps(row.length)));
 }
 
-// Reflected and diamond: the positions of a pass worked out first, in three
-// loops: the arguments of the host's absolute value eight at a time, the
-// host called once per pixel, then the rest of the style eight at a time.
-// Each step is the style's own single- or double-precision operation.
 template <class Style>
-struct CalledRowAvx2 {
-    CalledRowAvx2(const Style& s, int32_t x0, int32_t y) : style(s), x0(x0), y(y) {}
-    float At(std::size_t i) const { return t[i - base]; }
-    Style style;
-    int32_t x0, y;
-    std::size_t base = 0;
-    alignas(32) float t[kChunk];
-    alignas(32) double called[kChunk];   // the host's argument, then its answer
-    alignas(32) float across[kChunk];    // diamond: |across|
-};
-
-OMBRIX_AVX2 inline __m256 PixelColumns(int32_t x)
+OMBRIX_AVX2 inline __m256 PositionsOf8(const CalledRow<Style>& row, std::size_t i)
 {
-    return _mm256_cvtepi32_ps(
-        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-}
-
-OMBRIX_AVX2 inline void StoreDoubles(double* to, __m256 v)
-{
-    _mm256_store_pd(to, _mm256_cvtps_pd(_mm256_castps256_ps128(v)));
-    _mm256_store_pd(to + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)));
-}
-
-OMBRIX_AVX2 inline __m256 LoadDoublesAsFloats(const double* from)
-{
-    const __m128 low = _mm256_cvtpd_ps(_mm256_load_pd(from));
-    const __m128 high = _mm256_cvtpd_ps(_mm256_load_pd(from + 4));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
-}
-
-// The host's absolute value of every argument, one call per pixel.
-inline void CallHost(AbsFn fabs, double* values, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i) values[i] = fabs(values[i]);
-}
-
-OMBRIX_AVX2 inline void Prepare(CalledRowAvx2<ReflectedStyle>& row, std::size_t first, std::size_t n)
-{
-    const ReflectedStyle& s = row.style;
-    row.base = first;
-    const std::size_t n8 = n & ~std::size_t(7);
-    const __m256 start_x = _mm256_set1_ps(s.x0), ux = _mm256_set1_ps(s.ux);
-    const __m256 along_y = _mm256_set1_ps((float(row.y) - s.y0) * s.uy);
-    for (std::size_t i = 0; i < n8; i += 8) {
-        const __m256 p = _mm256_sub_ps(PixelColumns(row.x0 + int32_t(first + i)), start_x);
-        StoreDoubles(row.called + i, _mm256_add_ps(_mm256_mul_ps(p, ux), along_y));
-    }
-    CallHost(s.fabs, row.called, n8);
-    const __m256 length = _mm256_set1_ps(s.length);
-    for (std::size_t i = 0; i < n8; i += 8)
-        _mm256_store_ps(row.t + i, UnitOf8(_mm256_div_ps(LoadDoublesAsFloats(row.called + i), length)));
-    for (std::size_t i = n8; i < n; ++i) row.t[i] = s(row.x0 + int32_t(first + i), row.y);
-}
-
-OMBRIX_AVX2 inline void Prepare(CalledRowAvx2<DiamondStyle>& row, std::size_t first, std::size_t n)
-{
-    const DiamondStyle& s = row.style;
-    row.base = first;
-    const std::size_t n8 = n & ~std::size_t(7);
-    const float q = float(row.y) - s.y0;
-    const __m256 start_x = _mm256_set1_ps(s.x0), ux = _mm256_set1_ps(s.ux),
-                 vx = _mm256_set1_ps(s.vx);
-    const __m256 along_y = _mm256_set1_ps(q * s.uy), across_y = _mm256_set1_ps(q * s.vy);
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    for (std::size_t i = 0; i < n8; i += 8) {
-        const __m256 p = _mm256_sub_ps(PixelColumns(row.x0 + int32_t(first + i)), start_x);
-        StoreDoubles(row.called + i, _mm256_add_ps(_mm256_mul_ps(p, ux), along_y));
-        const __m256 across = _mm256_add_ps(_mm256_mul_ps(p, vx), across_y);
-        // Negated only below zero: -0 and NaN as they are.
-        const __m256 below = _mm256_cmp_ps(across, _mm256_setzero_ps(), _CMP_LT_OQ);
-        _mm256_store_ps(row.across + i,
-                        _mm256_blendv_ps(across, _mm256_xor_ps(across, sign), below));
-    }
-    CallHost(s.fabs, row.called, n8);
-    const __m256 length = _mm256_set1_ps(s.length);
-    for (std::size_t i = 0; i < n8; i += 8) {
-        const __m256 across = _mm256_load_ps(row.across + i);
-        const __m128 low = _mm256_cvtpd_ps(_mm256_add_pd(
-            _mm256_load_pd(row.called + i), _mm256_cvtps_pd(_mm256_castps256_ps128(across))));
-        const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(
-            _mm256_load_pd(row.called + i + 4), _mm256_cvtps_pd(_mm256_extractf128_ps(across, 1))));
-        const __m256 sum = _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
-        _mm256_store_ps(row.t + i, UnitOf8(_mm256_div_ps(sum, length)));
-    }
-    for (std::size_t i = n8; i < n; ++i) row.t[i] = s(row.x0 + int32_t(first + i), row.y);
-}
-
-template <class Style>
-OMBRIX_AVX2 inline __m256 PositionsOf8(const CalledRowAvx2<Style>& row, std::size_t i)
-{
-    return _mm256_load_ps(row.t + (i - row.base));
+    return _mm256_loadu_ps(row.t + (i - row.base));
 }
 
 OMBRIX_AVX2 inline __m256 PositionsOf8(const LinearRow& row, std::size_t i)
@@ -381,8 +335,6 @@ OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, std::size_t i)
                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
-inline void Prepare(const LinearRow&, std::size_t, std::size_t) {}
-inline void Prepare(const RadialRow&, std::size_t, std::size_t) {}
 
 template <class Row, class Math>
 OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& table,
@@ -409,7 +361,7 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
     for (std::size_t first = 0; first < count; first += kChunk) {
         const std::size_t n = std::min(kChunk, count - first);
         PF_Pixel8* pass = out + first;
-        Prepare(row, first, n);
+        row.Prepare(first, n);
         std::size_t i = 0;
         for (; i + 8 <= n; i += 8) {
             const __m256 t = PositionsOf8(row, first + i);
@@ -453,18 +405,6 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
 }
 
 #undef OMBRIX_AVX2
-
-// The row of a style as the AVX2 rows take it.
-template <class Row>
-struct Avx2RowOf {
-    using Type = Row;
-};
-template <class Style>
-struct Avx2RowOf<CalledRow<Style>> {
-    using Type = CalledRowAvx2<Style>;
-};
-template <class Row>
-using Avx2Row = typename Avx2RowOf<Row>::Type;
 
 bool HasAvx2()
 {
@@ -530,7 +470,7 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
     {                                                                                        \
         if (table.Empty()) return FillRun(style, ramp, x0, y, out, count);                   \
         if (HasAvx2()) {                                                                     \
-            Avx2Row<RowKind> row(style, x0, y);                                              \
+            RowKind row(style, x0, y);                                                       \
             return FillLookedAvx2(row, RampMath::MathKind(ramp), table, out, count);         \
         }                                                                                    \
         FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \

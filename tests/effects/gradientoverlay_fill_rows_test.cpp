@@ -354,9 +354,10 @@ TEST(GradientLevelTable, RowsWithManyWorkedOutPositionsMatchThePerPixelRule)
 }
 
 // Reflected and diamond take the host's absolute value once per pixel and
-// use its answer as it is, whatever it is: an odd host (halves, negates
-// or returns NaN for some arguments) gives the per-pixel rule's pixels, and
-// the row calls it exactly once per pixel, at every run length.
+// use its answer as it is, whatever it is: an odd host (scales, keeps the
+// sign of some arguments, returns NaN for others) gives the per-pixel rule's
+// pixels, and each row calls it exactly once per pixel, with and without
+// the table, at every depth and run length.
 thread_local long g_host_calls = 0;
 
 double OddHostAbs(double v)
@@ -389,6 +390,16 @@ TEST(GradientLevelTable, HostAbsoluteValueIsCalledOncePerPixelAndUsed)
                         << "round " << round << " style " << kind << " at " << i;
                 EXPECT_TRUE(SamePixel(row[0], PF_Pixel8{7, 7, 7, 7}));
                 EXPECT_TRUE(SamePixel(row[count + 1], PF_Pixel8{7, 7, 7, 7}));
+                // The rows without the table, at every depth.
+                std::vector<PF_Pixel16> row16(count);
+                std::vector<PF_PixelFloat> row_float(count);
+                g_host_calls = 0;
+                FillRun(s, ramp, x, y, row.data() + 1, count);
+                FillRun(s, ramp, x, y, row16.data(), count);
+                FillRun(s, ramp, x, y, row_float.data(), count);
+                ASSERT_EQ(g_host_calls, 3 * long(count)) << "round " << round << " style " << kind;
+                ExpectAllDepths(s, ramp, x, y, count,
+                                "round " + std::to_string(round) + " style " + std::to_string(kind));
             }, style);
         }
     }
