@@ -288,11 +288,11 @@ struct MarkedLanes {
 };
 constexpr MarkedLanes kMarkedLanes;
 
-// The level-table rows of the linear and radial styles written out for
-// AVX2, eight pixels a step: the positions with the same single-precision
-// operations as LinearRow and RadialRow, the table's words fetched in one
-// gather and stored straight into the row, and the marked positions
-// gathered for working out after each pass.
+// The level-table rows written out for AVX2, eight pixels a step: the
+// linear and radial positions with the same single-precision operations as
+// LinearRow and RadialRow (reflected and diamond ones read from their pass),
+// the table's words fetched in one gather and stored straight into the row,
+// and the marked positions collected for working out in batches.
 #define OMBRIX_AVX2 __attribute__((target("avx2")))
 
 OMBRIX_AVX2 inline __m256 UnitOf8(__m256 v)
@@ -334,7 +334,6 @@ OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, std::size_t i)
     return PositionsOf8(row, _mm256_add_epi32(_mm256_set1_epi32(row.x0 + int32_t(i)),
                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
-
 
 template <class Row, class Math>
 OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& table,
@@ -461,8 +460,8 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
 #define OMBRIX_DEFINE_FILL_RUNS(Style, RowKind) \
     OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_LOOKED_RUN)
 
-// Linear and radial: written out for AVX2 where the processor has it, else
-// the loops above for the baseline.
+// The 8-bit table rows written out for AVX2 where the processor has it,
+// else the loops above for the baseline.
 #if defined(OMBRIX_LOOKED_ROWS_AVX2)
 #define OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, Ramp, MathKind)                            \
     void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
