@@ -118,7 +118,7 @@ inline void PrepareCalled(CalledRow<DiamondStyle>& row, std::size_t first, std::
         const float p = float(x0 + int32_t(i)) - s.x0;
         called[i] = double(p * s.ux + along_y);
         const float a = p * s.vx + across_y;
-        across[i] = Select(a < 0.0f, -a, a);   // -0 and NaN as they are
+        across[i] = a < 0.0f ? -a : a;   // -0 and NaN as they are
     }
     CallHostAbs(s.fabs, called, n);
     for (std::size_t i = 0; i < n; ++i)
