@@ -63,13 +63,16 @@ struct RadialRow {
 };
 
 // Reflected and diamond call the host's absolute value per pixel: their
-// positions are worked out first, a pass at a time.
+// positions are worked out first, a pass at a time, in three loops (the
+// host's arguments, the calls, the rest of the style) so that the two
+// around the calls are vector code. Each step is the style's own single- or
+// double-precision operation.
 template <class Style>
 struct CalledRow {
     CalledRow(const Style& s, int32_t x0, int32_t y) : style(s), x0(x0), y(y) {}
     void Prepare(std::size_t first, std::size_t n)
     {
-        for (std::size_t i = 0; i < n; ++i) t[i] = style(x0 + int32_t(first + i), y);
+        PrepareCalled(*this, first, n);
         base = first;
     }
     float At(std::size_t i) const { return t[i - base]; }
@@ -77,7 +80,50 @@ struct CalledRow {
     int32_t x0, y;
     std::size_t base = 0;
     float t[kChunk];
+    double called[kChunk];   // the host's argument, then its answer
+    float across[kChunk];    // diamond: |across|
 };
+
+// One call of the host per value, in place.
+inline void CallHostAbs(AbsFn fabs, double* values, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) values[i] = fabs(values[i]);
+}
+
+inline void PrepareCalled(CalledRow<ReflectedStyle>& row, std::size_t first, std::size_t n)
+{
+    const ReflectedStyle s = row.style;
+    const int32_t x0 = row.x0 + int32_t(first);
+    const float along_y = (float(row.y) - s.y0) * s.uy;
+    double* __restrict called = row.called;
+    float* __restrict t = row.t;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float p = float(x0 + int32_t(i)) - s.x0;
+        called[i] = double(p * s.ux + along_y);
+    }
+    CallHostAbs(s.fabs, called, n);
+    for (std::size_t i = 0; i < n; ++i) t[i] = Unit(float(called[i]) / s.length);
+}
+
+inline void PrepareCalled(CalledRow<DiamondStyle>& row, std::size_t first, std::size_t n)
+{
+    const DiamondStyle s = row.style;
+    const int32_t x0 = row.x0 + int32_t(first);
+    const float q = float(row.y) - s.y0;
+    const float along_y = q * s.uy, across_y = q * s.vy;
+    double* __restrict called = row.called;
+    float* __restrict across = row.across;
+    float* __restrict t = row.t;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float p = float(x0 + int32_t(i)) - s.x0;
+        called[i] = double(p * s.ux + along_y);
+        const float a = p * s.vx + across_y;
+        across[i] = a < 0.0f ? -a : a;   // -0 and NaN as they are
+    }
+    CallHostAbs(s.fabs, called, n);
+    for (std::size_t i = 0; i < n; ++i)
+        t[i] = Unit(float(called[i] + double(across[i])) / s.length);
+}
 
 // The host pixels of the integer depths, packed into one word each.
 template <class Pixel>
@@ -199,11 +245,54 @@ inline void FillLooked(Row& row, const Math& math, const LevelTable8& table, PF_
 
 #if defined(OMBRIX_LOOKED_ROWS_AVX2)
 
-// The level-table rows of the linear and radial styles written out for
-// AVX2, eight pixels a step: the positions with the same single-precision
-// operations as LinearRow and RadialRow, the table's words fetched in one
-// gather and stored straight into the row, and the marked positions
-// gathered for working out after each pass.
+// The pixels of positions the level table leaves to be worked out, a
+// batch at a time: a row has a few dozen, too few per pass for vector code.
+constexpr std::size_t kMarkedBatch = 256;
+
+template <class Math>
+inline void WorkOutLoop(const Math& math, const float* __restrict t, uint32_t* __restrict words,
+                        std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        float c[4];
+        math.At(t[i], c);
+        words[i] = RampMath::Pack8(c);
+    }
+}
+
+OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+void WorkOutWords(const RampMath::Two& math, const float* t, uint32_t* words, std::size_t n)
+{
+    WorkOutLoop(math, t, words, n);
+}
+
+OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+void WorkOutWords(const RampMath::Three& math, const float* t, uint32_t* words, std::size_t n)
+{
+    WorkOutLoop(math, t, words, n);
+}
+
+// For each set of eight lane flags, the flagged lanes in order, a byte each.
+struct MarkedLanes {
+    constexpr MarkedLanes()
+    {
+        for (unsigned flags = 0; flags < 256; ++flags) {
+            uint64_t packed = 0;
+            unsigned k = 0;
+            for (unsigned lane = 0; lane < 8; ++lane)
+                if (flags & (1u << lane)) packed |= uint64_t(lane) << (8 * k++);
+            lanes[flags] = packed;
+        }
+    }
+    uint64_t lanes[256] = {};
+};
+constexpr MarkedLanes kMarkedLanes;
+
+// The level-table rows written out for AVX2, eight pixels a step: the
+// linear and radial positions with the same single-precision operations as
+// LinearRow and RadialRow (reflected and diamond ones read from their pass),
+// the table's words fetched in one gather and stored straight into the row,
+// and the marked positions collected for working out in batches.
 #define OMBRIX_AVX2 __attribute__((target("avx2")))
 
 OMBRIX_AVX2 inline __m256 UnitOf8(__m256 v)
@@ -228,8 +317,26 @@ OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, __m256i x)
     return UnitOf8(_mm256_div_ps(distance, _mm256_set1_ps(row.length)));
 }
 
+template <class Style>
+OMBRIX_AVX2 inline __m256 PositionsOf8(const CalledRow<Style>& row, std::size_t i)
+{
+    return _mm256_loadu_ps(row.t + (i - row.base));
+}
+
+OMBRIX_AVX2 inline __m256 PositionsOf8(const LinearRow& row, std::size_t i)
+{
+    return PositionsOf8(row, _mm256_add_epi32(_mm256_set1_epi32(row.x0 + int32_t(i)),
+                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, std::size_t i)
+{
+    return PositionsOf8(row, _mm256_add_epi32(_mm256_set1_epi32(row.x0 + int32_t(i)),
+                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
 template <class Row, class Math>
-OMBRIX_AVX2 void FillLookedAvx2(const Row& row, const Math& math, const LevelTable8& table,
+OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& table,
                                 PF_Pixel8* out, std::size_t count)
 {
     const uint32_t* words_of = table.Words();
@@ -237,35 +344,50 @@ OMBRIX_AVX2 void FillLookedAvx2(const Row& row, const Math& math, const LevelTab
     const __m256 cells8 = _mm256_set1_ps(cells);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i work_out = _mm256_set1_epi32(int32_t(LevelTable8::kWorkOut));
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    float marked_t[kChunk];
-    uint32_t marked_at[kChunk], worked[kChunk];
+    // The marked positions of the row so far and where they go: worked out
+    // together, in vector code, when the list is full and at the end.
+    float marked_t[kMarkedBatch];
+    uint32_t marked_at[kMarkedBatch];   // within the row: fewer than 2^31 pixels
+    uint32_t worked[kMarkedBatch];
+    std::size_t m = 0;
+    auto work_out_marked = [&] {
+        if (m == 0) return;
+        WorkOutWords(math, marked_t, worked, m);
+        for (std::size_t j = 0; j < m; ++j)
+            std::memcpy(out + marked_at[j], &worked[j], sizeof worked[j]);
+        m = 0;
+    };
     for (std::size_t first = 0; first < count; first += kChunk) {
         const std::size_t n = std::min(kChunk, count - first);
         PF_Pixel8* pass = out + first;
-        std::size_t m = 0, i = 0;
+        row.Prepare(first, n);
+        std::size_t i = 0;
         for (; i + 8 <= n; i += 8) {
-            const __m256i x =
-                _mm256_add_epi32(_mm256_set1_epi32(row.x0 + int32_t(first + i)), lanes);
-            const __m256 t = PositionsOf8(row, x);
+            const __m256 t = PositionsOf8(row, first + i);
             const __m256i inside =
                 _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(t, cells8)), one);
             const __m256i slot = _mm256_and_si256(
                 inside, _mm256_castps_si256(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ)));
+            // Where the position is held at an end (or the cells are wide),
+            // eight pixels share one slot: one load in place of a gather.
+            const __m256i first_slot = _mm256_broadcastd_epi32(_mm256_castsi256_si128(slot));
             const __m256i words =
-                _mm256_i32gather_epi32(reinterpret_cast<const int*>(words_of), slot, 4);
+                _mm256_movemask_epi8(_mm256_cmpeq_epi32(slot, first_slot)) == -1
+                    ? _mm256_set1_epi32(int32_t(words_of[_mm256_cvtsi256_si32(slot)]))
+                    : _mm256_i32gather_epi32(reinterpret_cast<const int*>(words_of), slot, 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(pass + i), words);
-            int marks = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(words, work_out)));
-            if (marks != 0) {
-                float t8[8];
-                _mm256_storeu_ps(t8, t);
-                while (marks != 0) {
-                    const int lane = __builtin_ctz(unsigned(marks));
-                    marks &= marks - 1;
-                    marked_t[m] = t8[lane];
-                    marked_at[m++] = uint32_t(i + std::size_t(lane));
-                }
-            }
+            // The marked lanes packed to the front and appended, without a
+            // branch on whether there are any.
+            const unsigned marks = unsigned(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(words, work_out))));
+            const __m256i order = _mm256_cvtepu8_epi32(_mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(&kMarkedLanes.lanes[marks])));
+            _mm256_storeu_ps(marked_t + m, _mm256_permutevar8x32_ps(t, order));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(marked_at + m),
+                _mm256_add_epi32(order, _mm256_set1_epi32(int32_t(first + i))));
+            m += std::size_t(__builtin_popcount(marks));
+            if (m + 8 > kMarkedBatch) work_out_marked();
         }
         for (; i < n; ++i) {
             const float t = row.At(first + i);
@@ -274,16 +396,11 @@ OMBRIX_AVX2 void FillLookedAvx2(const Row& row, const Math& math, const LevelTab
             std::memcpy(pass + i, &word, sizeof word);
             if (word != LevelTable8::kWorkOut) continue;
             marked_t[m] = t;
-            marked_at[m++] = uint32_t(i);
+            marked_at[m++] = uint32_t(first + i);
+            if (m + 8 > kMarkedBatch) work_out_marked();
         }
-        for (std::size_t j = 0; j < m; ++j) {
-            float c[4];
-            math.At(marked_t[j], c);
-            worked[j] = RampMath::Pack8(c);
-        }
-        for (std::size_t j = 0; j < m; ++j)
-            std::memcpy(pass + marked_at[j], &worked[j], sizeof worked[j]);
     }
+    work_out_marked();
 }
 
 #undef OMBRIX_AVX2
@@ -343,17 +460,18 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
 #define OMBRIX_DEFINE_FILL_RUNS(Style, RowKind) \
     OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_LOOKED_RUN)
 
-// Linear and radial: written out for AVX2 where the processor has it, else
-// the loops above for the baseline.
+// The 8-bit table rows written out for AVX2 where the processor has it,
+// else the loops above for the baseline.
 #if defined(OMBRIX_LOOKED_ROWS_AVX2)
 #define OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, Ramp, MathKind)                            \
     void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
                  int32_t y, PF_Pixel8* out, std::size_t count)                               \
     {                                                                                        \
         if (table.Empty()) return FillRun(style, ramp, x0, y, out, count);                   \
-        if (HasAvx2())                                                                       \
-            return FillLookedAvx2(RowKind(style, x0, y), RampMath::MathKind(ramp), table,   \
-                                  out, count);                                               \
+        if (HasAvx2()) {                                                                     \
+            RowKind row(style, x0, y);                                                       \
+            return FillLookedAvx2(row, RampMath::MathKind(ramp), table, out, count);         \
+        }                                                                                    \
         FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \
     }
 #else
@@ -364,7 +482,7 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
 
 OMBRIX_DEFINE_DISPATCHED_RUNS(LinearStyle, LinearRow)
 OMBRIX_DEFINE_DISPATCHED_RUNS(RadialStyle, RadialRow)
-OMBRIX_DEFINE_FILL_RUNS(ReflectedStyle, CalledRow<ReflectedStyle>)
-OMBRIX_DEFINE_FILL_RUNS(DiamondStyle, CalledRow<DiamondStyle>)
+OMBRIX_DEFINE_DISPATCHED_RUNS(ReflectedStyle, CalledRow<ReflectedStyle>)
+OMBRIX_DEFINE_DISPATCHED_RUNS(DiamondStyle, CalledRow<DiamondStyle>)
 
 }  // namespace Ombrix::GradientOverlay

@@ -325,6 +325,86 @@ TEST(GradientLevelTable, LookedUpRowsMatchThePerPixelRule)
     }
 }
 
+// A coarse table over a steep ramp leaves most positions of a long row to be
+// worked out: many more than one batch of them, for every style.
+TEST(GradientLevelTable, RowsWithManyWorkedOutPositionsMatchThePerPixelRule)
+{
+    const SmoothnessCurve curve{0.3f, 1.0f - 0.3f};
+    const ThreeColorRamp ramp{{0, 0, 1, 0.5f}, {1, 1, 0, 0.25f}, {0, 0.5f, 1, 1}, curve};
+    LevelTable8 table;
+    table.Build(ramp, 10);
+    ASSERT_FALSE(table.Empty());
+    constexpr std::size_t kCount = 9000;
+    for (int32_t kind = 1; kind <= 4; ++kind) {
+        const GradientStyleFunction style = MakeStyleFunction(-10.5f, 3, 8000, 40, kind, StdFabs);
+        std::visit([&](const auto& s) {
+            std::size_t marked = 0;
+            for (std::size_t i = 0; i < kCount; ++i)
+                marked += LookedUp(table, s(-500 + int32_t(i), 7)) == LevelTable8::kWorkOut;
+            ASSERT_GT(marked, 2000u) << "style " << kind;
+            std::vector<PF_Pixel8> row(kCount + 2, PF_Pixel8{7, 7, 7, 7});
+            FillRun(s, ramp, table, -500, 7, row.data() + 1, kCount);
+            for (std::size_t i = 0; i < kCount; ++i)
+                ASSERT_TRUE(SamePixel(row[i + 1], Expected<Depth8>(s, ramp, -500 + int32_t(i), 7)))
+                    << "style " << kind << " at " << i;
+            EXPECT_TRUE(SamePixel(row[0], PF_Pixel8{7, 7, 7, 7}));
+            EXPECT_TRUE(SamePixel(row[kCount + 1], PF_Pixel8{7, 7, 7, 7}));
+        }, style);
+    }
+}
+
+// Reflected and diamond take the host's absolute value once per pixel and
+// use its answer as it is, whatever it is: an odd host (scales, keeps the
+// sign of some arguments, returns NaN for others) gives the per-pixel rule's
+// pixels, and each row calls it exactly once per pixel, with and without
+// the table, at every depth and run length.
+thread_local long g_host_calls = 0;
+
+double OddHostAbs(double v)
+{
+    ++g_host_calls;
+    if (v > 700.0) return std::nan("");
+    if (v < -300.0) return v;   // stays negative
+    return std::fabs(v) * 0.75 + (v > 0 ? 1e-9 : 0.0);
+}
+
+TEST(GradientLevelTable, HostAbsoluteValueIsCalledOncePerPixelAndUsed)
+{
+    std::mt19937 rng(53);
+    for (int round = 0; round < 60; ++round) {
+        const float x0 = Point(rng), y0 = Point(rng), x1 = Point(rng), y1 = Point(rng);
+        const int32_t x = int32_t(rng() % 601) - 300, y = int32_t(rng() % 601) - 300;
+        const std::size_t count = round % 3 == 0 ? 300 + rng() % 500 : rng() % 40;
+        const ThreeColorRamp ramp{UnitColour(rng), UnitColour(rng), UnitColour(rng), UnitCurve(rng)};
+        LevelTable8 table;
+        table.Build(ramp, 10 + int(rng() % 5));
+        for (int32_t kind : {3, 4}) {
+            const GradientStyleFunction style = MakeStyleFunction(x0, y0, x1, y1, kind, OddHostAbs);
+            std::visit([&](const auto& s) {
+                std::vector<PF_Pixel8> row(count + 2, PF_Pixel8{7, 7, 7, 7});
+                g_host_calls = 0;
+                FillRun(s, ramp, table, x, y, row.data() + 1, count);
+                ASSERT_EQ(g_host_calls, long(count)) << "round " << round << " style " << kind;
+                for (std::size_t i = 0; i < count; ++i)
+                    ASSERT_TRUE(SamePixel(row[i + 1], Expected<Depth8>(s, ramp, x + int32_t(i), y)))
+                        << "round " << round << " style " << kind << " at " << i;
+                EXPECT_TRUE(SamePixel(row[0], PF_Pixel8{7, 7, 7, 7}));
+                EXPECT_TRUE(SamePixel(row[count + 1], PF_Pixel8{7, 7, 7, 7}));
+                // The rows without the table, at every depth.
+                std::vector<PF_Pixel16> row16(count);
+                std::vector<PF_PixelFloat> row_float(count);
+                g_host_calls = 0;
+                FillRun(s, ramp, x, y, row.data() + 1, count);
+                FillRun(s, ramp, x, y, row16.data(), count);
+                FillRun(s, ramp, x, y, row_float.data(), count);
+                ASSERT_EQ(g_host_calls, 3 * long(count)) << "round " << round << " style " << kind;
+                ExpectAllDepths(s, ramp, x, y, count,
+                                "round " + std::to_string(round) + " style " + std::to_string(kind));
+            }, style);
+        }
+    }
+}
+
 // The fill job builds the table for a large 8-bit output: its pixels are
 // still the per-pixel rule's, whatever the stripes.
 TEST(GradientLevelTable, LargeFillsMatchThePerPixelRule)
