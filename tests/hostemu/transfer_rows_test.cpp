@@ -11,6 +11,7 @@
 // sixteen-pixel 8-bit rows, those and the eight-pixel ones are both checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "transfer_modes.h"
+#include "transfer_lanes.h"
 #include "transfer_modes_reference.h"
 
 namespace {
@@ -263,6 +265,43 @@ TEST(TransferRows, WidestChoiceTakesTheSixteenPixelRowsWhereTheyRun)
         }
     }
 }
+
+#if OMBRIX_WIDE_ROWS
+// The sixteen-lane min and max (processor instructions) against std::min and
+// std::max, whose operand order decides NaNs and signed zeros.
+OMBRIX_WIDE_TARGET [[gnu::noinline, gnu::flatten]] void MinAndMaxOf16(const float* a, const float* b, float* min,
+                                                                     float* max)
+{
+    hostemu::detail::lanes::F16 va, vb;
+    std::memcpy(&va, a, sizeof va);
+    std::memcpy(&vb, b, sizeof vb);
+    const auto vmin = hostemu::detail::lanes::Min(va, vb), vmax = hostemu::detail::lanes::Max(va, vb);
+    std::memcpy(min, &vmin, sizeof vmin);
+    std::memcpy(max, &vmax, sizeof vmax);
+}
+
+TEST(TransferLanes, SixteenLaneMinAndMaxAreTheStandardOnesNaNsAndZerosIncluded)
+{
+    if (!hostemu::detail::WideRowsRun()) GTEST_SKIP() << "no 512-bit vectors here";
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -0.0f, nan, -nan, inf, -inf, 1.0f, 0.5f};
+    std::vector<float> a, b;
+    for (float x : values)
+        for (float y : values) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    for (size_t i = 0; i < a.size(); i += 16) {
+        float min[16], max[16];
+        MinAndMaxOf16(&a[i], &b[i], min, max);
+        for (size_t k = 0; k < 16; ++k) {
+            const float want_min = std::min(a[i + k], b[i + k]), want_max = std::max(a[i + k], b[i + k]);
+            EXPECT_EQ(std::memcmp(&min[k], &want_min, sizeof(float)), 0) << a[i + k] << " " << b[i + k];
+            EXPECT_EQ(std::memcmp(&max[k], &want_max, sizeof(float)), 0) << a[i + k] << " " << b[i + k];
+        }
+    }
+}
+#endif
 
 // Every pair of 8-bit alphas with colours from the whole range, at opacities
 // where the division by the result alpha rounds differently.
