@@ -74,9 +74,17 @@ OMBRIX_LANE V Pick(C c, V a, V b)
 // merged one lane by lane; the instruction it cannot merge.
 // (The masked forms, every lane taken, spare GCC 12's header an undefined
 // vector it warns about.) Not always_inline, which would need the target in
-// every caller; the wide rows flatten them in.
-OMBRIX_WIDE_TARGET inline F16 MinOf16(F16 a, F16 b) { return _mm512_mask_min_ps(b, 0xffff, b, a); }
-OMBRIX_WIDE_TARGET inline F16 MaxOf16(F16 a, F16 b) { return _mm512_mask_max_ps(b, 0xffff, b, a); }
+// every caller; the wide rows flatten them in. Where a build does not inline
+// (no optimisation), a caller without the target passes a 512-bit vector
+// differently from one with it, so the vectors go by reference.
+OMBRIX_WIDE_TARGET inline void MinOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_min_ps(b, 0xffff, b, a);
+}
+OMBRIX_WIDE_TARGET inline void MaxOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_max_ps(b, 0xffff, b, a);
+}
 #endif
 
 // std::min and std::max as the standard defines them, NaNs included.
@@ -84,7 +92,11 @@ template <class V>
 OMBRIX_LANE V Min(V a, V b)
 {
 #if OMBRIX_WIDE_ROWS
-    if constexpr (std::is_same_v<V, F16>) return MinOf16(a, b);
+    if constexpr (std::is_same_v<V, F16>) {
+        V out;
+        MinOf16(a, b, out);
+        return out;
+    }
 #endif
     return Pick(b < a, b, a);
 }
@@ -92,7 +104,11 @@ template <class V>
 OMBRIX_LANE V Max(V a, V b)
 {
 #if OMBRIX_WIDE_ROWS
-    if constexpr (std::is_same_v<V, F16>) return MaxOf16(a, b);
+    if constexpr (std::is_same_v<V, F16>) {
+        V out;
+        MaxOf16(a, b, out);
+        return out;
+    }
 #endif
     return Pick(a < b, b, a);
 }
