@@ -332,9 +332,10 @@ OMBRIX_OVER_ROWS(HardMixRow, Separable<HardMix>)
 // 512-bit vectors: the same operations lane by lane on twice the lanes, so
 // the same bytes. Chosen at run time where the processor has them, beside
 // the clones above; built only where those are (x86-64 ELF with GCC), and
-// elsewhere every row is an eight-pixel one. The modes whose blends GCC
-// would take lane by lane at this width (colour dodge, vivid light and the
-// non-separable ones) keep their eight-pixel rows.
+// elsewhere every row is an eight-pixel one. The non-separable modes, whose
+// blends GCC would take lane by lane at this width, keep their eight-pixel
+// rows. Flattened, so the sixteen-lane min and max (transfer_lanes.h) are
+// inlined into the rows.
 #if OMBRIX_WIDE_ROWS
 
 using Wide8 = lanes::Block8<lanes::U16>;
