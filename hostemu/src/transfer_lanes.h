@@ -12,6 +12,10 @@
 
 #include "ae_effect.h"
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#include <immintrin.h>
+#endif
+
 // Every helper here is inlined into the row that uses it, so no vector
 // crosses a call and the note on how one would be passed does not apply.
 #if defined(__GNUC__)
@@ -57,15 +61,55 @@ OMBRIX_LANE V Pick(C c, V a, V b)
     return c ? a : b;
 }
 
+// The 8-bit rows are built again for 512-bit vectors (sixteen lanes) where
+// the compiler can choose them at run time: x86-64 ELF with GCC.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define OMBRIX_WIDE_ROWS 1
+#define OMBRIX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+
+// The processor's min and max return their second operand unless the first
+// is smaller (larger), which is std::min (std::max) with the operands
+// swapped, NaNs and zeros included. GCC 12 would merge a sixteen-lane min
+// written as a condition into a following condition and then take the
+// merged one lane by lane; the instruction it cannot merge.
+// (The masked forms, every lane taken, spare GCC 12's header an undefined
+// vector it warns about.) Not always_inline, which would need the target in
+// every caller; the wide rows flatten them in. Where a build does not inline
+// (no optimisation), a caller without the target passes a 512-bit vector
+// differently from one with it, so the vectors go by reference.
+OMBRIX_WIDE_TARGET inline void MinOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_min_ps(b, 0xffff, b, a);
+}
+OMBRIX_WIDE_TARGET inline void MaxOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_max_ps(b, 0xffff, b, a);
+}
+#endif
+
 // std::min and std::max as the standard defines them, NaNs included.
 template <class V>
 OMBRIX_LANE V Min(V a, V b)
 {
+#if OMBRIX_WIDE_ROWS
+    if constexpr (std::is_same_v<V, F16>) {
+        V out;
+        MinOf16(a, b, out);
+        return out;
+    }
+#endif
     return Pick(b < a, b, a);
 }
 template <class V>
 OMBRIX_LANE V Max(V a, V b)
 {
+#if OMBRIX_WIDE_ROWS
+    if constexpr (std::is_same_v<V, F16>) {
+        V out;
+        MaxOf16(a, b, out);
+        return out;
+    }
+#endif
     return Pick(a < b, b, a);
 }
 // std::clamp, as the library writes it.

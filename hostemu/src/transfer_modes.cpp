@@ -332,22 +332,21 @@ OMBRIX_OVER_ROWS(HardMixRow, Separable<HardMix>)
 // 512-bit vectors: the same operations lane by lane on twice the lanes, so
 // the same bytes. Chosen at run time where the processor has them, beside
 // the clones above; built only where those are (x86-64 ELF with GCC), and
-// elsewhere every row is an eight-pixel one. The modes whose blends GCC
-// would take lane by lane at this width (colour dodge, vivid light and the
-// non-separable ones) keep their eight-pixel rows.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-#define OMBRIX_WIDE_ROWS 1
-#define OMBRIX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+// elsewhere every row is an eight-pixel one. The non-separable modes, whose
+// blends GCC would take lane by lane at this width, keep their eight-pixel
+// rows. Flattened, so the sixteen-lane min and max (transfer_lanes.h) are
+// inlined into the rows.
+#if OMBRIX_WIDE_ROWS
 
 using Wide8 = lanes::Block8<lanes::U16>;
 
-OMBRIX_WIDE_TARGET void BehindRow8Wide(const void* s, void* d, int64_t n, const CompositeOp& op)
+OMBRIX_WIDE_TARGET [[gnu::flatten]] void BehindRow8Wide(const void* s, void* d, int64_t n, const CompositeOp& op)
 {
     BehindPixels<PF_Pixel8, Wide8>(s, d, n, op);
 }
 
 #define OMBRIX_WIDE_OVER_ROW(Name, ...)                                                         \
-    OMBRIX_WIDE_TARGET void Name##8Wide(const void* s, void* d, int64_t n, const CompositeOp& op) \
+    OMBRIX_WIDE_TARGET [[gnu::flatten]] void Name##8Wide(const void* s, void* d, int64_t n, const CompositeOp& op) \
     {                                                                                           \
         OverPixels<PF_Pixel8, __VA_ARGS__, Wide8>(s, d, n, op);                                 \
     }
@@ -367,6 +366,8 @@ OMBRIX_WIDE_OVER_ROW(LinearBurnRow, Separable<LinearBurn>)
 OMBRIX_WIDE_OVER_ROW(LinearLightRow, Separable<LinearLight>)
 OMBRIX_WIDE_OVER_ROW(PinLightRow, Separable<PinLight>)
 OMBRIX_WIDE_OVER_ROW(HardMixRow, Separable<HardMix>)
+OMBRIX_WIDE_OVER_ROW(ColorDodgeRow, Separable<ColorDodge>)
+OMBRIX_WIDE_OVER_ROW(VividLightRow, Separable<VividLight>)
 #undef OMBRIX_WIDE_OVER_ROW
 #endif
 
@@ -410,14 +411,14 @@ CompositeRowFn RowFor(PF_TransferMode mode)
     case PF_Xfer_COLOR: return ROW(ColorRow);
     case PF_Xfer_LUMINOSITY: return ROW(LuminosityRow);
     case PF_Xfer_COLOR_DODGE:
-    case PF_Xfer_COLOR_DODGE2: return ROW(ColorDodgeRow);
+    case PF_Xfer_COLOR_DODGE2: return WIDE(ColorDodgeRow);
     case PF_Xfer_COLOR_BURN:
     case PF_Xfer_COLOR_BURN2: return WIDE(ColorBurnRow);
     case PF_Xfer_EXCLUSION: return WIDE(ExclusionRow);
     case PF_Xfer_LINEAR_DODGE: return WIDE(AddRow);
     case PF_Xfer_LINEAR_BURN: return WIDE(LinearBurnRow);
     case PF_Xfer_LINEAR_LIGHT: return WIDE(LinearLightRow);
-    case PF_Xfer_VIVID_LIGHT: return ROW(VividLightRow);
+    case PF_Xfer_VIVID_LIGHT: return WIDE(VividLightRow);
     case PF_Xfer_PIN_LIGHT: return WIDE(PinLightRow);
     case PF_Xfer_HARD_MIX: return WIDE(HardMixRow);
     default: return nullptr;

@@ -11,13 +11,16 @@
 // sixteen-pixel 8-bit rows, those and the eight-pixel ones are both checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "transfer_modes.h"
+#include "transfer_lanes.h"
 #include "transfer_modes_reference.h"
 
 namespace {
@@ -231,22 +234,74 @@ TEST(TransferRows, OverlappingRowsMatchThePixelByPixelReference)
 }
 
 // Where the processor runs the sixteen-pixel rows, the widest choice for 8
-// bits is one (so the tests above check both sets); deep and float rows have
-// one set only.
+// bits is one for every separable mode and behind (so the tests above check
+// both sets of rows); the non-separable modes, deep and float rows have one
+// set only.
 TEST(TransferRows, WidestChoiceTakesTheSixteenPixelRowsWhereTheyRun)
 {
-    PF_CompositeMode mode{};
-    mode.xfer = PF_Xfer_MULTIPLY;
-    mode.opacity = 200;
-    mode.opacitySu = 25700;
-    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
-        CompositeOp widest, eight;
-        ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &widest, RowWidth::kWidest), PF_Err_NONE);
-        ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &eight, RowWidth::kEight), PF_Err_NONE);
-        const bool wide = depth == Depth::k8 && hostemu::detail::WideRowsRun();
-        EXPECT_EQ(widest.row != eight.row, wide) << "depth " << int(depth);
+    const std::pair<PF_TransferMode, bool> kModes[] = {
+        {PF_Xfer_BEHIND, true},        {PF_Xfer_IN_FRONT, true},     {PF_Xfer_ADD, true},
+        {PF_Xfer_MULTIPLY, true},      {PF_Xfer_SCREEN, true},       {PF_Xfer_OVERLAY, true},
+        {PF_Xfer_SOFT_LIGHT, true},    {PF_Xfer_HARD_LIGHT, true},   {PF_Xfer_DARKEN, true},
+        {PF_Xfer_LIGHTEN, true},       {PF_Xfer_DIFFERENCE, true},   {PF_Xfer_DIFFERENCE2, true},
+        {PF_Xfer_COLOR_DODGE, true},   {PF_Xfer_COLOR_DODGE2, true}, {PF_Xfer_COLOR_BURN, true},
+        {PF_Xfer_COLOR_BURN2, true},   {PF_Xfer_EXCLUSION, true},    {PF_Xfer_LINEAR_DODGE, true},
+        {PF_Xfer_LINEAR_BURN, true},   {PF_Xfer_LINEAR_LIGHT, true}, {PF_Xfer_VIVID_LIGHT, true},
+        {PF_Xfer_PIN_LIGHT, true},     {PF_Xfer_HARD_MIX, true},     {PF_Xfer_HUE, false},
+        {PF_Xfer_SATURATION, false},   {PF_Xfer_COLOR, false},       {PF_Xfer_LUMINOSITY, false},
+        {PF_Xfer_COPY, false},
+    };
+    for (const auto& [xfer, widened] : kModes) {
+        PF_CompositeMode mode{};
+        mode.xfer = xfer;
+        mode.opacity = 200;
+        mode.opacitySu = 25700;
+        for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+            CompositeOp widest, eight;
+            ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &widest, RowWidth::kWidest), PF_Err_NONE);
+            ASSERT_EQ(hostemu::detail::SelectComposite(depth, mode, &eight, RowWidth::kEight), PF_Err_NONE);
+            const bool wide = widened && depth == Depth::k8 && hostemu::detail::WideRowsRun();
+            EXPECT_EQ(widest.row != eight.row, wide) << "mode " << xfer << " depth " << int(depth);
+        }
     }
 }
+
+#if OMBRIX_WIDE_ROWS
+// The sixteen-lane min and max (processor instructions) against std::min and
+// std::max, whose operand order decides NaNs and signed zeros.
+OMBRIX_WIDE_TARGET [[gnu::noinline, gnu::flatten]] void MinAndMaxOf16(const float* a, const float* b, float* min,
+                                                                     float* max)
+{
+    hostemu::detail::lanes::F16 va, vb;
+    std::memcpy(&va, a, sizeof va);
+    std::memcpy(&vb, b, sizeof vb);
+    const auto vmin = hostemu::detail::lanes::Min(va, vb), vmax = hostemu::detail::lanes::Max(va, vb);
+    std::memcpy(min, &vmin, sizeof vmin);
+    std::memcpy(max, &vmax, sizeof vmax);
+}
+
+TEST(TransferLanes, SixteenLaneMinAndMaxAreTheStandardOnesNaNsAndZerosIncluded)
+{
+    if (!hostemu::detail::WideRowsRun()) GTEST_SKIP() << "no 512-bit vectors here";
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f, -0.0f, nan, -nan, inf, -inf, 1.0f, 0.5f};
+    std::vector<float> a, b;
+    for (float x : values)
+        for (float y : values) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    for (size_t i = 0; i < a.size(); i += 16) {
+        float min[16], max[16];
+        MinAndMaxOf16(&a[i], &b[i], min, max);
+        for (size_t k = 0; k < 16; ++k) {
+            const float want_min = std::min(a[i + k], b[i + k]), want_max = std::max(a[i + k], b[i + k]);
+            EXPECT_EQ(std::memcmp(&min[k], &want_min, sizeof(float)), 0) << a[i + k] << " " << b[i + k];
+            EXPECT_EQ(std::memcmp(&max[k], &want_max, sizeof(float)), 0) << a[i + k] << " " << b[i + k];
+        }
+    }
+}
+#endif
 
 // Every pair of 8-bit alphas with colours from the whole range, at opacities
 // where the division by the result alpha rounds differently.
@@ -261,7 +316,7 @@ TEST(TransferRows, EightBitRowsMatchTheReferenceForEveryPairOfAlphas)
         }
     for (RowWidth width : Widths())
         for (PF_TransferMode xfer : {PF_Xfer_IN_FRONT, PF_Xfer_BEHIND, PF_Xfer_MULTIPLY, PF_Xfer_SOFT_LIGHT,
-                                     PF_Xfer_COLOR_DODGE, PF_Xfer_HUE})
+                                     PF_Xfer_COLOR_DODGE, PF_Xfer_VIVID_LIGHT, PF_Xfer_HUE})
             for (int opacity : {255, 200, 77})
                 for (int rgb_only = 0; rgb_only < 2; ++rgb_only) {
                     PF_CompositeMode mode{};
