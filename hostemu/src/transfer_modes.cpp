@@ -274,7 +274,7 @@ OMBRIX_LANE void CopyPixels(const void* src_v, void* dst_v, int64_t count, const
 
 void NoneRow(const void*, void*, int64_t, const CompositeOp&) {}
 
-// Every row operation is compiled once per depth, each with an AVX2 clone.
+// Every row operation is compiled once per depth, each with its vector clones.
 #define OMBRIX_ROWS_OF(Name, ...)                                                                  \
     OMBRIX_VECTOR_CLONES void Name##8(const void* s, void* d, int64_t n, const CompositeOp& op)    \
     {                                                                                              \
