@@ -300,31 +300,38 @@ struct Over {
 
 #define OMBRIX_OVER_ROWS(Name, ...) OMBRIX_ROWS_OF(Name, Over<__VA_ARGS__>::template Row)
 
+// The modes that blend each channel alone, and those that blend the colour
+// as a whole (whose blends GCC would take lane by lane at sixteen lanes).
+#define OMBRIX_SEPARABLE_MODES(X)             \
+    X(NormalRow, Separable<Normal>)           \
+    X(AddRow, Separable<AddClamped>)          \
+    X(MultiplyRow, Separable<Multiply>)       \
+    X(ScreenRow, Separable<Screen>)           \
+    X(OverlayRow, Separable<Overlay>)         \
+    X(SoftLightRow, Separable<SoftLight>)     \
+    X(HardLightRow, Separable<HardLight>)     \
+    X(DarkenRow, Separable<Darken>)           \
+    X(LightenRow, Separable<Lighten>)         \
+    X(DifferenceRow, Separable<Difference>)   \
+    X(ColorDodgeRow, Separable<ColorDodge>)   \
+    X(ColorBurnRow, Separable<ColorBurn>)     \
+    X(ExclusionRow, Separable<Exclusion>)     \
+    X(LinearBurnRow, Separable<LinearBurn>)   \
+    X(LinearLightRow, Separable<LinearLight>) \
+    X(VividLightRow, Separable<VividLight>)   \
+    X(PinLightRow, Separable<PinLight>)       \
+    X(HardMixRow, Separable<HardMix>)
+#define OMBRIX_NONSEPARABLE_MODES(X) \
+    X(HueRow, Hue)                   \
+    X(SaturationRow, Saturation)     \
+    X(ColorRow, Color)               \
+    X(LuminosityRow, Luminosity)
+
 using namespace blends;
 OMBRIX_ROWS_OF(CopyRow, CopyPixels)
 OMBRIX_ROWS_OF(BehindRow, BehindPixels)
-OMBRIX_OVER_ROWS(NormalRow, Separable<Normal>)
-OMBRIX_OVER_ROWS(AddRow, Separable<AddClamped>)
-OMBRIX_OVER_ROWS(MultiplyRow, Separable<Multiply>)
-OMBRIX_OVER_ROWS(ScreenRow, Separable<Screen>)
-OMBRIX_OVER_ROWS(OverlayRow, Separable<Overlay>)
-OMBRIX_OVER_ROWS(SoftLightRow, Separable<SoftLight>)
-OMBRIX_OVER_ROWS(HardLightRow, Separable<HardLight>)
-OMBRIX_OVER_ROWS(DarkenRow, Separable<Darken>)
-OMBRIX_OVER_ROWS(LightenRow, Separable<Lighten>)
-OMBRIX_OVER_ROWS(DifferenceRow, Separable<Difference>)
-OMBRIX_OVER_ROWS(HueRow, Hue)
-OMBRIX_OVER_ROWS(SaturationRow, Saturation)
-OMBRIX_OVER_ROWS(ColorRow, Color)
-OMBRIX_OVER_ROWS(LuminosityRow, Luminosity)
-OMBRIX_OVER_ROWS(ColorDodgeRow, Separable<ColorDodge>)
-OMBRIX_OVER_ROWS(ColorBurnRow, Separable<ColorBurn>)
-OMBRIX_OVER_ROWS(ExclusionRow, Separable<Exclusion>)
-OMBRIX_OVER_ROWS(LinearBurnRow, Separable<LinearBurn>)
-OMBRIX_OVER_ROWS(LinearLightRow, Separable<LinearLight>)
-OMBRIX_OVER_ROWS(VividLightRow, Separable<VividLight>)
-OMBRIX_OVER_ROWS(PinLightRow, Separable<PinLight>)
-OMBRIX_OVER_ROWS(HardMixRow, Separable<HardMix>)
+OMBRIX_SEPARABLE_MODES(OMBRIX_OVER_ROWS)
+OMBRIX_NONSEPARABLE_MODES(OMBRIX_OVER_ROWS)
 #undef OMBRIX_OVER_ROWS
 #undef OMBRIX_ROWS_OF
 
@@ -350,26 +357,11 @@ OMBRIX_WIDE_TARGET [[gnu::flatten]] void BehindRow8Wide(const void* s, void* d, 
     {                                                                                           \
         OverPixels<PF_Pixel8, __VA_ARGS__, Wide8>(s, d, n, op);                                 \
     }
-OMBRIX_WIDE_OVER_ROW(NormalRow, Separable<Normal>)
-OMBRIX_WIDE_OVER_ROW(AddRow, Separable<AddClamped>)
-OMBRIX_WIDE_OVER_ROW(MultiplyRow, Separable<Multiply>)
-OMBRIX_WIDE_OVER_ROW(ScreenRow, Separable<Screen>)
-OMBRIX_WIDE_OVER_ROW(OverlayRow, Separable<Overlay>)
-OMBRIX_WIDE_OVER_ROW(SoftLightRow, Separable<SoftLight>)
-OMBRIX_WIDE_OVER_ROW(HardLightRow, Separable<HardLight>)
-OMBRIX_WIDE_OVER_ROW(DarkenRow, Separable<Darken>)
-OMBRIX_WIDE_OVER_ROW(LightenRow, Separable<Lighten>)
-OMBRIX_WIDE_OVER_ROW(DifferenceRow, Separable<Difference>)
-OMBRIX_WIDE_OVER_ROW(ColorBurnRow, Separable<ColorBurn>)
-OMBRIX_WIDE_OVER_ROW(ExclusionRow, Separable<Exclusion>)
-OMBRIX_WIDE_OVER_ROW(LinearBurnRow, Separable<LinearBurn>)
-OMBRIX_WIDE_OVER_ROW(LinearLightRow, Separable<LinearLight>)
-OMBRIX_WIDE_OVER_ROW(PinLightRow, Separable<PinLight>)
-OMBRIX_WIDE_OVER_ROW(HardMixRow, Separable<HardMix>)
-OMBRIX_WIDE_OVER_ROW(ColorDodgeRow, Separable<ColorDodge>)
-OMBRIX_WIDE_OVER_ROW(VividLightRow, Separable<VividLight>)
+OMBRIX_SEPARABLE_MODES(OMBRIX_WIDE_OVER_ROW)
 #undef OMBRIX_WIDE_OVER_ROW
 #endif
+#undef OMBRIX_NONSEPARABLE_MODES
+#undef OMBRIX_SEPARABLE_MODES
 
 template <class Pixel>
 constexpr CompositeRowFn OfDepth(CompositeRowFn of8, CompositeRowFn of16, CompositeRowFn of_float)
