@@ -1,7 +1,7 @@
-// The effect host's transfer modes over a 3840 x 2160 frame on one thread,
-// for separable and non-separable modes at 8 bits and in float and two at 16
-// bits, each scaled by a copy of the frame measured in the same run
-// (x_copy).
+// The effect host's transfer modes over a 3840 x 2160 frame on one thread:
+// every separable mode at 8 bits, some of them and two non-separable ones
+// in float too, and two at 16 bits, each scaled by a copy of the frame
+// measured in the same run (x_copy).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -86,6 +86,23 @@ OMBRIX_TRANSFER(behind, PF_Xfer_BEHIND)
 OMBRIX_TRANSFER(hue, PF_Xfer_HUE)
 OMBRIX_TRANSFER(luminosity, PF_Xfer_LUMINOSITY)
 #undef OMBRIX_TRANSFER
+// The other separable modes, at 8 bits.
+#define OMBRIX_TRANSFER8(name, xfer) \
+    BENCHMARK_CAPTURE(Transfer8, name##_8, xfer)->Unit(benchmark::kMillisecond);
+OMBRIX_TRANSFER8(add, PF_Xfer_ADD)
+OMBRIX_TRANSFER8(screen, PF_Xfer_SCREEN)
+OMBRIX_TRANSFER8(overlay, PF_Xfer_OVERLAY)
+OMBRIX_TRANSFER8(hard_light, PF_Xfer_HARD_LIGHT)
+OMBRIX_TRANSFER8(darken, PF_Xfer_DARKEN)
+OMBRIX_TRANSFER8(lighten, PF_Xfer_LIGHTEN)
+OMBRIX_TRANSFER8(difference, PF_Xfer_DIFFERENCE)
+OMBRIX_TRANSFER8(color_burn, PF_Xfer_COLOR_BURN)
+OMBRIX_TRANSFER8(exclusion, PF_Xfer_EXCLUSION)
+OMBRIX_TRANSFER8(linear_burn, PF_Xfer_LINEAR_BURN)
+OMBRIX_TRANSFER8(linear_light, PF_Xfer_LINEAR_LIGHT)
+OMBRIX_TRANSFER8(pin_light, PF_Xfer_PIN_LIGHT)
+OMBRIX_TRANSFER8(hard_mix, PF_Xfer_HARD_MIX)
+#undef OMBRIX_TRANSFER8
 // The deep path, through the same blocks as 8 bits with wider words.
 BENCHMARK_CAPTURE(Transfer16, normal_16, PF_Xfer_IN_FRONT)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Transfer16, multiply_16, PF_Xfer_MULTIPLY)->Unit(benchmark::kMillisecond);
