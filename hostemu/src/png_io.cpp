@@ -140,6 +140,13 @@ bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth de
     png_set_sig_bytes(png, 8);
     // Our own limits below apply; libpng's only stop what PNG itself forbids.
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    // Chunks whose contents are never used here (text, colour profiles,
+    // palettes for other displays) are skipped as they are read, never held
+    // in a buffer sized by their length field, which may claim far more than
+    // the file holds. Any other chunk held whole is at most the file's size.
+    static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, int(sizeof kUnused / 5));
+    png_set_chunk_malloc_max(png, png_alloc_size_t(std::max<uint64_t>(total_bytes, 1)));
     png_read_info(png, info);
     const uint32_t header_w = png_get_image_width(png, info);
     const uint32_t header_h = png_get_image_height(png, info);
@@ -266,6 +273,8 @@ bool WritePngStream(std::FILE* file, const std::string& name, const Image& image
         return false;
     }
     png_set_write_fn(png, file, WriteData, FlushData);
+    // Whatever size was read can be written: the same sides as the reader's.
+    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
     png_set_IHDR(png, info, png_uint_32(std::max(w, 1)), png_uint_32(std::max(h, 1)), deep ? 16 : 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "../effects/pat_writer.h"
+#include "../gradients/grd_builder.h"
 #include "hostemu/image.h"
 #include "hostemu/png_io.h"
 
@@ -31,10 +33,12 @@ namespace fs = std::filesystem;
 struct Result {
     int status = -1;   // exit status; -1 when the child did not exit normally
     std::string out, err;
+    long peak_kib = 0;   // the child's largest resident size
 };
 
 struct RunOptions {
     std::string stdin_bytes;
+    std::optional<std::string> stdin_path;    // a file or device read instead of stdin_bytes
     std::optional<std::vector<int>> cpus;     // processor affinity of the child
     std::optional<rlim_t> max_file_size;      // bytes any one file may grow to
 };
@@ -86,7 +90,7 @@ protected:
         argv.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
-            const int fd_in = open(in.c_str(), O_RDONLY);
+            const int fd_in = open(options.stdin_path ? options.stdin_path->c_str() : in.c_str(), O_RDONLY);
             const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd_in, 0);
@@ -111,8 +115,10 @@ protected:
         }
         Result r;
         int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
+        rusage usage{};
+        wait4(pid, &wstatus, 0, &usage);
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.peak_kib = usage.ru_maxrss;
         r.out = ReadAll(out);
         r.err = ReadAll(err);
         return r;
@@ -149,28 +155,36 @@ std::optional<PngSize> SizeOfPng(const std::string& bytes)
     return PngSize{be(16), be(20)};
 }
 
+std::string U32(uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+std::string PngChunk(const std::string& type, const std::string& data)
+{
+    uint32_t c = 0xffffffffu;
+    for (char ch : type + data) {
+        c ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return U32(uint32_t(data.size())) + type + data + U32(c ^ 0xffffffffu);
+}
+
 // A PNG of only a header and an empty image stream, claiming any size: the
 // kind of file that must be refused before pixel memory is taken.
 std::string HeaderOnlyPng(uint32_t width, uint32_t height)
 {
-    auto crc = [](const std::string& bytes) {
-        uint32_t c = 0xffffffffu;
-        for (char ch : bytes) {
-            c ^= uint8_t(ch);
-            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xffffffffu;
-    };
-    auto u32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
-    auto chunk = [&](const std::string& type, const std::string& data) {
-        return u32(uint32_t(data.size())) + type + data + u32(crc(type + data));
-    };
-    const std::string ihdr = u32(width) + u32(height) + std::string{8, 6, 0, 0, 0};
+    const std::string ihdr = U32(width) + U32(height) + std::string{8, 6, 0, 0, 0};
     // A stored (uncompressed) zlib stream holding no bytes.
     const std::string idat{0x78, 0x01, 0x01, 0x00, 0x00, char(0xff), char(0xff), 0x00, 0x00, 0x00, 0x01};
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) +
+           PngChunk("IEND", "");
+}
+
+// A small PNG whose header is followed by a chunk of the given type whose
+// length field claims CLAIM bytes (the file ends after a few of them).
+std::string ClaimingChunkPng(const std::string& type, uint32_t claim)
+{
+    const std::string png = HeaderOnlyPng(2, 2);
+    const std::string head = png.substr(0, 8 + 25);   // signature and IHDR chunk
+    return head + U32(claim) + type + "keyword" + std::string(1, '\0') + std::string(40, 'x');
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -223,15 +237,22 @@ TEST_F(RenderCommandTest, VersionAndHelp)
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"OmbrixStroke", "Exit codes", "--depth INT:{8,16,32}=8", "4  the output"})
         EXPECT_TRUE(Has(help.out, part)) << part << "\n" << help.out;
+    // A mistyped plug-in name is answered with the nearest ones found.
+    const Result typo = Run({"ombrixstrok", "-o", "a.png"});
+    EXPECT_EQ(typo.status, 1);
+    EXPECT_TRUE(Has(typo.err, "closest plug-in names: OmbrixStroke,")) << typo.err;
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
 }
 
 // --- values -----------------------------------------------------------------
 
 TEST_F(RenderCommandTest, ValuesOutsideTheControlsAreRefusedWithTheExpectedForm)
 {
+    Png("in.png", 4, 4);
     const struct {
         const char* set;
         const char* expected;
+        const char* option = "--set";
     } cases[] = {
         {"Size=-5", "from 0 to 10000"},
         {"Size=99999999", "from 0 to 10000"},
@@ -245,11 +266,16 @@ TEST_F(RenderCommandTest, ValuesOutsideTheControlsAreRefusedWithTheExpectedForm)
         {"Texture Blending Mode=24", "None|Normal|Add"},
         {"Color=300,0,0", "#rrggbb"},
         {"Texture Position=1,x", "x,y in layer pixels"},
+        {"Texture Position=1e300,0", "each from -32767 to 32767"},
+        {"Texture Position=0,-32768", "each from -32767 to 32767"},
         {"Sise=3", "closest: \"Size\""},
         {"Input=in.png", "-i"},
+        // Files and layers have one value for the whole render.
+        {"Grd File(.grd)@1=x.grd", "\"Grd File(.grd)\" is a file path and takes no keyframes", "--key"},
+        {"Texture@1=in.png", "\"Texture\" is a layer and takes no keyframes", "--key"},
     };
     for (const auto& c : cases) {
-        const Result r = Run({"OmbrixStroke", "--set", c.set, "-o", "a.png"});
+        const Result r = Run({"OmbrixStroke", c.option, c.set, "-o", "a.png"});
         EXPECT_EQ(r.status, 1) << c.set;
         EXPECT_TRUE(Has(r.err, c.expected)) << c.set << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir / "a.png")) << c.set;
@@ -259,27 +285,38 @@ TEST_F(RenderCommandTest, ValuesOutsideTheControlsAreRefusedWithTheExpectedForm)
     EXPECT_TRUE(Has(layer.err, "-i")) << layer.err;
     // Items by text or number, and numbers at the ends of the range.
     const Result ok = Run({"OmbrixStroke", "--set", "Texture Blending Mode=3", "--set", "Size=10000",
-                           "--set", "Neighbor=1", "--set", "Texture Wrap=mirror", "--downsample", "8", "-o",
-                           "a.png"});
+                           "--set", "Neighbor=1", "--set", "Texture Wrap=mirror", "--set",
+                           "Texture Position=32767,-32767", "--downsample", "8", "-o", "a.png"});
     EXPECT_EQ(ok.status, 0) << ok.err;
 }
 
 TEST_F(RenderCommandTest, NumbersOnTheCommandLineAreStrict)
 {
-    const std::vector<std::string> cases[] = {
-        {"--time", "0x1"},          {"--time", "nan"},      {"--threads", "0x2"},
-        {"--downsample", "2.0"},    {"--frames", "1e1"},    {"--key", "Size@0x1=3"},
-        {"--key", "Size@inf=3"},    {"--depth", "0x8"},
+    const struct {
+        std::vector<std::string> args;
+        const char* expected = "expected a";
+    } cases[] = {
+        {{"--time", "0x1"}},          {{"--time", "nan"}},      {{"--threads", "0x2"}},
+        {{"--downsample", "2.0"}},    {{"--frames", "1e1"}},    {{"--key", "Size@0x1=3"}},
+        {{"--key", "Size@inf=3"}},    {{"--depth", "0x8"}},
+        {{"--depth", "12"}, "expected 8, 16 or 32, got 12"},
+        {{"--depth", "010"}, "expected 8, 16 or 32, got 10"},
     };
-    for (const std::vector<std::string>& c : cases) {
+    for (const auto& c : cases) {
         std::vector<std::string> args = {"OmbrixStroke", "-o", "a.png"};
-        args.insert(args.end(), c.begin(), c.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
         const Result r = Run(args);
-        EXPECT_EQ(r.status, 1) << c[0] << " " << c[1];
-        EXPECT_TRUE(Has(r.err, "expected a")) << c[0] << " " << c[1] << ": " << r.err;
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_TRUE(Has(r.err, c.expected)) << c.args[0] << " " << c.args[1] << ": " << r.err;
     }
     const Result ok = Run({"OmbrixStroke", "--time", "1e-1", "--key", "Size@.5=3", "--downsample", "+8", "-o", "a.png"});
     EXPECT_EQ(ok.status, 0) << ok.err;
+    // Leading zeros mean what they mean in decimal, not octal.
+    const Result zeros = Run({"OmbrixStroke", "--depth", "016", "--downsample", "08", "--threads", "010", "-v",
+                              "-o", "a.png"});
+    ASSERT_EQ(zeros.status, 0) << zeros.err;
+    EXPECT_TRUE(Has(zeros.err, "threads: 10, layer: 1280 x 720, depth: 16")) << zeros.err;
+    EXPECT_EQ(SizeOfPng(ReadAll(dir / "a.png"))->width, 160u);
 }
 
 TEST_F(RenderCommandTest, ListParamsShowsValuesInTheFormSetTakes)
@@ -322,6 +359,39 @@ TEST_F(RenderCommandTest, OutputNamesStandardOutputAndDevices)
     const Result device = Run({"OmbrixStroke", "--downsample", "8", "-o", "/dev/stdout"});
     EXPECT_EQ(device.status, 0) << device.err;
     EXPECT_TRUE(SizeOfPng(device.out));
+    EXPECT_EQ(Run({"OmbrixStroke", "--downsample", "8", "-o", "/dev/null"}).status, 0);
+
+    // Names are checked before the render wherever they are, under /dev/
+    // too; a name as long as the folder allows is written (its temporary
+    // name is shortened), a longer one refused.
+    const std::string shm = "/dev/shm/" + dir.filename().string();
+    const long name_max = pathconf(dir.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(name_max, 8);
+    const std::string longest = std::string(size_t(name_max) - 4, 'n') + ".png";
+    const struct {
+        std::string output;
+        int status;
+        const char* expected;
+    } names[] = {
+        {shm + ".jpg", 1, "must end in .png"},
+        {shm + "/nodir/x.png", 1, "does not exist"},
+        {"n" + longest, 1, "bytes long"},
+        {longest, 0, ""},
+    };
+    for (const auto& c : names) {
+        const Result r = Run({"OmbrixStroke", "--downsample", "8", "--frames", "1", "-o", c.output});
+        EXPECT_EQ(r.status, c.status) << c.output;
+        EXPECT_TRUE(Has(r.err, c.expected)) << c.output << ": " << r.err;
+        EXPECT_EQ(Has(r.out, "frame 0:"), c.status == 0) << c.output;
+        std::error_code ec;
+        EXPECT_EQ(fs::exists(dir / c.output, ec), c.status == 0) << c.output;
+    }
+    EXPECT_TRUE(SizeOfPng(ReadAll(dir / longest)));
+    // Nothing but the picture (and the test's own files) is left behind.
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_TRUE(entry.path().filename() == longest || entry.path().filename() == "io" ||
+                    entry.path().filename() == "folder.png" || entry.path().filename() == "a.png")
+            << entry.path();
 }
 
 TEST_F(RenderCommandTest, AFailedWriteExitsWithTheReasonAndLeavesNoPartialFile)
@@ -419,11 +489,34 @@ TEST_F(RenderCommandTest, MemoryStaysBoundedByWhatTheInputHolds)
     const Result piped = Run({"OmbrixStroke", "-i", "-", "-o", "a.png"}, Stdin(HeaderOnlyPng(32768, 32768)));
     EXPECT_TRUE(Has(piped.err, "at most 67,108,864 pixels")) << piped.err;
 
-    // A long thin picture within the limit loads.
-    const std::string wide = Png("wide.png", 40000, 2);
-    const Result ok = Run({"OmbrixStroke", "-i", wide, "--set", "Size=1", "-o", "a.png"});
-    ASSERT_EQ(ok.status, 0) << ok.err;
-    EXPECT_EQ(SizeOfPng(ReadAll(dir / "a.png"))->width, 40000u);
+    // A chunk claiming more bytes than the file has is refused without a
+    // buffer of the claimed size: the process stays far below the claim.
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "iCCP", "abCd"}) {
+        for (const uint32_t claim : {0x7fffffffu, 1u << 30}) {
+            WriteAll(dir / "claim.png", ClaimingChunkPng(type, claim));
+            const Result r = Run({"OmbrixStroke", "-i", "claim.png", "-o", "a.png"});
+            EXPECT_EQ(r.status, 1) << type << " " << claim;
+            EXPECT_TRUE(Has(r.err, "damaged PNG file")) << type << ": " << r.err;
+            EXPECT_LT(r.peak_kib, 256 << 10) << type << " " << claim;
+        }
+    }
+    // Standard input that does not start as a PNG does is refused at once,
+    // even when it never ends.
+    RunOptions zeros;
+    zeros.stdin_path = "/dev/zero";
+    const Result endless_png = Run({"OmbrixStroke", "-i", "-", "-o", "a.png"}, zeros);
+    EXPECT_EQ(endless_png.status, 1);
+    EXPECT_TRUE(Has(endless_png.err, "standard input: not a PNG file")) << endless_png.err;
+    EXPECT_LT(endless_png.peak_kib, 256 << 10);
+
+    // Long thin pictures within the limit load and are written, past the
+    // PNG library's default million pixels a side too.
+    for (const int width : {40000, 2000000}) {
+        const std::string wide = Png("wide.png", width, 2);
+        const Result ok = Run({"OmbrixStroke", "-i", wide, "--set", "Size=1", "-o", "a.png"});
+        ASSERT_EQ(ok.status, 0) << ok.err;
+        EXPECT_EQ(SizeOfPng(ReadAll(dir / "a.png"))->width, uint32_t(width));
+    }
 
     // Project files: their size and their lines' length are checked before
     // they are read.
@@ -455,10 +548,57 @@ TEST_F(RenderCommandTest, AnUnreadablePresetFileIsWarnedAboutBeforeTheRender)
     const size_t warning = r.err.find("warning: parameter \"Grd File(.grd)\": cannot read the file \"missing/none.grd\"");
     ASSERT_NE(warning, std::string::npos) << r.err;
     EXPECT_LT(warning, r.err.find("frame 0:")) << r.err;
-    // A readable file is not warned about.
-    WriteAll(dir / "some.grd", "8BGR");
-    const Result readable = Run({"OmbrixStroke", "--set", "Grd File(.grd)=some.grd", "--downsample", "8", "-o", "a.png"});
-    EXPECT_FALSE(Has(readable.err, "warning")) << readable.err;
+
+    // Files the plug-ins' readers take nothing from, or fewer entries than
+    // the index asks for; a pipe nobody writes to is not waited on.
+    using Ombrix::test::GrdBuilder;
+    WriteAll(dir / "one.grd", GrdBuilder().FileStart(1).SimpleGradient("one").Bytes());
+    WriteAll(dir / "two.grd", GrdBuilder().FileStart(2).SimpleGradient("a").SimpleGradient("b").Bytes());
+    WriteAll(dir / "old.grd", GrdBuilder().FileStart(1, 3).SimpleGradient("old").Bytes());
+    WriteAll(dir / "cut.grd", "8BGR");
+    const Ombrix::PatWriter::Bytes pat =
+        Ombrix::PatWriter::PatFileBytes({Ombrix::PatWriter::TestPattern(Ombrix::PatWriter::kRgb, 5, 4, 8, false, false, 1)});
+    WriteAll(dir / "one.pat", std::string(pat.begin(), pat.end()));
+    Png("picture.png", 4, 4);
+    mkfifo((dir / "fifo").c_str(), 0600);
+    fs::create_directories(dir / "folder");
+    const std::string grd = "Grd File(.grd)=", grd_param = "warning: parameter \"Grd File(.grd)\": ";
+    const std::string pat_file = "Pat File(.pat)=", pat_param = "warning: parameter \"Pat File(.pat)\": ";
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;   // empty: no warning
+    } cases[] = {
+        {{"OmbrixStroke", "--set", grd + "one.grd"}, ""},
+        {{"OmbrixStroke", "--set", grd + "two.grd", "--set", "Grd Index=1"}, ""},
+        {{"OmbrixGradientOverlay", "--set", grd + "one.grd"}, ""},
+        {{"OmbrixPatternOverlay", "--set", pat_file + "one.pat"}, ""},
+        {{"OmbrixStroke", "--set", grd + "fifo"}, grd_param + "cannot read the file \"fifo\""},
+        {{"OmbrixPatternOverlay", "--set", pat_file + "fifo"}, pat_param + "cannot read the file \"fifo\""},
+        {{"OmbrixStroke", "--set", grd + "folder"}, grd_param + "cannot read the file \"folder\""},
+        {{"OmbrixStroke", "--set", grd + "picture.png"},
+         grd_param + "the file \"picture.png\" holds no gradient the plug-in can read"},
+        {{"OmbrixStroke", "--set", grd + "old.grd"}, grd_param + "the file \"old.grd\" holds no gradient"},
+        {{"OmbrixStroke", "--set", grd + "cut.grd"}, grd_param + "the file \"cut.grd\" holds no gradient"},
+        {{"OmbrixPatternOverlay", "--set", pat_file + "one.grd"},
+         pat_param + "the file \"one.grd\" holds no pattern the plug-in can read"},
+        {{"OmbrixStroke", "--set", grd + "one.grd", "--set", "Grd Index=5"},
+         grd_param + "the file \"one.grd\" holds 1 gradient, fewer than \"Grd Index\" 5 asks for; the plug-in "
+                     "counts round and draws gradient 0"},
+        {{"OmbrixGradientOverlay", "--set", grd + "two.grd", "--set", "Grd Index=7"},
+         grd_param + "the file \"two.grd\" holds 2 gradients, fewer than \"Grd Index\" 7 asks for; the plug-in "
+                     "counts round and draws gradient 1"},
+        {{"OmbrixPatternOverlay", "--set", pat_file + "one.pat", "--set", "Pat Index=2"},
+         pat_param + "the file \"one.pat\" holds 1 pattern, fewer than \"Pat Index\" 2 asks for"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--downsample", "8", "-o", "a.png"});
+        const Result warned = Run(args);
+        EXPECT_EQ(warned.status, 0) << c.args.back() << ": " << warned.err;
+        if (c.expected.empty()) EXPECT_FALSE(Has(warned.err, "warning")) << c.args.back() << ": " << warned.err;
+        else EXPECT_TRUE(Has(warned.err, c.expected)) << c.args.back() << ": " << warned.err;
+        EXPECT_TRUE(SizeOfPng(ReadAll(dir / "a.png"))) << c.args.back();
+    }
 }
 
 TEST_F(RenderCommandTest, PluginErrorsAreNamedBesideTheirNumber)

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "hostemu/png_io.h"
 
@@ -16,32 +19,40 @@ namespace {
 
 bool g_stdin_taken = false;
 
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
 std::string Bytes(uint64_t n)
 {
     if (n >= (uint64_t(1) << 20) && n % (uint64_t(1) << 20) == 0) return std::to_string(n >> 20) + " MiB";
     return std::to_string(n) + " bytes";
 }
 
-// Reads at most LIMIT bytes from a descriptor; false with a message when
-// there are more, or on a read error.
-bool ReadAtMost(int fd, uint64_t limit, const std::string& name, std::string* bytes, std::string* error)
+// Reads from a descriptor until its end or until BYTES holds STOP_AT
+// bytes; false with a message when it would hold more than LIMIT, or on a
+// read error. The buffer grows by doubling but never past LIMIT.
+bool ReadAtMost(int fd, uint64_t limit, const std::string& name, std::string* bytes, std::string* error,
+                uint64_t stop_at = UINT64_MAX)
 {
-    bytes->clear();
     char buf[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buf, sizeof buf);
+    while (bytes->size() < stop_at) {
+        const size_t want = size_t(std::min<uint64_t>(sizeof buf, stop_at - bytes->size()));
+        const ssize_t got = ::read(fd, buf, want);
         if (got == 0) return true;
         if (got < 0) {
             if (errno == EINTR) continue;
             *error = name + ": cannot read (" + std::strerror(errno) + ")";
             return false;
         }
-        if (bytes->size() + size_t(got) > limit) {
+        const uint64_t needed = bytes->size() + size_t(got);
+        if (needed > limit) {
             *error = name + ": more than " + Bytes(limit) + ", the most read from it";
             return false;
         }
+        if (needed > bytes->capacity())
+            bytes->reserve(size_t(std::min(limit, std::max<uint64_t>(needed, uint64_t(bytes->capacity()) * 2))));
         bytes->append(buf, size_t(got));
     }
+    return true;
 }
 
 bool TakeStdin(const std::string& what, std::string* error)
@@ -86,7 +97,14 @@ bool ReadLayerPng(const std::string& path, hostemu::Depth depth, hostemu::Image*
     if (!CheckInputPath(path, what, error)) return false;
     if (path != "-") return hostemu::ReadPng(path, depth, image, error);
     if (!TakeStdin(what, error)) return false;
+    // The signature first: anything else is refused without reading on.
     std::string bytes;
+    if (!ReadAtMost(STDIN_FILENO, kMaxStdinPngBytes, "standard input", &bytes, error, kPngSignature.size()))
+        return false;
+    if (bytes != kPngSignature) {
+        *error = "standard input: not a PNG file";
+        return false;
+    }
     if (!ReadAtMost(STDIN_FILENO, kMaxStdinPngBytes, "standard input", &bytes, error)) return false;
     return hostemu::ReadPngBytes(bytes, "standard input", depth, image, error);
 }
@@ -113,6 +131,7 @@ bool ReadProjectText(const std::string& path, std::string* text, std::string* er
     } else if (!TakeStdin("project", error)) {
         return false;
     }
+    text->clear();
     const bool read = ReadAtMost(fd, kMaxProjectBytes, name, text, error);
     if (fd != STDIN_FILENO) ::close(fd);
     if (!read) return false;

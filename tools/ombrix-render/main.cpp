@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <set>
@@ -21,6 +20,7 @@
 #include "inputs.h"
 #include "options.h"
 #include "output.h"
+#include "presets.h"
 
 namespace fs = std::filesystem;
 using namespace hostemu;
@@ -67,7 +67,7 @@ std::string FindPlugin(const std::string& arg)
     return arg;
 }
 
-std::string FoundPlugins()
+std::set<std::string> PluginNames()
 {
     std::set<std::string> names;
     for (const fs::path& base : PluginFolders()) {
@@ -75,6 +75,12 @@ std::string FoundPlugins()
         for (const auto& entry : fs::directory_iterator(base, ec))
             if (entry.path().extension() == ".aex") names.insert(entry.path().stem().string());
     }
+    return names;
+}
+
+std::string FoundPlugins()
+{
+    const std::set<std::string> names = PluginNames();
     std::string text;
     for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
     return text.empty() ? "(none found beside this command or in ../plugins)" : text;
@@ -146,14 +152,20 @@ int PluginError(const Host& host, const char* what, PF_Err err)
     return kPluginError;
 }
 
-// A preset file path as the plug-in will look for it: backslashes are
-// folder separators, and a relative path lies beside the project.
-std::string PresetPathOnDisk(std::string text, const std::string& project)
+// Whole numbers in plain decimal: CLI11 would read "010" as octal and
+// refuse "08", so leading zeros and a plus sign are dropped first.
+std::string PlainWholeNumber(const std::string& text)
 {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    if (!text.empty() && text[0] != '/' && !project.empty())
-        return (fs::path(project).parent_path() / text).string();
-    return text;
+    const size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+    std::string t = a == std::string::npos ? "" : text.substr(a, b - a + 1);
+    std::string sign;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        if (t[0] == '-') sign = "-";
+        t.erase(0, 1);
+    }
+    const size_t first = t.find_first_not_of('0');
+    t = first == std::string::npos ? "0" : t.substr(first);
+    return t == "0" ? t : sign + t;
 }
 
 }  // namespace
@@ -177,7 +189,9 @@ static int Run(int argc, char** argv)
     const CLI::Validator whole(
         [](std::string& text) {
             double v;
-            return ombrix_render::ParseWholeNumber(text, &v) ? std::string() : "expected a whole number, got " + text;
+            if (!ombrix_render::ParseWholeNumber(text, &v)) return "expected a whole number, got " + text;
+            text = PlainWholeNumber(text);
+            return std::string();
         },
         "", "whole number");
     const CLI::Validator decimal(
@@ -186,9 +200,15 @@ static int Run(int argc, char** argv)
             return ombrix_render::ParseDecimal(text, &v) ? std::string() : "expected a decimal number, got " + text;
         },
         "", "decimal number");
+    const CLI::Validator depths(
+        [](std::string& text) {
+            return text == "8" || text == "16" || text == "32" ? std::string()
+                                                               : "expected 8, 16 or 32, got " + text;
+        },
+        "{8,16,32}", "depth");
     app.add_option("--depth", depth_bits, "pixel depth 8, 16 or 32")
-        ->check(whole)
-        ->check(CLI::IsMember({8, 16, 32}))
+        ->transform(depths)
+        ->transform(whole)
         ->capture_default_str();
     const auto one_each = [](CLI::Option* o) {
         return o->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->allow_extra_args(false);
@@ -202,12 +222,12 @@ static int Run(int argc, char** argv)
         ->check(CLI::Range(0.0, 3600.0))
         ->capture_default_str();
     app.add_option("--downsample", downsample, "render at 1/N resolution")
-        ->check(whole)
+        ->transform(whole)
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
     app.add_option("--threads", threads,
                    "host iteration threads (0: one per processor this process may use)")
-        ->check(whole)
+        ->transform(whole)
         ->check(CLI::Range(0, 256))
         ->capture_default_str();
     app.add_option("--project", project,
@@ -215,7 +235,7 @@ static int Run(int argc, char** argv)
                    "resolve beside it");
     app.add_option("--frames", frames,
                    "render N times and print each smart render's time (needs no -o)")
-        ->check(whole)
+        ->transform(whole)
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
     app.add_flag("--list-params", list_params, "print the registered parameters and exit");
@@ -264,8 +284,19 @@ static int Run(int argc, char** argv)
     if (threads == 0) threads = UsableProcessors();
     const Depth depth = depth_bits == 8 ? Depth::k8 : depth_bits == 16 ? Depth::k16 : Depth::k32;
     Host host(HostConfig{threads});
-    if (!host.Load(FindPlugin(plugin), &error)) {
-        std::cerr << "error: " << error << "\n";
+    const std::string plugin_path = FindPlugin(plugin);
+    if (!host.Load(plugin_path, &error)) {
+        std::cerr << "error: " << error;
+        std::error_code ec;
+        if (!fs::exists(plugin_path, ec)) {
+            const std::set<std::string> found = PluginNames();
+            const std::vector<std::string> near = ombrix_render::ClosestNames(
+                std::vector<std::string>(found.begin(), found.end()), plugin, 3);
+            for (size_t i = 0; i < near.size(); ++i)
+                std::cerr << (i == 0 ? "; closest plug-in names: " : ", ") << near[i];
+            if (near.empty()) std::cerr << "; no plug-ins found beside this command or in ../plugins";
+        }
+        std::cerr << "\n";
         return kBadInput;
     }
 
@@ -400,23 +431,23 @@ static int Run(int argc, char** argv)
             std::cerr << "error: bad keyframe time \"" << when << "\": expected a decimal number of seconds\n";
             return kBadInput;
         }
-        if (!param_by_name(name, &index) || !parse(index, text, &value)) return kBadInput;
+        if (!param_by_name(name, &index)) return kBadInput;
+        // Files and layers have one value for the whole render.
+        const PF_ParamType type = host.params()[size_t(index)].def.param_type;
+        if (type == PF_Param_ARBITRARY_DATA || type == PF_Param_LAYER) {
+            std::cerr << "error: --key \"" << k << "\": parameter \"" << name << "\" is a "
+                      << (type == PF_Param_LAYER ? "layer" : "file path")
+                      << " and takes no keyframes; give it with "
+                      << (type == PF_Param_LAYER ? "--layer" : "--set") << "\n";
+            return kBadInput;
+        }
+        if (!parse(index, text, &value)) return kBadInput;
         fx.SetKeyframe(index, seconds, value);
     }
 
-    // A preset file the plug-in cannot read draws nothing and is no error
+    // A preset file the plug-in cannot use draws nothing and is no error
     // to it; say so here, before the render.
-    for (const ParamInfo& p : host.params()) {
-        if (p.def.param_type != PF_Param_ARBITRARY_DATA) continue;
-        const std::string text = fx.ValueAt(p.index, time).text;
-        if (text.empty()) continue;
-        const std::string path = PresetPathOnDisk(text, host.project_path());
-        std::ifstream probe(path, std::ios::binary);
-        std::error_code ec;
-        if (!probe || !fs::is_regular_file(path, ec))
-            std::cerr << "warning: parameter \"" << p.name << "\": cannot read the file \"" << path
-                      << "\"; the plug-in will render without it\n";
-    }
+    ombrix_render::WarnAboutPresetFiles(host, fx, time, std::cerr);
 
     // As the host does after values change: the plug-in updates its
     // interface and says whether it reads other times.

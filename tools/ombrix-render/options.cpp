@@ -63,6 +63,10 @@ bool Decimal(const std::string& text, double* v)
     return std::isfinite(*v);
 }
 
+// The largest point coordinate a fixed-point (16.16) value holds, in whole
+// pixels, like the other fixed-point controls' ranges.
+constexpr double kMaxPointPixels = 32767;
+
 std::string Show(double v)
 {
     char buf[64];
@@ -216,8 +220,10 @@ bool ParseValue(const hostemu::ParamInfo& param, const std::string& text, hostem
         return true;
     }
     case PF_Param_POINT: {
+        // As far as the host's fixed-point coordinates hold.
         double x, y;
-        if (!Pair(text, &x, &y)) return fail("expected x,y in layer pixels");
+        if (!Pair(text, &x, &y) || std::fabs(x) > kMaxPointPixels || std::fabs(y) > kMaxPointPixels)
+            return fail("expected x,y in layer pixels, each from -32767 to 32767");
         *value = hostemu::Value::Point(x, y);
         return true;
     }
@@ -302,15 +308,25 @@ std::string DescribeParams(const std::vector<hostemu::ParamInfo>& params, int la
 std::vector<std::string> ClosestNames(const std::vector<hostemu::ParamInfo>& params,
                                       const std::string& name, size_t count)
 {
-    std::vector<std::pair<size_t, std::string>> scored;
+    std::vector<std::string> names;
     for (const hostemu::ParamInfo& p : params) {
         const PF_ParamType t = p.def.param_type;
         if (p.index == 0 || p.name.empty() || t == PF_Param_GROUP_START || t == PF_Param_GROUP_END ||
             t == PF_Param_BUTTON)
             continue;
+        names.push_back(p.name);
+    }
+    return ClosestNames(names, name, count);
+}
+
+std::vector<std::string> ClosestNames(const std::vector<std::string>& candidates, const std::string& name,
+                                      size_t count)
+{
+    std::vector<std::pair<size_t, std::string>> scored;
+    for (const std::string& candidate : candidates) {
         const bool seen = std::any_of(scored.begin(), scored.end(),
-                                      [&](const auto& s) { return s.second == p.name; });
-        if (!seen) scored.push_back({EditDistance(Lower(name), Lower(p.name)), p.name});
+                                      [&](const auto& s) { return s.second == candidate; });
+        if (!seen) scored.push_back({EditDistance(Lower(name), Lower(candidate)), candidate});
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -35,5 +35,8 @@ bool IsSeparator(const std::string& item);
 // single-letter edits, case ignored), nearest first.
 std::vector<std::string> ClosestNames(const std::vector<hostemu::ParamInfo>& params,
                                       const std::string& name, size_t count);
+// The same among any names.
+std::vector<std::string> ClosestNames(const std::vector<std::string>& candidates, const std::string& name,
+                                      size_t count);
 
 }  // namespace ombrix_render

@@ -19,13 +19,15 @@ constexpr uint32_t kMaxPngSide = 1u << 24;
 // Reads any PNG (grey, palette, with or without alpha, 8 or 16 bits) as an
 // image of the given depth. False with a message when it cannot. The size in
 // the header is checked before any pixel memory is taken: against the limits
-// above, and against what the file's bytes can hold when inflated.
+// above, and against what the file's bytes can hold when inflated; a chunk
+// claiming more bytes than the whole file is refused before it is read.
 bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error);
 // The same from bytes in memory; NAME only labels messages.
 bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,
                   std::string* error);
 // Writes 8-bit channels for 8-bit images and 16-bit channels otherwise
-// (float clamped to 0..1). False with the reason (as the system gives it)
+// (float clamped to 0..1); any size up to kMaxPngSide a side, so whatever
+// was read can be written. False with the reason (as the system gives it)
 // when any byte could not be written.
 bool WritePng(const std::string& path, const Image& image, std::string* error);
 // The same to an open stream, which is flushed but not closed.

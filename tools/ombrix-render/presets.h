@@ -1,0 +1,20 @@
+// Preset files named by the plug-in's file-path parameters, looked at
+// before a render as the plug-in will look at them: a file it cannot use
+// is no error to the plug-in, which draws without it, so the command says
+// so on standard error.
+#pragma once
+
+#include <ostream>
+
+#include "hostemu/host.h"
+
+namespace ombrix_render {
+
+// One warning line per file-path parameter whose file at TIME is missing,
+// not a regular file, unreadable, holds nothing the plug-in reads (for
+// gradient and pattern files, read with the plug-ins' own readers), or holds
+// fewer entries than the parameter's index asks for.
+void WarnAboutPresetFiles(const hostemu::Host& host, const hostemu::Effect& effect, double time,
+                          std::ostream& out);
+
+}  // namespace ombrix_render
