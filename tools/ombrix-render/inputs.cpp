@@ -29,10 +29,13 @@ std::string Bytes(uint64_t n)
 
 // Reads from a descriptor until its end or until BYTES holds STOP_AT
 // bytes; false with a message when it would hold more than LIMIT, or on a
-// read error. The buffer grows by doubling but never past LIMIT.
+// read error. Room for LIMIT bytes is reserved at once: the system gives
+// its pages only as bytes arrive, and the buffer is never copied to grow,
+// so the memory taken stays that of the bytes read.
 bool ReadAtMost(int fd, uint64_t limit, const std::string& name, std::string* bytes, std::string* error,
                 uint64_t stop_at = UINT64_MAX)
 {
+    if (stop_at > limit) bytes->reserve(size_t(limit));
     char buf[1 << 16];
     while (bytes->size() < stop_at) {
         const size_t want = size_t(std::min<uint64_t>(sizeof buf, stop_at - bytes->size()));
@@ -48,8 +51,6 @@ bool ReadAtMost(int fd, uint64_t limit, const std::string& name, std::string* by
             *error = name + ": more than " + Bytes(limit) + ", the most read from it";
             return false;
         }
-        if (needed > bytes->capacity())
-            bytes->reserve(size_t(std::min(limit, std::max<uint64_t>(needed, uint64_t(bytes->capacity()) * 2))));
         bytes->append(buf, size_t(got));
     }
     return true;
