@@ -143,7 +143,8 @@ bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth de
     // Chunks whose contents are never used here (text, colour profiles,
     // palettes for other displays) are skipped as they are read, never held
     // in a buffer sized by their length field, which may claim far more than
-    // the file holds. Any other chunk held whole is at most the file's size.
+    // the file holds; libpng's own check of the chunks it keeps is held to
+    // the file's size too.
     static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, int(sizeof kUnused / 5));
     png_set_chunk_malloc_max(png, png_alloc_size_t(std::max<uint64_t>(total_bytes, 1)));
