@@ -58,7 +58,7 @@ void BM_Fill(benchmark::State& state)
     GradientFillJob job(&in_data, nullptr, Traits::kDepth, nullptr, &frame.world, &source);
     const bench_floor::Stopwatch watch;
     for (auto _ : state) {
-        job.RunStripe(0, 1);
+        job.RunStripe(0, 1, true);
         benchmark::DoNotOptimize(frame.pixels.data());
         benchmark::ClobberMemory();
     }

@@ -1,93 +1,77 @@
 # ombrix_plugin_host: the host declarations that plug-in code (framework,
-# pixelops, gradients, effects) compiles against.
+# pixelops, gradients, effects, include) compiles against.
 #
 # By default that is hostapi/. With OMBRIX_HOST_SDK_DIR naming a folder that
 # holds the host vendor's SDK as shipped (its Headers/ and Util/), plug-in
-# code includes the SDK's own headers instead: include/host_sdk.h then
-# includes a header written here, which includes each SDK header that
-# declares one of the names below, and the SDK's suite-handler source is
-# compiled in place of ours. The effect host, the tools and the tests keep
-# using hostapi/.
+# code includes the SDK's own entry headers instead: include/host_sdk.h then
+# includes a header written here that includes them, every folder under
+# Headers/ and Util/ is on the include path (the SDK's headers include each
+# other by bare name), and the SDK's suite-handler source is compiled in
+# place of ours. The effect host, the tools and the tests keep using
+# hostapi/.
 
-# Records, suites and classes the plug-in code uses; the SDK headers that
-# declare them are the ones included.
-set(OMBRIX_HOST_SDK_NAMES
-  PF_InData PF_OutData PF_ParamDef PF_EffectWorld PF_UtilCallbacks PF_InteractCallbacks
-  PF_PreRenderExtra PF_SmartRenderExtra PF_ArbParamsExtra PF_EventExtra PF_CustomUIInfo
-  PF_HandleSuite1 PF_Iterate8Suite1 PF_WorldSuite1 PF_Sampling8Suite1 PF_EffectUISuite1
-  PF_ParamUtilsSuite1 PF_EffectCustomUISuite1
-  AEGP_PFInterfaceSuite1 AEGP_LayerSuite7 AEGP_StreamSuite4 AEGP_DynamicStreamSuite4
-  AEGP_IterateSuite1 AEGP_EffectSuite3 AEGP_UtilitySuite5 AEGP_MemorySuite1 AEGP_ProjSuite5
-  DRAWBOT_DrawbotSuite1 DRAWBOT_SupplierSuite1 DRAWBOT_SurfaceSuite1 DRAWBOT_PathSuite1
-  SPBasicSuite AEGP_SuiteHandler)
-
-function(ombrix_find_host_sdk_headers sdk out_headers out_dirs out_sources)
-  file(GLOB_RECURSE headers ${sdk}/Headers/*.h ${sdk}/Util/*.h)
-  list(SORT headers)
-  set(found)
-  set(missing ${OMBRIX_HOST_SDK_NAMES})
-  foreach(header ${headers})
-    file(READ ${header} text)
-    foreach(name ${missing})
-      # A definition: "struct NAME {", "class NAME {", or "} NAME;" closing
-      # a typedef.
-      if(text MATCHES "(struct|class)[ \t]+${name}[ \t\r\n]*[{:]" OR
-         text MATCHES "}[ \t]*${name}[ \t]*;")
-        list(APPEND found ${header})
-        list(REMOVE_ITEM missing ${name})
-      endif()
-    endforeach()
-  endforeach()
-  if(missing)
-    message(FATAL_ERROR "OMBRIX_HOST_SDK_DIR: no header under ${sdk}/Headers or ${sdk}/Util "
-                        "declares ${missing}")
-  endif()
-  list(REMOVE_DUPLICATES found)
-
-  # Every folder that holds a header: the SDK's headers include each other
-  # by bare name.
-  set(dirs)
-  foreach(header ${headers})
-    get_filename_component(dir ${header} DIRECTORY)
-    list(APPEND dirs ${dir})
-  endforeach()
-  list(REMOVE_DUPLICATES dirs)
-
-  # The suite handler's out-of-line members.
-  file(GLOB_RECURSE util_sources ${sdk}/Util/*.cpp)
-  set(sources)
-  foreach(source ${util_sources})
-    file(READ ${source} text)
-    if(text MATCHES "AEGP_SuiteHandler::AEGP_SuiteHandler")
-      list(APPEND sources ${source})
-    endif()
-  endforeach()
-  if(NOT sources)
-    message(FATAL_ERROR "OMBRIX_HOST_SDK_DIR: no source under ${sdk}/Util defines the suite handler")
-  endif()
-
-  set(${out_headers} ${found} PARENT_SCOPE)
-  set(${out_dirs} ${dirs} PARENT_SCOPE)
-  set(${out_sources} ${sources} PARENT_SCOPE)
-endfunction()
+# The SDK's entry headers: the public interface a plug-in built on the SDK
+# includes, in this order. The SDK's headers of older suite versions are
+# reached through these and refuse to be included on their own.
+set(OMBRIX_HOST_SDK_HEADERS
+  AE_Effect.h AE_EffectCB.h AE_EffectCBSuites.h AE_EffectSuites.h AE_EffectUI.h
+  AE_GeneralPlug.h SPBasic.h DrawbotSuite.h AEGP_SuiteHandler.h)
+set(OMBRIX_HOST_SDK_SOURCE AEGP_SuiteHandler.cpp)
 
 if(OMBRIX_HOST_SDK_DIR)
   get_filename_component(sdk ${OMBRIX_HOST_SDK_DIR} ABSOLUTE)
-  ombrix_find_host_sdk_headers(${sdk} sdk_headers sdk_dirs sdk_sources)
+  if(NOT IS_DIRECTORY ${sdk}/Headers OR NOT IS_DIRECTORY ${sdk}/Util)
+    message(FATAL_ERROR "OMBRIX_HOST_SDK_DIR: ${sdk} has no Headers/ and Util/ folders")
+  endif()
+
+  # Every folder under Headers/ and Util/, the two themselves first.
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true ${sdk}/Headers/* ${sdk}/Util/*)
+  set(sdk_dirs ${sdk}/Headers ${sdk}/Util)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${entry})
+      list(APPEND sdk_dirs ${entry})
+    endif()
+  endforeach()
+  list(SORT entries)
+
+  # Each entry header and the suite-handler source, by name.
+  set(missing)
+  foreach(name ${OMBRIX_HOST_SDK_HEADERS} ${OMBRIX_HOST_SDK_SOURCE})
+    set(found_${name})
+    foreach(entry ${entries})
+      get_filename_component(entry_name ${entry} NAME)
+      if(entry_name STREQUAL name AND NOT IS_DIRECTORY ${entry})
+        set(found_${name} ${entry})
+        break()
+      endif()
+    endforeach()
+    if(NOT found_${name})
+      list(APPEND missing ${name})
+    endif()
+  endforeach()
+  if(missing)
+    message(FATAL_ERROR "OMBRIX_HOST_SDK_DIR: no ${missing} under ${sdk}/Headers or ${sdk}/Util")
+  endif()
+
   set(includes_header ${CMAKE_BINARY_DIR}/host_sdk/ombrix_host_sdk_includes.h)
-  set(content "// Written by the build: the host SDK headers that plug-in code uses.\n#pragma once\n")
-  foreach(header ${sdk_headers})
-    get_filename_component(name ${header} NAME)
+  set(content "// Written by the build: the host SDK's entry headers.\n#pragma once\n")
+  foreach(name ${OMBRIX_HOST_SDK_HEADERS})
     string(APPEND content "#include \"${name}\"\n")
   endforeach()
   file(GENERATE OUTPUT ${includes_header} CONTENT "${content}")
   message(STATUS "Plug-ins built against the host SDK in ${sdk}")
 
-  add_library(ombrix_plugin_host STATIC ${sdk_sources})
+  add_library(ombrix_plugin_host STATIC ${found_${OMBRIX_HOST_SDK_SOURCE}})
   set_target_properties(ombrix_plugin_host PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(ombrix_plugin_host PUBLIC ${sdk_dirs})
   target_compile_definitions(ombrix_plugin_host PUBLIC
     OMBRIX_HOST_SDK_INCLUDES="${includes_header}")
+  # The SDK tells the platform from _WINDOWS, _MSC_VER or WINDOWS. MSVC
+  # defines _MSC_VER itself; another compiler for Windows (MinGW-w64) is
+  # told, as Visual Studio projects do.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Windows" AND NOT MSVC)
+    target_compile_definitions(ombrix_plugin_host PUBLIC _WINDOWS)
+  endif()
 else()
   add_library(ombrix_plugin_host INTERFACE)
   target_link_libraries(ombrix_plugin_host INTERFACE ombrix_hostapi)

@@ -27,15 +27,14 @@ bool StripeJob::StripeOf(int32_t i, int32_t n, PixelRect* stripe) const
     return SplitStripe(extent, i, n, column_stripes != 0, stripe);
 }
 
-PF_Err StripeJob::RunStripe(int32_t i, int32_t n)
+PF_Err StripeJob::RunStripe(int32_t i, int32_t n, bool polls)
 {
     PixelRect stripe;
     if (!StripeOf(i, n, &stripe)) return PF_Err_NONE;
-    const bool first = i == 0;
     switch (depth) {
-    case kDepth8: return Process8(stripe, first);
-    case kDepth16: return Process16(stripe, first);
-    case kDepthFloat: return ProcessFloat(stripe, first);
+    case kDepth8: return Process8(stripe, polls);
+    case kDepth16: return Process16(stripe, polls);
+    case kDepthFloat: return ProcessFloat(stripe, polls);
     default: return PF_Err_NONE;
     }
 }
@@ -53,22 +52,26 @@ PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob
         thread_count = std::min<int32_t>(count, 32);
         if (err != PF_Err_NONE) return err;
     }
-    if (thread_count < 2) return job->RunStripe(0, 1);
+    // On the command's own thread: polling is allowed.
+    if (thread_count < 2) return job->RunStripe(0, 1, true);
     IterateRefcon refcon{false, in_data, job};
     return suites->Iterate8Suite1()->iterate_generic(thread_count, &refcon, IterateCallback);
 }
 
 // Called by the host, possibly on one of its worker threads: an exception
-// leaving here would end the process, so it leaves as an error code.
+// leaving here would end the process, so it leaves as an error code. Only
+// the calls with thread index 0 may poll the host, whichever stripes they
+// run.
 PF_Err IterateCallback(void* refcon_pv, A_long thread_index, A_long i, A_long n) noexcept
 {
     return GuardHostErrors([&] {
         auto* refcon = static_cast<IterateRefcon*>(refcon_pv);
-        if (refcon->poll_abort && thread_index == 0) {
+        const bool polls = thread_index == 0;
+        if (refcon->poll_abort && polls) {
             const PF_Err abort = refcon->in_data->inter.abort(refcon->in_data->effect_ref);
             if (abort != PF_Err_NONE) return abort;
         }
-        return refcon->job->RunStripe(i, n);
+        return refcon->job->RunStripe(i, n, polls);
     });
 }
 

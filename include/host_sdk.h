@@ -1,7 +1,8 @@
 // The host's declarations as plug-in code sees them: the project's own
 // (hostapi/) or, when the build names the host vendor's SDK, the SDK's own
-// headers (the list is written by the build). Plug-in code includes this
-// and nothing else of the host, and uses only names both declare.
+// entry headers (a header the build writes includes them). Plug-in code
+// includes this and nothing else of the host, and uses only names both
+// declare; a test checks the first rule.
 #pragma once
 
 #if defined(OMBRIX_HOST_SDK_INCLUDES)

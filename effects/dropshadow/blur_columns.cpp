@@ -363,10 +363,10 @@ PF_Err ExtractVertical(const BlurExtractVerticalSettings& s, const PF_EffectWorl
 }  // namespace
 
 template <class Traits>
-PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool first)
+PF_Err BlurExtractVerticalJob::Body(const PixelRect& stripe, bool polls)
 {
     const BlurExtractVerticalSettings& s = *settings;
-    PF_InData* poll = first ? in_data : nullptr;
+    PF_InData* poll = polls ? in_data : nullptr;
     if (s.extract.samples == nullptr)
         return ExtractVertical<Traits>(s, input, s.alphas, output->width, output->height, stripe,
                                        poll);

@@ -168,7 +168,7 @@ public:
                            PF_EffectWorld* source, PF_EffectWorld* blur,
                            const BlurExtractVerticalSettings* s);
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 };
 
 }  // namespace Ombrix::DropShadow

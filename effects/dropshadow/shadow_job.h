@@ -29,7 +29,7 @@ public:
     // One stripe of the target rectangle: 0, or the first sampling error,
     // returned at the end of the row in which it arose.
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 
     LayerSampler sampler;   // the shadow source; outside it reads transparent
     double offset_x = 0.0;

@@ -154,7 +154,7 @@ BlurExtractJob::BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, ui
 }
 
 template <class Traits>
-PF_Err BlurExtractJob::Body(const PixelRect& stripe, bool first)
+PF_Err BlurExtractJob::Body(const PixelRect& stripe, bool polls)
 {
     const BlurExtractSettings& s = *settings;
     BlurSample* samples = s.samples;
@@ -180,7 +180,7 @@ PF_Err BlurExtractJob::Body(const PixelRect& stripe, bool first)
             out[k] = BlurSample{a, double(p.red) * a, double(p.green) * a, double(p.blue) * a};
         }
         std::fill(out + to, out + stripe.right, kZero);
-        if (first)
+        if (polls)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
     return PF_Err_NONE;
@@ -199,23 +199,23 @@ BlurVerticalJob::BlurVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, 
     column_stripes = 1;
 }
 
-PF_Err BlurVerticalJob::RunBlurStripe(int32_t i, int32_t n)
+PF_Err BlurVerticalJob::RunBlurStripe(int32_t i, int32_t n, bool polls)
 {
     PixelRect stripe;
     if (!SplitStripe(PixelRect{0, 0, output->width, output->height}, i, n, true, &stripe))
         return PF_Err_NONE;
     if (depth > kDepthFloat) return PF_Err_NONE;
-    return BlurVerticalPass(stripe, i == 0);
+    return BlurVerticalPass(stripe, polls);
 }
 
-PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool first)
+PF_Err BlurVerticalJob::BlurVerticalPass(const PixelRect& stripe, bool polls)
 {
-    if (settings->samples == nullptr) return BlurVerticalPassOf(settings->alphas, stripe, first);
-    return BlurVerticalPassOf(settings->samples, stripe, first);
+    if (settings->samples == nullptr) return BlurVerticalPassOf(settings->alphas, stripe, polls);
+    return BlurVerticalPassOf(settings->samples, stripe, polls);
 }
 
 template <class Sample>
-PF_Err BlurVerticalJob::BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool first)
+PF_Err BlurVerticalJob::BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool polls)
 {
     const BlurPassSettings& s = *settings;
     const int64_t width = output->width;
@@ -228,7 +228,7 @@ PF_Err BlurVerticalJob::BlurVerticalPassOf(Sample* samples, const PixelRect& str
     for (int32_t x0 = stripe.left; x0 < stripe.right; x0 += block) {
         const int32_t columns = std::min<int32_t>(block, stripe.right - x0);
         FilterColumnBlock(filter, samples, width, n, x0, columns);
-        if (first)
+        if (polls)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
     return PF_Err_NONE;
@@ -244,13 +244,13 @@ BlurHorizontalJob::BlurHorizontalJob(PF_InData* in_data, AEGP_SuiteHandler* suit
     column_stripes = 0;
 }
 
-PF_Err BlurHorizontalJob::RunBlurStripe(int32_t i, int32_t n)
+PF_Err BlurHorizontalJob::RunBlurStripe(int32_t i, int32_t n, bool polls)
 {
     PixelRect stripe;
     if (!SplitStripe(PixelRect{0, 0, output->width, output->height}, i, n, false, &stripe))
         return PF_Err_NONE;
     return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
-        return BlurHorizontalPass<decltype(traits)>(stripe, i == 0);
+        return BlurHorizontalPass<decltype(traits)>(stripe, polls);
     });
 }
 
@@ -268,9 +268,9 @@ PF_Err BlurHorizontalJob::ProcessFloat(const PixelRect& s, bool f)
 }
 
 template <class Traits>
-PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first)
+PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool polls)
 {
-    if (settings->samples == nullptr) return BlurHorizontalAlphaPass<Traits>(stripe, first);
+    if (settings->samples == nullptr) return BlurHorizontalAlphaPass<Traits>(stripe, polls);
     const BlurPassSettings& s = *settings;
     BlurSample* samples = s.samples;
     const int64_t n = output->width;
@@ -297,7 +297,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first
                 }
             }
         }
-        if (first)
+        if (polls)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
     return PF_Err_NONE;
@@ -306,7 +306,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool first
 // Alpha alone: rows kAlphaRows at a time, so that their running sums run side by
 // side; the final pass writes the world's alpha and 0 in its colours.
 template <class Traits>
-PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool first)
+PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool polls)
 {
     const BlurPassSettings& s = *settings;
     double* alphas = s.alphas;
@@ -325,7 +325,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool 
             }
         }
         // Polled once a row, as the four-channel pass does.
-        if (first)
+        if (polls)
             for (int r = 0; r < count; ++r)
                 if (PF_Err err = PollAbort(in_data)) return err;
     }

@@ -45,7 +45,7 @@ public:
     BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                    PF_EffectWorld* source, PF_EffectWorld* blur, const BlurExtractSettings* s);
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 };
 
 // Columns of the sample buffer; the same for every depth.
@@ -53,14 +53,17 @@ class BlurVerticalJob : public SettingsStripeJob<BlurPassSettings> {
 public:
     BlurVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                     PF_EffectWorld* blur, const BlurPassSettings* s);
-    PF_Err RunStripe(int32_t i, int32_t n) override { return RunBlurStripe(i, n); }
-    PF_Err RunBlurStripe(int32_t i, int32_t n);
+    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
+    {
+        return RunBlurStripe(i, n, polls);
+    }
+    PF_Err RunBlurStripe(int32_t i, int32_t n, bool polls);
     PF_Err Process8(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
     PF_Err Process16(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
     PF_Err ProcessFloat(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
-    PF_Err BlurVerticalPass(const PixelRect& stripe, bool first);
+    PF_Err BlurVerticalPass(const PixelRect& stripe, bool polls);
     template <class Sample>
-    PF_Err BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool first);
+    PF_Err BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool polls);
 };
 
 // Rows of the sample buffer; the final pass writes the blur world.
@@ -68,15 +71,18 @@ class BlurHorizontalJob : public SettingsStripeJob<BlurPassSettings> {
 public:
     BlurHorizontalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                       PF_EffectWorld* blur, const BlurPassSettings* s);
-    PF_Err RunStripe(int32_t i, int32_t n) override { return RunBlurStripe(i, n); }
-    PF_Err RunBlurStripe(int32_t i, int32_t n);
+    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
+    {
+        return RunBlurStripe(i, n, polls);
+    }
+    PF_Err RunBlurStripe(int32_t i, int32_t n, bool polls);
     PF_Err Process8(const PixelRect& s, bool f) override;
     PF_Err Process16(const PixelRect& s, bool f) override;
     PF_Err ProcessFloat(const PixelRect& s, bool f) override;
     template <class Traits>
-    PF_Err BlurHorizontalPass(const PixelRect& stripe, bool first);
+    PF_Err BlurHorizontalPass(const PixelRect& stripe, bool polls);
     template <class Traits>
-    PF_Err BlurHorizontalAlphaPass(const PixelRect& stripe, bool first);
+    PF_Err BlurHorizontalAlphaPass(const PixelRect& stripe, bool polls);
 };
 
 struct SoftnessBlurResult {

@@ -20,7 +20,7 @@ public:
     const GradientSource& Source() const { return *settings; }
 
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 
     GradientStyleFunction style;
     // The 8-bit pixels of a two- or three-colour source by position, built

@@ -49,7 +49,7 @@ float ScaledAlpha<DepthFloat>(float mask, float opacity, float alpha)
 }  // namespace
 
 template <class Traits>
-PF_Err MaskOpacityKernel::Body(const PixelRect& stripe, bool first)
+PF_Err MaskOpacityKernel::Body(const PixelRect& stripe, bool polls)
 {
     using Pixel = typename Traits::Pixel;
     const MaskOpacitySettings& s = *settings;
@@ -65,7 +65,7 @@ PF_Err MaskOpacityKernel::Body(const PixelRect& stripe, bool first)
             dst[x] = src[x];
             dst[x].alpha = ScaledAlpha<Traits>(mask[x].alpha, s.opacity, src[x].alpha);
         }
-        if (first)
+        if (polls)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
     return PF_Err_NONE;

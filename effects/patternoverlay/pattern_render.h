@@ -26,7 +26,7 @@ public:
         : DepthStripeJob(in_data, suites, depth, mask, output, settings) {}
 
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 };
 
 PF_Err RenderPatternOverlay(EffectRenderContext& context);

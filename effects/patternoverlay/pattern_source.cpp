@@ -39,7 +39,7 @@ typename Traits::Channel Tint(typename Traits::Channel v, float factor)
 }  // namespace
 
 template <class Traits>
-PF_Err PatternUploadKernel::Body(const PixelRect& stripe, bool first)
+PF_Err PatternUploadKernel::Body(const PixelRect& stripe, bool polls)
 {
     using Pixel = typename Traits::Pixel;
     const Pat& pat = *settings;
@@ -57,14 +57,14 @@ PF_Err PatternUploadKernel::Body(const PixelRect& stripe, bool first)
             p.green = FromByte<Traits>(rgb[1]);
             p.blue = FromByte<Traits>(rgb[2]);
         }
-        if (first)
+        if (polls)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
     return PF_Err_NONE;
 }
 
 template <class Traits>
-PF_Err ColorCorrectionKernel::Body(const PixelRect& stripe, bool first)
+PF_Err ColorCorrectionKernel::Body(const PixelRect& stripe, bool polls)
 {
     using Pixel = typename Traits::Pixel;
     const ColorCorrectionSettings& s = *settings;
@@ -104,7 +104,7 @@ PF_Err ColorCorrectionKernel::Body(const PixelRect& stripe, bool first)
             }
             dst[x] = p;
         }
-        if (first)
+        if (polls)
             if (PF_Err err = PollAbort(in_data)) return err;
     }
     return PF_Err_NONE;
@@ -145,7 +145,7 @@ PF_Err UploadFilePattern(EffectRenderContext& context, SharedWorld& out)
     PatternUploadKernel upload(context.in_data, &context.suites, context.depth, world.world(),
                                pat.get());
     const PF_Err err = int64_t(pat->height) < 10 * int64_t(context.thread_count)
-                           ? upload.RunStripe(0, 1)
+                           ? upload.RunStripe(0, 1, true)
                            : upload.Run(-1);
     out = world;
     return err;

@@ -23,7 +23,7 @@ public:
         : DepthStripeJob(in_data, suites, depth, nullptr, output, pat) {}
 
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 };
 
 struct ColorCorrectionSettings {
@@ -43,7 +43,7 @@ public:
         : DepthStripeJob(in_data, suites, depth, input, output, settings) {}
 
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 };
 
 // out: empty (no pattern) or the pattern world; sx, sy: the scale still to

@@ -236,15 +236,15 @@ PatternTransformKernel::PatternTransformKernel(PF_InData* in_data, AEGP_SuiteHan
 }
 
 template <class Traits>
-PF_Err PatternTransformKernel::Body(const PixelRect& stripe, bool first)
+PF_Err PatternTransformKernel::Body(const PixelRect& stripe, bool polls)
 {
     const PatternTransformSettings& s = *settings;
-    if (s.nearest) return Transform<Traits, true>(stripe, first, nearest_pattern, nearest_mask);
-    return Transform<Traits, false>(stripe, first, subpixel_pattern, subpixel_mask);
+    if (s.nearest) return Transform<Traits, true>(stripe, polls, nearest_pattern, nearest_mask);
+    return Transform<Traits, false>(stripe, polls, subpixel_pattern, subpixel_mask);
 }
 
 template <class Traits, bool kNearest>
-PF_Err PatternTransformKernel::Transform(const PixelRect& stripe, bool first,
+PF_Err PatternTransformKernel::Transform(const PixelRect& stripe, bool polls,
                                          const LayerSampler& pattern, const LayerSampler& mask)
 {
     using Pixel = typename Traits::Pixel;
@@ -324,7 +324,7 @@ PF_Err PatternTransformKernel::Transform(const PixelRect& stripe, bool first,
             }
         }
         if (err != PF_Err_NONE) return err;
-        if (first)
+        if (polls)
             if (PF_Err abort = PollAbort(in_data)) return abort;
     }
     return PF_Err_NONE;

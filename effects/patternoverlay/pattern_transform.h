@@ -45,7 +45,7 @@ public:
                            PF_EffectWorld* target, const PatternTransformSettings* settings);
 
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 
     Matrix3x3 matrix{};
     bool drawable = false;   // the placement could be inverted
@@ -55,7 +55,7 @@ public:
 
 private:
     template <class Traits, bool kNearest>
-    PF_Err Transform(const PixelRect& stripe, bool first, const LayerSampler& pattern,
+    PF_Err Transform(const PixelRect& stripe, bool polls, const LayerSampler& pattern,
                      const LayerSampler& mask);
 };
 

@@ -11,7 +11,7 @@ public:
     FieldWorkerJob(PF_InData* in_data, AEGP_SuiteHandler* suites,
                    const std::function<void()>& worker)
         : IterateJob(in_data, suites, 0, nullptr, nullptr), worker_(worker) {}
-    PF_Err RunStripe(int32_t, int32_t) override
+    PF_Err RunStripe(int32_t, int32_t, bool) override
     {
         worker_();
         return PF_Err_NONE;

@@ -1,9 +1,8 @@
 // The host's generic iteration lent to the distance field's tile schedule.
 #pragma once
 
-#include "ae_effect.h"
 #include "distance_field_tiles.h"
-#include "suite_handler.h"
+#include "host_sdk.h"
 
 namespace Ombrix::Stroke {
 

@@ -19,16 +19,16 @@ public:
 
     // Bands of rows dealt out in turn: the stroke gathers along the layer's
     // edges, which can crowd into a few contiguous stripes.
-    PF_Err RunStripe(int32_t i, int32_t n) override
+    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
     {
-        return RunStripeBands(*this, i, n, kBandRows);
+        return RunStripeBands(*this, i, n, kBandRows, polls);
     }
     static constexpr int32_t kBandRows = 8;
 
     // The body of one depth for one stripe: 0, or the first texture error,
     // returned at the end of the row in which it arose.
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first);
+    PF_Err Body(const PixelRect& stripe, bool polls);
 };
 
 }  // namespace Ombrix

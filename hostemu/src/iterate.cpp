@@ -38,11 +38,18 @@ PF_Err GetNumThreads(A_long* threads)
 
 }  // namespace
 
-// Safe on any thread: the poll count and the abort state are atomic.
+// Safe on any thread: the poll count and the abort state are atomic. The
+// host allows the call inside an iteration only from thread index 0; a call
+// from any other is a protocol fault, reported once a command.
 PF_Err AbortCallback(PF_ProgPtr ref)
 {
     if (PF_Err err = g_host->faults.Hit(Fn::abort)) return err;
     CommandContext* ctx = Ctx(ref);
+    if (const int32_t index = ThreadPool::CurrentThreadIndex(); index > 0) {
+        if (!ctx || !ctx->off_thread_reported.exchange(true))
+            g_host->Problem("abort called from an iteration with thread index " +
+                            std::to_string(index) + "; only thread index 0 may call it");
+    }
     const int64_t poll = g_host->abort_polls.fetch_add(1) + 1;
     const int64_t at = g_host->abort_at.load();
     if (ctx && ctx->aborted.load()) return PF_Interrupt_CANCEL;

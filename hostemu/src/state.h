@@ -154,6 +154,8 @@ struct CommandContext {
     std::function<PF_Err(PF_InData*, PF_OutData*, void* extra)> entry_override;
     // Abort polling (thread-safe: iteration workers may poll).
     std::atomic<bool> aborted{false};
+    // An abort call from a thread index other than 0 was reported.
+    std::atomic<bool> off_thread_reported{false};
 };
 
 }  // namespace detail

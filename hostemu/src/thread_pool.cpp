@@ -6,16 +6,22 @@
 namespace hostemu::detail {
 
 namespace {
-// Set while this thread runs iterations: a run started from inside one
-// stays on this thread instead of waiting for the run it is part of.
-thread_local bool t_inside_run = false;
+// The thread index of the iterations this thread runs, -1 outside a run: a
+// run started from inside one stays on this thread instead of waiting for
+// the run it is part of.
+thread_local int32_t t_thread_index = -1;
 
 class InsideRun {
 public:
-    InsideRun() { t_inside_run = true; }
-    ~InsideRun() { t_inside_run = false; }
+    explicit InsideRun(int32_t index) : before_(t_thread_index) { t_thread_index = index; }
+    ~InsideRun() { t_thread_index = before_; }
+
+private:
+    int32_t before_;
 };
 }  // namespace
+
+int32_t ThreadPool::CurrentThreadIndex() { return t_thread_index; }
 
 ThreadPool::ThreadPool(int threads)
 {
@@ -78,37 +84,44 @@ void ThreadPool::Worker(int index, uint64_t seen)
         if (index > job_.helpers) continue;
         const Job job = job_;
         lock.unlock();
-        Work(job, index);
+        Work(job, index, index == 1 ? 0 : -1);
         lock.lock();
         assert(busy_ > 0);
         if (--busy_ == 0) done_.notify_all();
     }
 }
 
-void ThreadPool::Work(const Job& job, int index)
+void ThreadPool::Work(const Job& job, int index, int32_t own)
 {
-    InsideRun inside;
-    while (result_.load() == 0) {
-        const int32_t i = next_.fetch_add(1);
-        if (i >= job.iterations) break;
+    InsideRun inside(index);
+    auto one = [&](int32_t i) {
         if (const int32_t r = job.body(job.context, index, i); r != 0) {
             int32_t none = 0;
             result_.compare_exchange_strong(none, r);
         }
+    };
+    if (own >= 0 && result_.load() == 0) one(own);
+    while (result_.load() == 0) {
+        const int32_t i = next_.fetch_add(1);
+        if (i >= job.shared_end) break;
+        one(i);
     }
 }
 
+// In order on this thread: a nested run under the thread index of the
+// iteration around it, else as thread index 0.
 int32_t ThreadPool::RunHere(int32_t iterations, void* context, Body body)
 {
+    InsideRun inside(t_thread_index >= 0 ? t_thread_index : 0);
     for (int32_t i = 0; i < iterations; ++i)
-        if (const int32_t r = body(context, 0, i); r != 0) return r;
+        if (const int32_t r = body(context, t_thread_index, i); r != 0) return r;
     return 0;
 }
 
 int32_t ThreadPool::Run(int32_t iterations, void* context, Body body)
 {
     if (iterations <= 0) return 0;
-    if (t_inside_run) return RunHere(iterations, context, body);
+    if (t_thread_index >= 0) return RunHere(iterations, context, body);
     std::lock_guard<std::mutex> run(run_mutex_);
     return RunHeld(iterations, context, body);
 }
@@ -116,7 +129,7 @@ int32_t ThreadPool::Run(int32_t iterations, void* context, Body body)
 int32_t ThreadPool::RunOrInline(int32_t iterations, void* context, Body body)
 {
     if (iterations <= 0) return 0;
-    if (t_inside_run) return RunHere(iterations, context, body);
+    if (t_thread_index >= 0) return RunHere(iterations, context, body);
     std::unique_lock<std::mutex> run(run_mutex_, std::try_to_lock);
     if (!run.owns_lock()) return RunHere(iterations, context, body);
     return RunHeld(iterations, context, body);
@@ -124,9 +137,20 @@ int32_t ThreadPool::RunOrInline(int32_t iterations, void* context, Body body)
 
 int32_t ThreadPool::RunHeld(int32_t iterations, void* context, Body body)
 {
-    const Job job{iterations, context, body, std::min(threads_.load() - 1, iterations - 1)};
+    // Alone, the calling thread runs every iteration in order. Otherwise
+    // worker 1 starts with iteration 0 and the calling thread with the last
+    // one (when that is not iteration 0), and the counter hands out those
+    // between to every thread of the run.
+    const int threads = threads_.load();
+    Job job{iterations, context, body, 0, iterations};
+    int32_t own = -1;
+    if (threads > 1) {
+        job.helpers = std::min(threads - 1, std::max(iterations - 1, 1));
+        job.shared_end = std::max(iterations - 1, 1);
+        if (iterations > 1) own = iterations - 1;
+    }
     // No worker touches these between runs.
-    next_ = 1;
+    next_ = threads > 1 ? 1 : 0;
     result_ = 0;
     if (job.helpers > 0) {
         {
@@ -159,16 +183,7 @@ int32_t ThreadPool::RunHeld(int32_t iterations, void* context, Body body)
         bool waiting_;
     } helpers(*this, job.helpers > 0);
 
-    {
-        // Iteration 0 always runs on the calling thread, the host's first
-        // thread, so that a run of any length polls the abort callback.
-        InsideRun inside;
-        if (const int32_t r = body(context, 0, 0); r != 0) {
-            int32_t none = 0;
-            result_.compare_exchange_strong(none, r);
-        }
-    }
-    Work(job, 0);
+    Work(job, 0, own);
     helpers.Wait();
     return result_.load();
 }

@@ -1,5 +1,8 @@
 // The host's iteration threads: the calling thread is thread 0, workers are
-// 1..n-1. One run at a time; iterations are handed out through one counter.
+// 1..n-1. One run at a time. With more than one thread, iteration 0 goes to
+// worker 1 and the last iteration to the calling thread, so that a plug-in
+// which takes iteration 0 for thread index 0 shows it; the iterations
+// between are handed out through one counter.
 //
 // Sharing rule: everything the workers and the calling thread share is
 // guarded by mutex_, except the run's iteration counter and result, which
@@ -33,13 +36,18 @@ public:
     // workers. Not to be called from inside an iteration.
     void Resize(int threads);
     int size() const { return threads_.load(); }
-    // Runs body for iterations 0..iterations-1, iteration 0 on the calling
-    // thread; nothing for a count below one. A run started from inside an
-    // iteration runs on that iteration's thread alone.
+    // Runs body for iterations 0..iterations-1, the calling thread as
+    // thread index 0; nothing for a count below one. A run started from
+    // inside an iteration runs on that iteration's thread alone, under its
+    // thread index.
     int32_t Run(int32_t iterations, void* context, Body body);
     // The same, except that while another thread's run holds the pool the
     // iterations run on the calling thread instead of waiting for it.
     int32_t RunOrInline(int32_t iterations, void* context, Body body);
+
+    // The thread index of the iteration this thread is running, -1 outside
+    // every iteration.
+    static int32_t CurrentThreadIndex();
 
 private:
     // One run as the workers see it.
@@ -47,14 +55,17 @@ private:
         int32_t iterations = 0;
         void* context = nullptr;
         Body body = nullptr;
-        int helpers = 0;   // workers 1..helpers take part
+        int helpers = 0;          // workers 1..helpers take part
+        int32_t shared_end = 0;   // the counter hands out iterations below this
     };
 
     // Run with run_mutex_ held by the caller.
     int32_t RunHeld(int32_t iterations, void* context, Body body);
     static int32_t RunHere(int32_t iterations, void* context, Body body);
     void Worker(int index, uint64_t seen);
-    void Work(const Job& job, int index);
+    // Thread index's part of a run: its own iteration first (-1: none),
+    // then iterations from the counter.
+    void Work(const Job& job, int index, int32_t own);
     void StartWorkers(int threads);
     void StopWorkers();
 

@@ -22,7 +22,12 @@ public:
     // iteration with abort polling, 0 asks the host for its thread count
     // (capped at 32), below 2 runs stripe 0 of 1 on this thread.
     virtual PF_Err Run(int32_t thread_count);
-    virtual PF_Err RunStripe(int32_t i, int32_t n) = 0;
+    // Stripe i of n. polls: this call may call the host's abort (or
+    // progress) callback. The host allows that only from its thread index
+    // 0, which need not be the thread that runs stripe 0, so polls is true
+    // for the calls the host makes with thread index 0 and for a stripe run
+    // on the command's own thread, false for every other call.
+    virtual PF_Err RunStripe(int32_t i, int32_t n, bool polls) = 0;
 
     PF_InData* in_data;
     AEGP_SuiteHandler* suites;
@@ -38,10 +43,10 @@ public:
         : IterateJob(in_data, suites, depth, input, output) {}
 
     // Virtual dispatch to Process8/16/Float for stripe i of n.
-    PF_Err RunStripe(int32_t i, int32_t n) override;
-    virtual PF_Err Process8(const PixelRect& stripe, bool first) = 0;
-    virtual PF_Err Process16(const PixelRect& stripe, bool first) = 0;
-    virtual PF_Err ProcessFloat(const PixelRect& stripe, bool first) = 0;
+    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override;
+    virtual PF_Err Process8(const PixelRect& stripe, bool polls) = 0;
+    virtual PF_Err Process16(const PixelRect& stripe, bool polls) = 0;
+    virtual PF_Err ProcessFloat(const PixelRect& stripe, bool polls) = 0;
 
     void SetRect(const PixelRect& r) { rect = r; rect_valid = true; }
 
@@ -70,24 +75,23 @@ public:
 struct NoSettings {};
 
 // Stripe operation for jobs whose three bodies are known at compile time:
-// Job::Body<Traits>(stripe, first) is called without virtual dispatch.
+// Job::Body<Traits>(stripe, polls) is called without virtual dispatch.
 template <class Job>
-PF_Err RunStripeDirect(Job& job, int32_t i, int32_t n)
+PF_Err RunStripeDirect(Job& job, int32_t i, int32_t n, bool polls)
 {
     PixelRect stripe;
     if (!job.StripeOf(i, n, &stripe)) return PF_Err_NONE;
-    const bool first = i == 0;
     return DispatchDepth(job.depth, PF_Err(PF_Err_NONE), [&](auto traits) {
-        return job.template Body<decltype(traits)>(stripe, first);
+        return job.template Body<decltype(traits)>(stripe, polls);
     });
 }
 
 // Stripe operation that deals the job's extent out in bands of band_rows
 // rows: stripe i of n is bands i, i + n, i + 2n, ... For jobs whose work
 // gathers in part of the frame, so that each thread gets its share of it.
-// Body sees first only for the first band of stripe 0.
+// Every band of the call sees the call's polls.
 template <class Job>
-PF_Err RunStripeBands(Job& job, int32_t i, int32_t n, int32_t band_rows)
+PF_Err RunStripeBands(Job& job, int32_t i, int32_t n, int32_t band_rows, bool polls)
 {
     PixelRect extent;
     if (n < 1 || i < 0 || i >= n || band_rows < 1 || !job.StripeOf(0, 1, &extent))
@@ -97,9 +101,8 @@ PF_Err RunStripeBands(Job& job, int32_t i, int32_t n, int32_t band_rows)
         PixelRect band = extent;
         band.top = int32_t(top);
         band.bottom = int32_t(std::min<int64_t>(top + band_rows, extent.bottom));
-        const bool first = i == 0 && top == extent.top;
         const PF_Err err = DispatchDepth(job.depth, PF_Err(PF_Err_NONE), [&](auto traits) {
-            return job.template Body<decltype(traits)>(band, first);
+            return job.template Body<decltype(traits)>(band, polls);
         });
         if (err != PF_Err_NONE) return err;
     }
@@ -107,14 +110,14 @@ PF_Err RunStripeBands(Job& job, int32_t i, int32_t n, int32_t band_rows)
 }
 
 // A job written once as a template over the depth traits: Derived supplies
-// template <class Traits> PF_Err Body(const PixelRect& stripe, bool first).
+// template <class Traits> PF_Err Body(const PixelRect& stripe, bool polls).
 template <class Derived, class Settings = NoSettings>
 class DepthStripeJob : public SettingsStripeJob<Settings> {
 public:
     using SettingsStripeJob<Settings>::SettingsStripeJob;
-    PF_Err RunStripe(int32_t i, int32_t n) override
+    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
     {
-        return RunStripeDirect(*static_cast<Derived*>(this), i, n);
+        return RunStripeDirect(*static_cast<Derived*>(this), i, n, polls);
     }
     PF_Err Process8(const PixelRect& s, bool f) override
     {

@@ -96,7 +96,7 @@ class TranslucentJob : public SettingsStripeJob<Settings> {
 public:
     using SettingsStripeJob<Settings>::SettingsStripeJob;
 
-    PF_Err RunStripe(int32_t i, int32_t n) override { return RunTranslucentStripe(i, n); }
+    PF_Err RunStripe(int32_t i, int32_t n, bool) override { return RunTranslucentStripe(i, n); }
 
     PF_Err RunTranslucentStripe(int32_t i, int32_t n)
     {

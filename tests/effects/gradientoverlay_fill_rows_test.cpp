@@ -431,7 +431,7 @@ TEST(GradientLevelTable, LargeFillsMatchThePerPixelRule)
             source.smoothness = 0.7;
             GradientFillJob job(nullptr, nullptr, Depth8::kDepth, nullptr, &world, &source);
             ASSERT_FALSE(job.levels.Empty());
-            for (int32_t i = 0; i < 5; ++i) ASSERT_EQ(job.RunStripe(i, 5), PF_Err_NONE);
+            for (int32_t i = 0; i < 5; ++i) ASSERT_EQ(job.RunStripe(i, 5, i == 0), PF_Err_NONE);
             const GradientStyleFunction style =
                 MakeStyleFunction(source.start_x, source.start_y, source.end_x, source.end_y,
                                   style_kind, StdFabs);

@@ -216,7 +216,7 @@ void Fill(World<Traits>& world, const GradientSource& source, int32_t stripes = 
     FakeInData host;
     GradientFillJob job(&host.in, nullptr, Traits::kDepth, nullptr, &world.world, &source);
     if (rect != nullptr) job.SetRect(*rect);
-    for (int32_t i = 0; i < stripes; ++i) ASSERT_EQ(job.RunStripe(i, stripes), PF_Err_NONE);
+    for (int32_t i = 0; i < stripes; ++i) ASSERT_EQ(job.RunStripe(i, stripes, i == 0), PF_Err_NONE);
 }
 
 struct ColorCase {

@@ -106,7 +106,7 @@ PF_Err RunStripes(Job& job, int32_t n)
 {
     PF_Err first = PF_Err_NONE;
     for (int32_t i = 0; i < n; ++i) {
-        const PF_Err err = job.RunStripe(i, n);
+        const PF_Err err = job.RunStripe(i, n, i == 0);
         if (first == PF_Err_NONE) first = err;
     }
     return first;

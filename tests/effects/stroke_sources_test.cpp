@@ -146,7 +146,7 @@ TEST(StrokeSourcesTest, TextureErrorEndsTheStripeAfterItsRow)
     settings.sampler = MakeTexture(&in_data, texture.World(), 1.0f, kBlendNone, FailingTexel);
     Image<Depth8> output(12, 3);
     StrokeJob job(nullptr, nullptr, kDepth8, layer.World(), output.World(), &settings);
-    EXPECT_EQ(job.RunStripe(0, 1), 7);
+    EXPECT_EQ(job.RunStripe(0, 1, true), 7);
     EXPECT_EQ(output.At(0, 0).green, 255);   // the first pixel: the failed sample's colour
     EXPECT_EQ(output.At(1, 0).red, 255);     // then untextured
     EXPECT_EQ(output.At(6, 0).red, 255);

@@ -1,7 +1,11 @@
 // Every plug-in draws the same picture, byte for byte, whatever the number
 // of threads the host lends it: 1, 2, 3 and 8 threads at each depth, with
 // settings that reach each plug-in's shared-out stages (the stroke's
-// distance field, the shadow's softness blur, the overlays' fills).
+// distance field, the shadow's softness blur, the translucent modes, the
+// overlays' fills, the pattern layer's upload, correction and transform).
+// With more than one thread the host runs iteration 0 away from thread
+// index 0 and reports any abort call from another thread index, so these
+// renders also show that every stage polls only where the host allows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +24,7 @@ struct PluginCase {
     const char* name;
     const char* path;
     std::vector<std::pair<const char*, double>> values;
+    std::vector<const char*> layers = {};   // layer parameters given a second layer
 };
 
 const PluginCase kCases[] = {
@@ -31,6 +36,18 @@ const PluginCase kCases[] = {
     {"gradient overlay", OMBRIX_GRADIENTOVERLAY_PLUGIN, {}},
     {"gradient overlay radial three", OMBRIX_GRADIENTOVERLAY_PLUGIN, {{"Style", 2}, {"Mode", 2}}},
     {"pattern overlay", OMBRIX_PATTERNOVERLAY_PLUGIN, {}},
+    {"drop shadow translucent neighbor", OMBRIX_DROPSHADOW_PLUGIN,
+     {{"Mode", 2}, {"Translucent Mode", 1}, {"Softness", 8}}},
+    {"drop shadow translucent parts textured", OMBRIX_DROPSHADOW_PLUGIN,
+     {{"Mode", 2}, {"Translucent Mode", 2}, {"Softness", 10}}, {"Texture"}},
+    {"stroke translucent constant textured", OMBRIX_STROKE_PLUGIN,
+     {{"Mode", 2}, {"Translucent Mode", 3}, {"Size", 8}}, {"Texture"}},
+    {"gradient overlay layer", OMBRIX_GRADIENTOVERLAY_PLUGIN, {{"Mode", 4}}, {"Layer"}},
+    {"pattern overlay pattern layer masked", OMBRIX_PATTERNOVERLAY_PLUGIN,
+     {{"Color Correction", 2}, {"Overlap", 30}}, {"Pattern Layer", "Mask "}},
+    {"pattern overlay pattern layer nearest", OMBRIX_PATTERNOVERLAY_PLUGIN,
+     {{"Nearest Neighbor", 1}, {"Color Correction", 4}, {"Scale", 50}, {"Rotation", 30}},
+     {"Pattern Layer"}},
 };
 
 Image RenderWith(const PluginCase& c, Depth depth, int threads)
@@ -46,6 +63,12 @@ Image RenderWith(const PluginCase& c, Depth depth, int threads)
         const int index = host.FindParam(name);
         EXPECT_GE(index, 0) << name;
         if (index >= 0) fx.SetValue(index, hostemu::Value::Number(value));
+    }
+    for (const char* name : c.layers) {
+        const int index = host.FindParam(name);
+        EXPECT_GE(index, 0) << name;
+        if (index >= 0)
+            fx.SetValue(index, hostemu::Value::Layer(hostemu::MakeSampleLayer(depth, 150, 110)));
     }
     Image out;
     EXPECT_EQ(fx.Render({.depth = depth}, &out), PF_Err_NONE) << c.name;

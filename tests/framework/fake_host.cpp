@@ -15,9 +15,10 @@ PF_Err IterateGeneric(A_long iterations, void* refcon, PF_IterateGenericFunc fn)
     const A_long n = iterations == -1 ? host.processors : iterations;
     PF_Err result = PF_Err_NONE;
     // Run in reverse to show that order does not matter; thread index 0
-    // takes the last iteration.
+    // takes the last iteration, so that a job cannot mistake iteration 0
+    // for the thread allowed to call back.
     for (A_long i = n - 1; i >= 0; --i) {
-        const PF_Err err = fn(refcon, i == 0 ? 0 : 1 + (i % 3), i, n);
+        const PF_Err err = fn(refcon, i == n - 1 ? 0 : 1 + (i % 3), i, n);
         if (err != PF_Err_NONE && result == PF_Err_NONE) result = err;
     }
     return result;

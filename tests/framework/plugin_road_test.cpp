@@ -292,6 +292,35 @@ TEST_F(RoadTest, AbortStopsTheRender)
     ExpectClean("stop");
 }
 
+// The host allows abort only from thread index 0, which never runs
+// iteration 0 while it has other threads: a job polling from its thread
+// index 0 alone stays clean at every thread count, one polling from every
+// call is caught with more than one thread.
+TEST_F(RoadTest, AbortFromAnotherThreadIndexIsAProtocolFault)
+{
+    StartWithLayer(Depth::k8);
+    hostemu::Effect& fx = host.effect();
+    for (int threads : {1, 2, 5}) {
+        host.SetThreadCount(threads);
+        for (int mode : {2, 5}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, mode " << mode);
+            fx.SetValue(7, hostemu::Value::Number(mode));
+            Image out;
+            ASSERT_EQ(fx.Render({.depth = Depth::k8}, &out), PF_Err_NONE);
+            if (mode == 5 && threads > 1) {
+                ASSERT_EQ(host.problems().size(), 1u) << host.ProblemText();
+                EXPECT_NE(host.problems()[0].find("abort called from an iteration with thread index"),
+                          std::string::npos)
+                    << host.problems()[0];
+                host.ClearProblems();
+            }
+            ExpectClean("render");
+        }
+    }
+    EXPECT_EQ(host.Stop(), PF_Err_NONE);
+    ExpectClean("stop");
+}
+
 TEST_F(RoadTest, PreRenderWidensTheRequestToTheLayer)
 {
     StartWithLayer(Depth::k8);

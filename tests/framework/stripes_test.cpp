@@ -80,22 +80,22 @@ TEST(SplitStripe, IterationOutsideTheRunHasNoWork)
 class RecordingJob : public StripeJob {
 public:
     using StripeJob::StripeJob;
-    PF_Err Process8(const PixelRect& s, bool first) override { return Record(8, s, first); }
-    PF_Err Process16(const PixelRect& s, bool first) override { return Record(16, s, first); }
-    PF_Err ProcessFloat(const PixelRect& s, bool first) override { return Record(32, s, first); }
+    PF_Err Process8(const PixelRect& s, bool polls) override { return Record(8, s, polls); }
+    PF_Err Process16(const PixelRect& s, bool polls) override { return Record(16, s, polls); }
+    PF_Err ProcessFloat(const PixelRect& s, bool polls) override { return Record(32, s, polls); }
 
     struct Call {
         int bits;
         PixelRect stripe;
-        bool first;
+        bool polls;
     };
     std::vector<Call> calls;
     PF_Err answer = PF_Err_NONE;
 
 private:
-    PF_Err Record(int bits, const PixelRect& s, bool first)
+    PF_Err Record(int bits, const PixelRect& s, bool polls)
     {
-        calls.push_back({bits, s, first});
+        calls.push_back({bits, s, polls});
         return answer;
     }
 };
@@ -134,27 +134,28 @@ TEST(StripeJob, ExtentIsRectClippedToTheWrittenWorld)
 
     RecordingJob no_world(&host.in_data, nullptr, kDepth8, nullptr, nullptr);
     EXPECT_FALSE(no_world.StripeOf(0, 1, &s));
-    EXPECT_EQ(no_world.RunStripe(0, 1), PF_Err_NONE);
+    EXPECT_EQ(no_world.RunStripe(0, 1, true), PF_Err_NONE);
     EXPECT_TRUE(no_world.calls.empty());
 }
 
-TEST(StripeJob, DispatchesByDepthWithFirstStripeFlag)
+// The body polls when its call may, whichever stripe that is.
+TEST(StripeJob, DispatchesByDepthWithTheCallsPollFlag)
 {
     FakeHost host;
     PF_EffectWorld output = WorldOfSize(8, 8);
     for (uint32_t depth : {0u, 1u, 2u, 3u}) {
         RecordingJob job(&host.in_data, nullptr, depth, nullptr, &output);
         job.column_stripes = 1;
-        EXPECT_EQ(job.RunStripe(0, 2), PF_Err_NONE);
-        EXPECT_EQ(job.RunStripe(1, 2), PF_Err_NONE);
+        EXPECT_EQ(job.RunStripe(0, 2, false), PF_Err_NONE);
+        EXPECT_EQ(job.RunStripe(1, 2, true), PF_Err_NONE);
         if (depth == 3) {
             EXPECT_TRUE(job.calls.empty());
             continue;
         }
         ASSERT_EQ(job.calls.size(), 2u);
         EXPECT_EQ(job.calls[0].bits, depth == 0 ? 8 : depth == 1 ? 16 : 32);
-        EXPECT_TRUE(job.calls[0].first);
-        EXPECT_FALSE(job.calls[1].first);
+        EXPECT_FALSE(job.calls[0].polls);
+        EXPECT_TRUE(job.calls[1].polls);
         EXPECT_EQ(job.calls[1].stripe.left, 4);   // column stripes
         EXPECT_EQ(job.calls[1].stripe.right, 8);
     }
@@ -165,9 +166,9 @@ class BandJob : public StripeJob {
 public:
     using StripeJob::StripeJob;
     template <class Traits>
-    PF_Err Body(const PixelRect& band, bool first)
+    PF_Err Body(const PixelRect& band, bool polls)
     {
-        bands.push_back({Traits::kDepth, band, first});
+        bands.push_back({Traits::kDepth, band, polls});
         return bands.size() == fail_at ? PF_Err_OUT_OF_MEMORY : PF_Err_NONE;
     }
     PF_Err Process8(const PixelRect&, bool) override { return PF_Err_NONE; }
@@ -177,7 +178,7 @@ public:
     struct Band {
         uint32_t depth;
         PixelRect rect;
-        bool first;
+        bool polls;
     };
     std::vector<Band> bands;
     size_t fail_at = 0;
@@ -192,11 +193,12 @@ TEST(RunStripeBands, BandsOfAllStripesCoverTheExtentOnce)
         for (int32_t n : {1, 2, 3, 4, 7, 40})
             for (int32_t band_rows : {1, 5, 8, 200}) {
                 std::vector<int> seen(100, 0);
-                int firsts = 0;
                 for (int32_t i = 0; i < n; ++i) {
+                    // The last stripe's call is the one that may poll.
+                    const bool polls = i == n - 1;
                     BandJob job(&host.in_data, nullptr, kDepth16, nullptr, &output);
                     job.SetRect(rect);
-                    ASSERT_EQ(RunStripeBands(job, i, n, band_rows), PF_Err_NONE);
+                    ASSERT_EQ(RunStripeBands(job, i, n, band_rows, polls), PF_Err_NONE);
                     for (const BandJob::Band& b : job.bands) {
                         EXPECT_EQ(b.depth, kDepth16);
                         EXPECT_EQ(b.rect.left, rect.left);
@@ -206,13 +208,12 @@ TEST(RunStripeBands, BandsOfAllStripesCoverTheExtentOnce)
                         // Band j of the extent goes to stripe j mod n.
                         EXPECT_EQ((b.rect.top - rect.top) / band_rows % n, i);
                         for (int32_t y = b.rect.top; y < b.rect.bottom; ++y) ++seen[size_t(y)];
-                        firsts += b.first;
+                        EXPECT_EQ(b.polls, polls) << "band at " << b.rect.top << " of stripe " << i;
                     }
                 }
                 for (int32_t y = 0; y < 100; ++y)
                     EXPECT_EQ(seen[size_t(y)], y >= rect.top && y < rect.bottom ? 1 : 0)
                         << "row " << y << " of " << n << " stripes of " << band_rows;
-                EXPECT_EQ(firsts, rect.bottom > rect.top ? 1 : 0);
             }
 }
 
@@ -222,12 +223,12 @@ TEST(RunStripeBands, StopsAtTheFirstErrorAndRejectsBadArguments)
     PF_EffectWorld output = WorldOfSize(10, 100);
     BandJob job(&host.in_data, nullptr, kDepth8, nullptr, &output);
     job.fail_at = 2;
-    EXPECT_EQ(RunStripeBands(job, 0, 2, 10), PF_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(RunStripeBands(job, 0, 2, 10, true), PF_Err_OUT_OF_MEMORY);
     EXPECT_EQ(job.bands.size(), 2u);
     job.bands.clear();
-    EXPECT_EQ(RunStripeBands(job, 2, 2, 10), PF_Err_NONE);
-    EXPECT_EQ(RunStripeBands(job, 0, 2, 0), PF_Err_NONE);
-    EXPECT_EQ(RunStripeBands(job, -1, 2, 4), PF_Err_NONE);
+    EXPECT_EQ(RunStripeBands(job, 2, 2, 10, true), PF_Err_NONE);
+    EXPECT_EQ(RunStripeBands(job, 0, 2, 0, true), PF_Err_NONE);
+    EXPECT_EQ(RunStripeBands(job, -1, 2, 4, true), PF_Err_NONE);
     EXPECT_TRUE(job.bands.empty());
 }
 
@@ -256,6 +257,11 @@ TEST(IterateParallel, ThreadCountChoosesHowTheJobRuns)
         EXPECT_EQ(host.iterate_counts, c.host_iterations) << c.thread_count;
         EXPECT_EQ(job.calls.size(), c.stripes) << c.thread_count;
         EXPECT_EQ(host.abort_calls, c.abort_polls) << c.thread_count;
+        // One call may poll: the host's thread index 0, or the calling
+        // thread when the job runs there alone.
+        int polling = 0;
+        for (const auto& call : job.calls) polling += call.polls;
+        EXPECT_EQ(polling, 1) << c.thread_count;
     }
 }
 
@@ -291,8 +297,13 @@ TEST(IterateParallel, AbortOnThreadZeroSkipsThatStripe)
     RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     EXPECT_EQ(job.Run(-1), PF_Interrupt_CANCEL);
     EXPECT_EQ(host.abort_calls, 1);
-    EXPECT_EQ(job.calls.size(), 3u);   // iteration 0 ran on thread 0 and was stopped
-    for (const auto& call : job.calls) EXPECT_FALSE(call.first);
+    // The fake host gives thread index 0 the last of its four iterations:
+    // that one was stopped; the others ran and might not poll.
+    ASSERT_EQ(job.calls.size(), 3u);
+    for (const auto& call : job.calls) {
+        EXPECT_FALSE(call.polls);
+        EXPECT_LT(call.stripe.top, 48);
+    }
 }
 
 TEST(IterateParallel, MissingSuiteThrows516)

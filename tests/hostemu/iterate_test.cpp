@@ -1,6 +1,8 @@
 // Generic iteration: every iteration runs exactly once, thread 0 is the
-// calling thread, -1 means one iteration per host thread; the thread count
-// the host reports follows its setting.
+// calling thread and iteration 0 runs on another, -1 means one iteration per
+// host thread; the thread count the host reports follows its setting; an
+// abort call from an iteration's thread index other than 0 is a protocol
+// fault.
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -19,6 +21,7 @@ struct Record {
     std::atomic<int> caller_not_zero{0};
     std::mutex mutex;
     std::set<A_long> thread_indices;
+    std::atomic<A_long> first_thread{-1};   // thread index of iteration 0
     A_long expected_n = 0;
     explicit Record(size_t n) : hits(n) {}
 };
@@ -28,6 +31,7 @@ PF_Err Iteration(void* refcon, A_long thread_index, A_long i, A_long n)
     auto* r = static_cast<Record*>(refcon);
     if (n != r->expected_n) ++r->wrong_count;
     r->hits[size_t(i)].fetch_add(1);
+    if (i == 0) r->first_thread = thread_index;
     if ((std::this_thread::get_id() == r->caller) != (thread_index == 0)) ++r->caller_not_zero;
     std::lock_guard<std::mutex> lock(r->mutex);
     r->thread_indices.insert(thread_index);
@@ -54,6 +58,7 @@ TEST_F(ProbeTest, IterationCoversEveryIndexOnceWithTheCallerAsThreadZero)
             for (A_long i = 0; i < count; ++i) EXPECT_EQ(r.hits[size_t(i)].load(), 1) << n << " " << i;
             EXPECT_EQ(r.wrong_count.load(), 0);
             EXPECT_EQ(r.caller_not_zero.load(), 0) << "thread index 0 must be the calling thread";
+            EXPECT_NE(r.first_thread.load(), 0) << "iteration 0 on thread index 0, " << n;
             for (A_long t : r.thread_indices) EXPECT_TRUE(t >= 0 && t < 4) << t;
             in->pica_basicP->ReleaseSuite(kPFIterate8Suite, 1);
             return PF_Err_NONE;
@@ -73,6 +78,42 @@ TEST_F(ProbeTest, IterationReturnsAnIterationsError)
         in->pica_basicP->ReleaseSuite(kPFIterate8Suite, 1);
         return PF_Err_NONE;
     });
+}
+
+// Each iteration polls abort: the polls from thread index 0 are allowed,
+// one from any other is reported once for the command. Alone, the calling
+// thread makes every poll.
+PF_Err PollingIteration(void* refcon, A_long, A_long, A_long)
+{
+    auto* in = static_cast<PF_InData*>(refcon);
+    return in->inter.abort(in->effect_ref);
+}
+
+TEST_F(ProbeTest, AbortFromAThreadIndexOtherThanZeroIsAProtocolFault)
+{
+    Start();
+    for (int threads : {1, 4}) {
+        host().SetThreadCount(threads);
+        host().ClearProblems();
+        Inside([&](PF_InData* in, PF_OutData*) {
+            const void* s;
+            in->pica_basicP->AcquireSuite(kPFIterate8Suite, 1, &s);
+            EXPECT_EQ(static_cast<const PF_Iterate8Suite1*>(s)->iterate_generic(40, in,
+                                                                                PollingIteration),
+                      PF_Err_NONE);
+            in->pica_basicP->ReleaseSuite(kPFIterate8Suite, 1);
+            return PF_Err_NONE;
+        });
+        if (threads == 1) {
+            EXPECT_EQ(host().ProblemText(), "");
+        } else {
+            ASSERT_EQ(host().problems().size(), 1u) << host().ProblemText();
+            EXPECT_NE(host().problems()[0].find("abort called from an iteration with thread index"),
+                      std::string::npos)
+                << host().problems()[0];
+        }
+    }
+    host().ClearProblems();
 }
 
 TEST_F(ProbeTest, ThreadCountFollowsTheSetting)

@@ -1,8 +1,9 @@
 // The effect host's iteration threads on their own: every iteration runs
 // exactly once on a thread whose index is below the thread count, index 0
-// is the calling thread, the first non-zero result stops the run and is
-// returned, and runs of any length complete however often and however
-// quickly the thread count changes. A watchdog turns a hang into a failure.
+// is the calling thread, iteration 0 runs elsewhere when there is anywhere
+// else, the first non-zero result stops the run and is returned, and runs
+// of any length complete however often and however quickly the thread
+// count changes. A watchdog turns a hang into a failure.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,8 +23,9 @@ namespace {
 // What one run saw: how often each iteration ran and on which thread, and
 // which system thread stood behind each thread index.
 struct Seen {
-    explicit Seen(int32_t n) : hits(size_t(n)) {}
+    explicit Seen(int32_t n) : hits(size_t(n)), index_of(size_t(n)) {}
     std::vector<std::atomic<int>> hits;
+    std::vector<std::atomic<int32_t>> index_of;   // thread index of each iteration
     std::mutex mutex;
     std::map<int32_t, std::thread::id> threads;   // thread index -> thread
     std::atomic<int> index_reused{0};             // one index, two threads
@@ -37,6 +39,7 @@ int32_t Record(void* context, int32_t thread_index, int32_t i)
 {
     auto* seen = static_cast<Seen*>(context);
     seen->hits[size_t(i)].fetch_add(1);
+    seen->index_of[size_t(i)] = thread_index;
     const std::thread::id self = std::this_thread::get_id();
     if ((self == seen->caller) != (thread_index == 0)) ++seen->caller_not_zero;
     if (thread_index < 0 || thread_index >= seen->thread_count) ++seen->index_out_of_range;
@@ -56,8 +59,13 @@ void ExpectRunCoversEveryIterationOnce(ThreadPool& pool, int32_t iterations)
     EXPECT_EQ(seen.caller_not_zero.load(), 0) << "thread index 0 is the calling thread";
     EXPECT_EQ(seen.index_out_of_range.load(), 0);
     EXPECT_EQ(seen.index_reused.load(), 0);
+    // A plug-in may not take iteration 0 for thread index 0: with another
+    // thread to run it, it runs there. The calling thread still takes part
+    // in every run of two or more.
     if (iterations > 0) {
-        EXPECT_EQ(seen.threads.count(0), 1u) << "the calling thread takes part";
+        EXPECT_EQ(seen.index_of[0].load() != 0, pool.size() > 1) << "thread of iteration 0";
+        EXPECT_EQ(seen.threads.count(0), pool.size() == 1 || iterations > 1 ? 1u : 0u)
+            << "the calling thread takes part";
     }
 }
 
@@ -110,10 +118,12 @@ TEST(ThreadPoolTest, FirstNonZeroResultStopsTheRun)
     struct Failing {
         std::atomic<int32_t> ran{0};
         int32_t fail_from = 0;
+        std::atomic<bool> done[1000] = {};
     };
     auto body = [](void* c, int32_t, int32_t i) -> int32_t {
         auto* f = static_cast<Failing*>(c);
         f->ran.fetch_add(1);
+        f->done[i] = true;
         return i >= f->fail_from ? 100 + i : 0;
     };
     ThreadPool single(1);
@@ -126,8 +136,9 @@ TEST(ThreadPoolTest, FirstNonZeroResultStopsTheRun)
     for (int round = 0; round < 200; ++round) {
         Failing all;
         const int32_t r = pool.Run(1000, &all, body);
-        EXPECT_GE(r, 100);
-        EXPECT_LT(r, 100 + all.ran.load());
+        ASSERT_GE(r, 100);
+        ASSERT_LT(r, 1100);
+        EXPECT_TRUE(all.done[r - 100].load()) << "the result of an iteration that ran";
         EXPECT_LE(all.ran.load(), 8) << "at most one iteration per thread once all fail";
     }
 }

@@ -23,9 +23,9 @@ std::vector<float> RunInStripes(uint32_t depth, PF_EffectWorld* world, const Pix
     const NeighborMaxSettings settings{radius, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, depth, world, &settings);
     job.BeginVertical();
-    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(job.RunStripe(i, n), PF_Err_NONE);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(job.RunStripe(i, n, i == 0), PF_Err_NONE);
     job.BeginHorizontal();
-    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(job.RunStripe(i, n), PF_Err_NONE);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(job.RunStripe(i, n, i == 0), PF_Err_NONE);
     job.Finish(true);
     return out;
 }
@@ -95,7 +95,7 @@ TEST(NeighborMax, AFailedColumnPassStillDeliversTheColumnMaxima)
     const NeighborMaxSettings settings{1, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, kDepth16, &w.world, &settings);
     job.BeginVertical();
-    job.RunStripe(0, 1);
+    job.RunStripe(0, 1, true);
     job.Finish(false);   // as after an abort: no row pass
     std::vector<float> expected;
     for (int32_t y = 1; y < 4; ++y) {

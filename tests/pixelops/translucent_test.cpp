@@ -48,7 +48,7 @@ TEST(TranslucentJob, StripesOfRowsPickTheKernelByDepthAndMode)
             criteria.mode = mode;
             RecordingJob job(nullptr, nullptr, depth, &in.world, &out.world, &settings);
             job.SetRect(PixelRect{2, 1, 6, 8});
-            for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(job.RunStripe(i, 3), PF_Err_NONE);
+            for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(job.RunStripe(i, 3, i == 0), PF_Err_NONE);
             using Call = std::tuple<uint32_t, int, int32_t, int32_t, int32_t, int32_t>;
             const int m = int(mode);
             EXPECT_EQ(job.calls, (std::vector<Call>{{depth, m, 2, 1, 6, 3}, {depth, m, 2, 3, 6, 5},
@@ -65,12 +65,12 @@ TEST(TranslucentJob, UnknownModeOrDepthDrawsNothing)
     for (uint32_t mode : {0u, 4u}) {
         criteria.mode = mode;
         RecordingJob job(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);
-        EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
+        EXPECT_EQ(job.RunStripe(0, 1, true), PF_Err_NONE);
         EXPECT_TRUE(job.calls.empty());
     }
     criteria.mode = 1;
     RecordingJob job(nullptr, nullptr, 3, &in.world, &out.world, &settings);
-    EXPECT_EQ(job.RunStripe(0, 1), PF_Err_NONE);
+    EXPECT_EQ(job.RunStripe(0, 1, true), PF_Err_NONE);
     EXPECT_TRUE(job.calls.empty());
     // The body slots run the same kernels for their own depth.
     RecordingJob slots(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);

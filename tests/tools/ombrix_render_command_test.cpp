@@ -609,6 +609,17 @@ TEST_F(RenderCommandTest, PluginErrorsAreNamedBesideTheirNumber)
     EXPECT_FALSE(fs::exists(dir / "a.png"));
 }
 
+// A plug-in that calls abort from a thread index other than 0 breaks the
+// host's rule: the exit status says the host found a protocol fault.
+TEST_F(RenderCommandTest, AnAbortCallFromAnotherThreadIndexExitsWith3)
+{
+    const Result bad = Run({OMBRIX_FAILING_PLUGIN, "--set", "Mode=Poll anywhere", "--threads", "4", "-o", "a.png"});
+    EXPECT_EQ(bad.status, 3);
+    EXPECT_TRUE(Has(bad.err, "abort called from an iteration with thread index")) << bad.err;
+    const Result good = Run({OMBRIX_FAILING_PLUGIN, "--set", "Mode=Two", "--threads", "4", "-o", "b.png"});
+    EXPECT_EQ(good.status, 0) << good.err;
+}
+
 TEST_F(RenderCommandTest, ThreadsZeroCountsTheProcessorsThisProcessMayUse)
 {
     const long online = sysconf(_SC_NPROCESSORS_ONLN);

@@ -248,7 +248,9 @@ public:
 
     // Threads of the generic iteration (incl. the calling thread, index 0);
     // also the count of the once-per-processor iteration and of the
-    // iterate suite's answer.
+    // iterate suite's answer. With more than one, iteration 0 runs on thread
+    // index 1, and an abort call from any thread index but 0 is a protocol
+    // fault (see problems()).
     void SetThreadCount(int threads);
     int thread_count() const;
 
@@ -301,7 +303,8 @@ public:
     std::vector<std::string> Leaks() const;
     // Everything found after every command so far: leaks, damaged guard
     // bytes, flag words that differ from the resource, bad handles passed
-    // in. Each entry names the command after which it was found.
+    // in, callbacks from threads that may not make them. Each entry names
+    // the command after which it was found.
     const std::vector<std::string>& problems() const;
     std::string ProblemText() const;    // problems joined by newlines
     void ClearProblems();

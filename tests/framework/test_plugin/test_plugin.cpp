@@ -7,6 +7,7 @@
 #include "framework/iterate_job.h"
 #include "framework/param_streams.h"
 #include "framework/plugin_exports.h"
+#include "framework/render_checks.h"
 #include "framework/render_context.h"
 #include "test_plugin_identity.h"
 #include "test_probe.h"
@@ -41,7 +42,7 @@ constexpr ParamSpec kTable[kProbeRecords] = {
     Record("Spin", kParamAngle, 4, SlotDouble(90.5)),
     Record("Texture", kParamLayer, 5, SlotInt(0)),
     Record("Center", kParamPoint, 6, SlotPoint(50.0, 50.0)),
-    Record("Mode", kParamPopup, 7, SlotInt(2), SlotInt(1), SlotInt(4)),
+    Record("Mode", kParamPopup, 7, SlotInt(2), SlotInt(1), SlotInt(5)),
 };
 
 struct TestCache {
@@ -65,7 +66,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_
     if (!err) err = AddAngleParam(in_data, next(), kTable[3]);
     if (!err) err = AddLayerParam(in_data, next(), kTable[4]);
     if (!err) err = AddPointParam(in_data, next(), kTable[5], false);
-    if (!err) err = AddPopupParam(in_data, next(), kTable[6], "One|Two|Three|Fail");
+    if (!err) err = AddPopupParam(in_data, next(), kTable[6], "One|Two|Three|Fail|Poll anywhere");
     out_data->num_params = 8;
     if (!err) err = RenameOptionsButton(in_data, out_data, "Refresh");
     return err;
@@ -132,14 +133,18 @@ PF_Err ThrowingChanged(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* pa
 class InvertJob : public DepthStripeJob<InvertJob> {
 public:
     InvertJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-              PF_EffectWorld* input, PF_EffectWorld* output, bool invert)
-        : DepthStripeJob(in_data, suites, depth, input, output, nullptr), invert_(invert) {}
+              PF_EffectWorld* input, PF_EffectWorld* output, bool invert, bool poll_anywhere)
+        : DepthStripeJob(in_data, suites, depth, input, output, nullptr), invert_(invert),
+          poll_anywhere_(poll_anywhere) {}
 
     template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool first)
+    PF_Err Body(const PixelRect& stripe, bool polls)
     {
         ++OmbrixTestProbe.stripes;
-        if (!first) ThrowAsAsked(OmbrixTestProbe.job_throw_kind);
+        if (!polls) ThrowAsAsked(OmbrixTestProbe.job_throw_kind);
+        // Mode 5 breaks the host's rule on purpose: abort from every call.
+        if (poll_anywhere_)
+            if (PF_Err err = PollAbort(in_data)) return err;
         using Pixel = typename Traits::Pixel;
         for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
             Pixel* out = RowOf<Traits>(output, y);
@@ -161,6 +166,7 @@ public:
 
 private:
     bool invert_;
+    bool poll_anywhere_;
 };
 
 PF_Err RenderBody(EffectRenderContext& context)
@@ -200,7 +206,8 @@ PF_Err RenderBody(EffectRenderContext& context)
         return err;
     }
     InvertJob job(context.in_data, &context.suites, context.depth, context.input.world(),
-                  context.output.world(), context.records[0].value.b != 0);
+                  context.output.world(), context.records[0].value.b != 0,
+                  context.records[6].value.i == 5);
     return job.Run(-1);
 }
 

@@ -1,0 +1,3 @@
+#pragma once
+#include "../../hostapi/pf_suites.h"
+#  include "Suite_Handler.h"

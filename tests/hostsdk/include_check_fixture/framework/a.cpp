@@ -1,0 +1,3 @@
+#include "ae_effect.h"
+#include <AE_GeneralPlug.h>
+#include "framework/pixel.h"
