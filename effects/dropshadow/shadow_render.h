@@ -8,6 +8,7 @@
 #include "framework/render_context.h"
 #include "framework/worlds.h"
 #include "pixelops/texture_placement.h"
+#include "shadow_frame.h"
 #include "shadow_settings.h"
 
 namespace Ombrix::DropShadow {
@@ -16,17 +17,23 @@ PF_Err RenderDropShadow(EffectRenderContext& context);
 
 // Fills a zero-initialised settings record: direction, distance, colour,
 // source, target rectangle and texture sampler. source_box is the source
-// world's own opaque box; box is the shadow's box in output pixels, moved in
-// place when "Align with Bounding Box" is on. texture receives the checked-out
-// "Texture" layer (or its resampled copy), which must outlive the job.
-PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
-                     const PixelRect& source_box, double origin_x, double origin_y,
-                     SharedWorld& texture, DoubleBox& box, ShadowSettings& settings);
+// world's own opaque box; box is the shadow's box in pixels of the frame's
+// grid, moved in place when "Align with Bounding Box" is on. texture
+// receives the checked-out "Texture" layer (or its resampled copy), which
+// must outlive the job.
+PF_Err PrepareShadow(EffectRenderContext& context, const ShadowFrame& frame,
+                     const SharedWorld& source, const PixelRect& source_box, double origin_x,
+                     double origin_y, SharedWorld& texture, DoubleBox& box,
+                     ShadowSettings& settings);
 
 // The rectangle of output pixels the shadow can reach: the source's opaque
 // box moved by the offset, widened by 1.5 pixels for the subpixel sampling,
 // kept inside the output (width x height). Never inverted.
 PixelRect ShadowTarget(const PixelRect& source_box, double offset_x, double offset_y,
                        int32_t width, int32_t height);
+
+// The part of rect (on a grid) that an output of width x height whose pixel
+// (0, 0) is grid pixel (x, y) covers, in output pixels. Never inverted.
+PixelRect OutputPart(const PixelRect& rect, int32_t x, int32_t y, int32_t width, int32_t height);
 
 }  // namespace Ombrix::DropShadow

@@ -1,0 +1,49 @@
+#include "shadow_frame.h"
+
+#include <algorithm>
+
+#include "framework/render_checks.h"
+#include "framework/render_sources.h"
+
+namespace Ombrix::DropShadow {
+
+namespace {
+
+int32_t ClampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+PF_Err OpenShadowFrame(EffectRenderContext& context, const SharedWorld& aligned,
+                       const SharedWorld& source, const SharedWorld& alt, ShadowFrame& frame)
+{
+    PF_EffectWorld* input = context.input.world();
+    const PF_EffectWorld* output = context.output.world();
+    if (input->width == output->width && input->height == output->height) {
+        frame.layer = aligned;
+        frame.source = source;
+        return PF_Err_NONE;
+    }
+
+    // A grid so far from the output that nothing of it lands there leaves
+    // the shadow's rectangle empty.
+    frame.x = ClampToInt32(int64_t(output->origin_x) - input->origin_x);
+    frame.y = ClampToInt32(int64_t(output->origin_y) - input->origin_y);
+    frame.layer = context.input;
+    frame.source = context.input;
+
+    PF_EffectWorld* layer = alt.world();
+    if (!HasPixels(layer)) return PF_Err_NONE;
+    SharedWorld placed;
+    PF_Err err = MakeRenderWorld(context, input->width, input->height, true, placed);
+    if (err != PF_Err_NONE) return err;
+    const int64_t dx = -int64_t(input->origin_x), dy = -int64_t(input->origin_y);
+    const PixelRect from{0, 0, layer->width, layer->height};
+    const PixelRect to{ClampToInt32(dx), ClampToInt32(dy), ClampToInt32(dx + layer->width),
+                       ClampToInt32(dy + layer->height)};
+    if ((err = CopyWorldRect(context.in_data, layer, placed.world(), from, to)) != PF_Err_NONE)
+        return err;
+    frame.source = placed;
+    return PF_Err_NONE;
+}
+
+}  // namespace Ombrix::DropShadow

@@ -1,0 +1,242 @@
+// Every plug-in rendered by regions: the host asks for one rectangle of the
+// layer (non-zero origin, edges, tiles that cover the layer) and lends the
+// whole input as the plug-in's pre-render asks; each region must hold
+// exactly the bytes of the same pixels of the whole render, at every depth.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hostemu/host.h"
+
+namespace {
+
+using hostemu::Depth;
+using hostemu::Image;
+using hostemu::Value;
+
+constexpr int kWidth = 72;
+constexpr int kHeight = 56;
+
+// Hard, soft and semi-transparent edges and a hole, in several colours.
+Image TestLayer()
+{
+    Image layer(kWidth, kHeight, Depth::k8);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            PF_Pixel8 p{0, 0, 0, 0};
+            if (x >= 6 && x < 30 && y >= 8 && y < 40 && !(x >= 14 && x < 20 && y >= 18 && y < 26))
+                p = PF_Pixel8{255, 220, 60, 30};
+            const int dx = x - 50, dy = y - 30, d2 = dx * dx + dy * dy;
+            if (d2 < 144) p = PF_Pixel8{uint8_t(255 - d2), 40, 120, 230};
+            if (x >= 36 && x < 70 && y >= 46 && y < 54) p = PF_Pixel8{128, 30, 200, 90};
+            if (x >= 0 && x < 4 && y >= 0 && y < 10) p = PF_Pixel8{255, 250, 250, 250};
+            layer.at<PF_Pixel8>(x, y) = p;
+        }
+    return layer;
+}
+
+Image Checker(int w, int h)
+{
+    Image img(w, h, Depth::k8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.at<PF_Pixel8>(x, y) = (x + y) % 2 ? PF_Pixel8{255, 250, 200, 10}
+                                                  : PF_Pixel8{200, 20, 80, 160};
+    return img;
+}
+
+struct Setting {
+    const char* name;
+    Value value;
+};
+
+struct Case {
+    const char* label;
+    std::vector<Setting> settings;
+};
+
+struct Plugin {
+    const char* name;
+    const char* path;
+    std::vector<Case> cases;
+};
+
+Value N(double v) { return Value::Number(v); }
+
+// Regions x, y, w, h: inside with a non-zero origin, along each edge, a
+// corner, a single pixel, a thin column; then tiles of uneven sizes that
+// cover the layer.
+std::vector<PF_LRect> Regions()
+{
+    std::vector<PF_LRect> r = {
+        {13, 9, 13 + 30, 9 + 22},   {0, 0, kWidth, 7},          {kWidth - 9, 0, kWidth, kHeight},
+        {0, kHeight - 5, kWidth, kHeight},   {kWidth - 20, kHeight - 16, kWidth, kHeight},
+        {31, 27, 32, 28},           {47, 0, 50, kHeight},       {0, 20, 11, 41},
+    };
+    const int xs[] = {0, 25, 49, kWidth}, ys[] = {0, 17, kHeight};
+    for (int j = 0; j + 1 < 3; ++j)
+        for (int i = 0; i + 1 < 4; ++i) r.push_back({xs[i], ys[j], xs[i + 1], ys[j + 1]});
+    return r;
+}
+
+// The parameter that takes a value by that name (groups share some names).
+int ParamIndex(const hostemu::Host& host, const std::string& name)
+{
+    for (const hostemu::ParamInfo& p : host.params()) {
+        const PF_ParamType type = p.def.param_type;
+        if (p.name == name && type != PF_Param_GROUP_START && type != PF_Param_GROUP_END)
+            return p.index;
+    }
+    return -1;
+}
+
+// The first differing pixel, or "" when the region holds the whole render's bytes.
+std::string Mismatch(const Image& whole, const Image& part, const PF_LRect& r)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (part.width() != w || part.height() != h || part.origin_x != r.left ||
+        part.origin_y != r.top)
+        return "output is " + std::to_string(part.width()) + " x " + std::to_string(part.height()) +
+               " at " + std::to_string(part.origin_x) + "," + std::to_string(part.origin_y);
+    const size_t ps = hostemu::PixelSize(whole.depth());
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* a = static_cast<const uint8_t*>(whole.row(r.top + y)) + (r.left + x) * ps;
+            const auto* b = static_cast<const uint8_t*>(part.row(y)) + x * ps;
+            if (std::memcmp(a, b, ps) == 0) continue;
+            if (count++ == 0) {
+                const hostemu::FloatPixel pa = whole.Get(r.left + x, r.top + y);
+                const hostemu::FloatPixel pb = part.Get(x, y);
+                first = "layer pixel " + std::to_string(r.left + x) + "," +
+                        std::to_string(r.top + y) + ": whole alpha " + std::to_string(pa.alpha) +
+                        ", region alpha " + std::to_string(pb.alpha);
+            }
+        }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ; first " + first;
+}
+
+class RegionRenderTest : public ::testing::TestWithParam<Plugin> {};
+
+TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
+{
+    const Plugin& plugin = GetParam();
+    hostemu::Host host;
+    std::string error;
+    ASSERT_TRUE(host.Load(plugin.path, &error)) << error;
+    ASSERT_EQ(host.Start(), PF_Err_NONE);
+    hostemu::Effect& fx = host.effect();
+    fx.SetInputLayer(TestLayer());
+    const std::vector<PF_LRect> regions = Regions();
+
+    for (const Case& c : plugin.cases) {
+        SCOPED_TRACE(c.label);
+        for (const Setting& s : c.settings) {
+            const int index = ParamIndex(host, s.name);
+            ASSERT_GT(index, 0) << s.name;
+            fx.SetValue(index, s.value);
+        }
+        for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+            SCOPED_TRACE(int(depth));
+            Image whole;
+            ASSERT_EQ(fx.Render({.depth = depth}, &whole), PF_Err_NONE);
+            ASSERT_EQ(whole.width(), kWidth);
+            ASSERT_EQ(whole.height(), kHeight);
+            for (const PF_LRect& r : regions) {
+                Image part;
+                hostemu::RenderInfo info;
+                ASSERT_EQ(fx.Render({.depth = depth, .request = r, .output_is_request = true}, &part,
+                                    &info),
+                          PF_Err_NONE);
+                EXPECT_EQ(Mismatch(whole, part, r), "")
+                    << "region " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+            }
+            ASSERT_EQ(host.ProblemText(), "");
+        }
+    }
+    EXPECT_EQ(host.Stop(), PF_Err_NONE);
+    EXPECT_EQ(host.ProblemText(), "");
+}
+
+std::vector<Plugin> Plugins()
+{
+    const Value texture = Value::Layer(Checker(9, 7));
+    return {
+        {"DropShadow", OMBRIX_DROPSHADOW_PLUGIN,
+         {
+             {"normal, defaults", {{"Mode", N(1)}}},
+             {"normal, far offset", {{"Distance", N(23.5)}, {"Direction", N(200)}}},
+             {"normal, softness", {{"Distance", N(9)}, {"Direction", N(135)}, {"Softness", N(6.5)}}},
+             {"normal, soft HLS", {{"Softness", N(11)}, {"Color Type", N(2)}, {"Hue", N(70)}}},
+             {"normal, offset beyond the layer", {{"Distance", N(300)}, {"Softness", N(3)}}},
+             {"normal, shadow only, textured",
+              {{"Color Type", N(1)}, {"Distance", N(7)}, {"Softness", N(2)}, {"Shadow Only", N(1)},
+               {"Texture", texture}}},
+             {"normal, texture aligned", {{"Align with Bounding Box", N(1)}}},
+             {"normal, alt source",
+              {{"Shadow Only", N(0)}, {"Texture", Value::NoLayer()}, {"Align with Bounding Box", N(0)},
+               {"Alt Source", Value::Layer(Checker(40, 30))}}},
+             {"translucent neighbor",
+              {{"Alt Source", Value::NoLayer()}, {"Mode", N(2)}, {"Translucent Mode", N(1)},
+               {"Neighbor", N(4)}, {"Distance", N(12)}, {"Softness", N(0)}}},
+             {"translucent neighbor, soft", {{"Softness", N(5)}, {"Neighbor", N(9)}}},
+             {"translucent parts", {{"Translucent Mode", N(2)}, {"Distance", N(17)}}},
+             {"translucent parts, soft HLS",
+              {{"Softness", N(4)}, {"Color Type", N(2)}, {"Lightness", N(60)}}},
+             {"translucent constant", {{"Translucent Mode", N(3)}, {"Color Type", N(1)}}},
+         }},
+        {"GradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN,
+         {
+             {"linear", {}},
+             {"radial, three colours", {{"Style", N(2)}, {"Mode", N(2)}}},
+             {"reflected, two colours", {{"Style", N(3)}, {"Mode", N(1)}}},
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RegionRenderTest, ::testing::ValuesIn(Plugins()),
+                         [](const ::testing::TestParamInfo<Plugin>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Cases whose regions still differ from the whole render, kept runnable with
+// --gtest_also_run_disabled_tests: the stroke and the pattern overlay work
+// from the output's part of the layer alone (a stroke cast from outside the
+// region is lost, the region's border draws one; the pattern's colours
+// under transparent pixels shift), and the gradient overlay aligned with the
+// bounding box measures the box of the requested part only.
+std::vector<Plugin> StillDiffering()
+{
+    const Value texture = Value::Layer(Checker(9, 7));
+    return {
+        {"Stroke", OMBRIX_STROKE_PLUGIN,
+         {
+             {"normal", {{"Mode", N(1)}, {"Size", N(4)}}},
+             {"normal, wide", {{"Size", N(9.5)}}},
+             {"translucent neighbor", {{"Mode", N(2)}, {"Translucent Mode", N(1)}, {"Size", N(5)}}},
+             {"translucent parts", {{"Translucent Mode", N(2)}}},
+             {"translucent constant", {{"Translucent Mode", N(3)}}},
+         }},
+        {"GradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN,
+         {
+             {"diamond, aligned", {{"Style", N(4)}, {"Align with Bounding Box", N(1)}}},
+         }},
+        {"PatternOverlay", OMBRIX_PATTERNOVERLAY_PLUGIN,
+         {
+             {"layer pattern", {{"Pattern Layer", texture}}},
+             {"scaled, rotated, aligned",
+              {{"Scale", N(230)}, {"Rotation", N(30)}, {"Align with Bounding Box", N(1)}}},
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_StillDiffering, RegionRenderTest,
+                         ::testing::ValuesIn(StillDiffering()),
+                         [](const ::testing::TestParamInfo<Plugin>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
