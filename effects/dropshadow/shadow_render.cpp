@@ -65,8 +65,8 @@ PF_Err RunTranslucent(EffectRenderContext& context, const ShadowFrame& frame, Sh
                        std::size_t(int64_t(layer_world->width) * layer_world->height)))
         return PF_Err_NONE;
 
-    TranslucentShadowJob job(context.in_data, &context.suites, context.depth, frame.layer.world(),
-                             context.output.world(), &settings);
+    TranslucentShadowJob job(context.in_data, &context.suites, context.depth,
+                             frame.layer.world(), context.output.world(), &settings);
     job.SetRect(settings.target);
     return job.Run(-1);
 }

@@ -61,6 +61,7 @@ struct Plugin {
     const char* name;
     const char* path;
     std::vector<Case> cases;
+    bool asks_whole_layer = false;   // its pre-render asks for the layer beyond the request
 };
 
 Value N(double v) { return Value::Number(v); }
@@ -153,6 +154,14 @@ TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
                           PF_Err_NONE);
                 EXPECT_EQ(Mismatch(whole, part, r), "")
                     << "region " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+                // What can reach into the region comes from anywhere in the
+                // layer: the pre-render asks for all of it.
+                if (plugin.asks_whole_layer) {
+                    ASSERT_EQ(info.checkouts.size(), 1u);
+                    const PF_LRect asked = info.checkouts[0].request.rect;
+                    EXPECT_TRUE(asked.left <= 0 && asked.top <= 0 && asked.right >= kWidth &&
+                                asked.bottom >= kHeight);
+                }
             }
             ASSERT_EQ(host.ProblemText(), "");
         }
@@ -187,7 +196,8 @@ std::vector<Plugin> Plugins()
              {"translucent parts, soft HLS",
               {{"Softness", N(4)}, {"Color Type", N(2)}, {"Lightness", N(60)}}},
              {"translucent constant", {{"Translucent Mode", N(3)}, {"Color Type", N(1)}}},
-         }},
+         },
+         true},
         {"GradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN,
          {
              {"linear", {}},

@@ -279,7 +279,8 @@ static int Run(int argc, char** argv)
     const int lw = std::max(layer.width() / downsample, layer.width() > 0 ? 1 : 0);
     const int lh = std::max(layer.height() / downsample, layer.height() > 0 ? 1 : 0);
     ombrix_render::Region region{0, 0, lw, lh};
-    if (!region_text.empty() &&
+    const bool has_region = app.count("--region") > 0;
+    if (has_region &&
         !ombrix_render::ParseRegion(region_text, lw, lh, &region, &error)) {
         std::cerr << "error: " << error << "\n";
         return kBadInput;
@@ -426,7 +427,7 @@ static int Run(int argc, char** argv)
     settings.depth = depth;
     settings.time = time;
     settings.downsample = downsample;
-    if (!region_text.empty()) {
+    if (has_region) {
         settings.request = PF_LRect{region.x, region.y, region.x + region.width,
                                     region.y + region.height};
         settings.output_is_request = true;
