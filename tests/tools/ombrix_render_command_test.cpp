@@ -533,6 +533,7 @@ TEST_F(RenderCommandTest, ARegionHoldsTheWholeRendersPixelsThere)
         {{"--region", "1,2,3"}, "expected x,y,width,height"},
         {{"--region", "1,2,3,4,5"}, "expected x,y,width,height"},
         {{"--region", "1,2,3,"}, "expected x,y,width,height"},
+        {{"--region", ""}, "expected x,y,width,height"},
         {{"--region", "a,0,4,4"}, "expected x,y,width,height"},
         {{"--region", "1.5,0,4,4"}, "expected x,y,width,height"},
         {{"--region", "0,0,0,5"}, "at least 1"},
