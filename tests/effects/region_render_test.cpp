@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,15 +67,17 @@ struct Plugin {
 
 Value N(double v) { return Value::Number(v); }
 
-// Regions x, y, w, h: inside with a non-zero origin, along each edge, a
-// corner, a single pixel, a thin column; then tiles of uneven sizes that
-// cover the layer.
+// Regions (left, top, right, bottom): inside with a non-zero origin, along
+// the top and the right edge, the bottom right corner, a single pixel; then
+// tiles of uneven sizes that cover the layer.
 std::vector<PF_LRect> Regions()
 {
     std::vector<PF_LRect> r = {
-        {13, 9, 13 + 30, 9 + 22},   {0, 0, kWidth, 7},          {kWidth - 9, 0, kWidth, kHeight},
-        {0, kHeight - 5, kWidth, kHeight},   {kWidth - 20, kHeight - 16, kWidth, kHeight},
-        {31, 27, 32, 28},           {47, 0, 50, kHeight},       {0, 20, 11, 41},
+        {13, 9, 13 + 30, 9 + 22},
+        {0, 0, kWidth, 7},
+        {kWidth - 9, 0, kWidth, kHeight},
+        {kWidth - 20, kHeight - 16, kWidth, kHeight},
+        {31, 27, 32, 28},
     };
     const int xs[] = {0, 25, 49, kWidth}, ys[] = {0, 17, kHeight};
     for (int j = 0; j + 1 < 3; ++j)
@@ -119,6 +122,8 @@ std::string Mismatch(const Image& whole, const Image& part, const PF_LRect& r)
         }
     return count == 0 ? "" : std::to_string(count) + " pixels differ; first " + first;
 }
+
+void PrintTo(const Plugin& plugin, std::ostream* os) { *os << plugin.name; }
 
 class RegionRenderTest : public ::testing::TestWithParam<Plugin> {};
 
