@@ -12,7 +12,6 @@ add_library(ombrix_dropshadow_render STATIC
   ${_ombrix_dropshadow_dir}/softness_blur.cpp
   ${_ombrix_dropshadow_dir}/blur_columns.cpp
   ${_ombrix_dropshadow_dir}/shadow_job.cpp
-  ${_ombrix_dropshadow_dir}/shadow_frame.cpp
   ${_ombrix_dropshadow_dir}/shadow_prepare.cpp
   ${_ombrix_dropshadow_dir}/shadow_render.cpp)
 set_target_properties(ombrix_dropshadow_render PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -37,22 +37,7 @@ PixelRect ShadowTarget(const PixelRect& b, double ox, double oy, int32_t width, 
     return r;
 }
 
-PixelRect OutputPart(const PixelRect& rect, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    const auto part = [](int32_t from, int32_t to, int32_t at, int32_t size, int32_t& lo,
-                         int32_t& hi) {
-        const int64_t a = std::clamp<int64_t>(int64_t(from) - at, 0, std::max(size, 0));
-        const int64_t b = std::clamp<int64_t>(int64_t(to) - at, a, std::max(size, 0));
-        lo = int32_t(a);
-        hi = int32_t(b);
-    };
-    PixelRect r;
-    part(rect.left, rect.right, x, width, r.left, r.right);
-    part(rect.top, rect.bottom, y, height, r.top, r.bottom);
-    return r;
-}
-
-PF_Err PrepareShadow(EffectRenderContext& context, const ShadowFrame& frame,
+PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
                      const SharedWorld& source, const PixelRect& source_box, double origin_x,
                      double origin_y, SharedWorld& texture, DoubleBox& box,
                      ShadowSettings& settings)

@@ -22,7 +22,7 @@ struct ShadowSource {
     DoubleBox shadow_box{0, 0, 0, 0};
 };
 
-PF_Err RunNormal(EffectRenderContext& context, const ShadowFrame& frame, ShadowSource& src,
+PF_Err RunNormal(EffectRenderContext& context, const EffectFrame& frame, ShadowSource& src,
                  SharedWorld& texture)
 {
     ShadowSettings settings;
@@ -35,7 +35,7 @@ PF_Err RunNormal(EffectRenderContext& context, const ShadowFrame& frame, ShadowS
     return job.Run(-1);
 }
 
-PF_Err RunTranslucent(EffectRenderContext& context, const ShadowFrame& frame, ShadowSource& src,
+PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame, ShadowSource& src,
                       SharedWorld& texture)
 {
     const ParamValue* p = context.records;
@@ -81,7 +81,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     SharedWorld layer;
     SharedWorld alt;
     SharedWorld cast;
-    ShadowFrame frame;
+    EffectFrame frame;
     ShadowSource src;
     SharedWorld texture;
 
@@ -90,7 +90,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     PF_Err err = OpenLayerEffectRender(context, p[kRecShadowOnly].value.b != 0,
                                        int32_t(p[kRecAltSource].host_index), layer, alt, cast);
     if (err != PF_Err_NONE) return err;
-    if ((err = OpenShadowFrame(context, layer, cast, alt, frame)) != PF_Err_NONE) return err;
+    if ((err = OpenEffectFrame(context, layer, cast, alt, frame)) != PF_Err_NONE) return err;
     src.world = frame.source;
 
     // A Color Type that is neither Color nor HLS (only damaged data holds

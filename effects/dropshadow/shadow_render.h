@@ -5,10 +5,10 @@
 #pragma once
 
 #include "framework/layer_sampler.h"
+#include "framework/effect_frame.h"
 #include "framework/render_context.h"
 #include "framework/worlds.h"
 #include "pixelops/texture_placement.h"
-#include "shadow_frame.h"
 #include "shadow_settings.h"
 
 namespace Ombrix::DropShadow {
@@ -21,7 +21,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context);
 // grid, moved in place when "Align with Bounding Box" is on. texture
 // receives the checked-out "Texture" layer (or its resampled copy), which
 // must outlive the job.
-PF_Err PrepareShadow(EffectRenderContext& context, const ShadowFrame& frame,
+PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
                      const SharedWorld& source, const PixelRect& source_box, double origin_x,
                      double origin_y, SharedWorld& texture, DoubleBox& box,
                      ShadowSettings& settings);
@@ -31,9 +31,5 @@ PF_Err PrepareShadow(EffectRenderContext& context, const ShadowFrame& frame,
 // kept inside the output (width x height). Never inverted.
 PixelRect ShadowTarget(const PixelRect& source_box, double offset_x, double offset_y,
                        int32_t width, int32_t height);
-
-// The part of rect (on a grid) that an output of width x height whose pixel
-// (0, 0) is grid pixel (x, y) covers, in output pixels. Never inverted.
-PixelRect OutputPart(const PixelRect& rect, int32_t x, int32_t y, int32_t width, int32_t height);
 
 }  // namespace Ombrix::DropShadow

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_set.h"
 #include "hostemu/host.h"
 
 namespace {
@@ -51,6 +52,8 @@ Image Checker(int w, int h)
 struct Setting {
     const char* name;
     Value value;
+    // A file of the fixture set by its name there, taken as the value's text.
+    const char* fixture = nullptr;
 };
 
 struct Case {
@@ -63,6 +66,7 @@ struct Plugin {
     const char* path;
     std::vector<Case> cases;
     bool asks_whole_layer = false;   // its pre-render asks for the layer beyond the request
+    bool needs_fixtures = false;     // reads files of the fixture set
 };
 
 Value N(double v) { return Value::Number(v); }
@@ -130,6 +134,7 @@ class RegionRenderTest : public ::testing::TestWithParam<Plugin> {};
 TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
 {
     const Plugin& plugin = GetParam();
+    if (plugin.needs_fixtures) OMBRIX_REQUIRE_FIXTURES();
     hostemu::Host host;
     std::string error;
     ASSERT_TRUE(host.Load(plugin.path, &error)) << error;
@@ -143,7 +148,9 @@ TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
         for (const Setting& s : c.settings) {
             const int index = ParamIndex(host, s.name);
             ASSERT_GT(index, 0) << s.name;
-            fx.SetValue(index, s.value);
+            fx.SetValue(index, s.fixture != nullptr
+                                   ? Value::Text(ombrix_fixtures::Path(s.fixture))
+                                   : s.value);
         }
         for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
             SCOPED_TRACE(int(depth));
@@ -203,55 +210,92 @@ std::vector<Plugin> Plugins()
              {"translucent constant", {{"Translucent Mode", N(3)}, {"Color Type", N(1)}}},
          },
          true},
+        {"Stroke", OMBRIX_STROKE_PLUGIN,
+         {
+             {"normal", {{"Mode", N(1)}, {"Size", N(4)}}},
+             {"normal, wide", {{"Size", N(9.5)}}},
+             {"normal, wider than the regions", {{"Size", N(26)}}},
+             {"normal, thin", {{"Size", N(1)}}},
+             {"normal, below a pixel", {{"Size", N(0.4)}}},
+             {"normal, colour ramp",
+              {{"Size", N(7)}, {"Gradient", N(1)}, {"Threshold", N(70)}}},
+             {"normal, HLS", {{"Gradient", N(0)}, {"Color Type", N(2)}, {"Hue", N(80)}}},
+             {"normal, HLS ramp", {{"Gradient", N(1)}, {"Lightness", N(140)}}},
+             {"normal, gradient layer",
+              {{"Gradient", N(0)}, {"Color Type", N(3)}, {"Gradient Layer", Value::Layer(Checker(20, 5))}}},
+             {"normal, stroke only, textured",
+              {{"Color Type", N(1)}, {"Size", N(6)}, {"Stroke Only", N(1)}, {"Texture", texture}}},
+             {"normal, texture aligned", {{"Align with Bounding Box", N(1)}, {"Texture Rotation", N(25)}}},
+             {"normal, alt source",
+              {{"Stroke Only", N(0)}, {"Texture", Value::NoLayer()}, {"Align with Bounding Box", N(0)},
+               {"Alt Source", Value::Layer(Checker(40, 30))}}},
+             {"translucent neighbor",
+              {{"Alt Source", Value::NoLayer()}, {"Mode", N(2)}, {"Translucent Mode", N(1)},
+               {"Size", N(5)}}},
+             {"translucent neighbor, HLS", {{"Neighbor", N(4)}, {"Color Type", N(2)}, {"Size", N(11)}}},
+             {"translucent parts", {{"Translucent Mode", N(2)}, {"Color Type", N(1)}}},
+             {"translucent parts, textured", {{"Size", N(3)}, {"Texture", texture}}},
+             {"translucent constant", {{"Translucent Mode", N(3)}, {"Texture", Value::NoLayer()}}},
+         }},
         {"GradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN,
          {
              {"linear", {}},
              {"radial, three colours", {{"Style", N(2)}, {"Mode", N(2)}}},
              {"reflected, two colours", {{"Style", N(3)}, {"Mode", N(1)}}},
-         }},
-    };
-}
-
-INSTANTIATE_TEST_SUITE_P(Plugins, RegionRenderTest, ::testing::ValuesIn(Plugins()),
-                         [](const ::testing::TestParamInfo<Plugin>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// Cases whose regions still differ from the whole render, kept runnable with
-// --gtest_also_run_disabled_tests: the stroke and the pattern overlay work
-// from the output's part of the layer alone (a stroke cast from outside the
-// region is lost, the region's border draws one; the pattern's colours
-// under transparent pixels shift), and the gradient overlay aligned with the
-// bounding box measures the box of the requested part only.
-std::vector<Plugin> StillDiffering()
-{
-    const Value texture = Value::Layer(Checker(9, 7));
-    return {
-        {"Stroke", OMBRIX_STROKE_PLUGIN,
-         {
-             {"normal", {{"Mode", N(1)}, {"Size", N(4)}}},
-             {"normal, wide", {{"Size", N(9.5)}}},
-             {"translucent neighbor", {{"Mode", N(2)}, {"Translucent Mode", N(1)}, {"Size", N(5)}}},
-             {"translucent parts", {{"Translucent Mode", N(2)}}},
-             {"translucent constant", {{"Translucent Mode", N(3)}}},
-         }},
-        {"GradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN,
-         {
              {"diamond, aligned", {{"Style", N(4)}, {"Align with Bounding Box", N(1)}}},
+             {"linear, aligned, none", {{"Style", N(1)}, {"Blending Mode", N(1)}}},
          }},
         {"PatternOverlay", OMBRIX_PATTERNOVERLAY_PLUGIN,
          {
              {"layer pattern", {{"Pattern Layer", texture}}},
              {"scaled, rotated, aligned",
               {{"Scale", N(230)}, {"Rotation", N(30)}, {"Align with Bounding Box", N(1)}}},
-         }},
+             {"shrunk, nearest, mirrored",
+              {{"Align with Bounding Box", N(0)}, {"Scale", N(60)}, {"Nearest Neighbor", N(1)},
+               {"Wrap", N(4)}}},
+             {"blending none", {{"Nearest Neighbor", N(0)}, {"Blending Mode", N(1)}}},
+             {"alt source, in front",
+              {{"Blending Mode", N(3)}, {"Alt Source", Value::Layer(Checker(40, 30))},
+               {"Composite", N(3)}}},
+         },
+         true},
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_StillDiffering, RegionRenderTest,
-                         ::testing::ValuesIn(StillDiffering()),
+// Cases that read preset files of the fixture set.
+std::vector<Plugin> WithFixtures()
+{
+    return {
+        {"StrokeGrdFile", OMBRIX_STROKE_PLUGIN,
+         {
+             {"gradient preset",
+              {{"Mode", N(1)}, {"Size", N(8)}, {"Color Type", N(4)},
+               {"Grd File(.grd)", Value::Text(""), "grd/my-custom-gradient-3-rgb.grd"}}},
+             {"gradient preset, translucent parts",
+              {{"Mode", N(2)}, {"Translucent Mode", N(2)}, {"Reverse", N(1)}}},
+         },
+         true, true},
+        {"PatternOverlayPatFile", OMBRIX_PATTERNOVERLAY_PLUGIN,
+         {
+             {"pattern file",
+              {{"Pattern", N(2)}, {"Pat File(.pat)", Value::Text(""), "pat/rgb-50x50-packbits-alpha.pat"}}},
+             {"pattern file, rotated, aligned",
+              {{"Rotation", N(-40)}, {"Scale", N(75)}, {"Align with Bounding Box", N(1)}}},
+         },
+         true, true},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RegionRenderTest, ::testing::ValuesIn(WithFixtures()),
                          [](const ::testing::TestParamInfo<Plugin>& info) {
                              return std::string(info.param.name);
                          });
 
 }  // namespace
+
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RegionRenderTest, ::testing::ValuesIn(Plugins()),
+                         [](const ::testing::TestParamInfo<Plugin>& info) {
+                             return std::string(info.param.name);
+                         });
+

@@ -1,11 +1,11 @@
-#include "shadow_frame.h"
+#include "framework/effect_frame.h"
 
 #include <algorithm>
 
 #include "framework/render_checks.h"
 #include "framework/render_sources.h"
 
-namespace Ombrix::DropShadow {
+namespace Ombrix {
 
 namespace {
 
@@ -13,8 +13,8 @@ int32_t ClampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MI
 
 }  // namespace
 
-PF_Err OpenShadowFrame(EffectRenderContext& context, const SharedWorld& aligned,
-                       const SharedWorld& source, const SharedWorld& alt, ShadowFrame& frame)
+PF_Err OpenEffectFrame(EffectRenderContext& context, const SharedWorld& aligned,
+                       const SharedWorld& source, const SharedWorld& alt, EffectFrame& frame)
 {
     PF_EffectWorld* input = context.input.world();
     const PF_EffectWorld* output = context.output.world();
@@ -25,7 +25,7 @@ PF_Err OpenShadowFrame(EffectRenderContext& context, const SharedWorld& aligned,
     }
 
     // A grid so far from the output that nothing of it lands there leaves
-    // the shadow's rectangle empty.
+    // the effect's rectangle in the output empty.
     frame.x = ClampToInt32(int64_t(output->origin_x) - input->origin_x);
     frame.y = ClampToInt32(int64_t(output->origin_y) - input->origin_y);
     frame.layer = context.input;
@@ -46,4 +46,19 @@ PF_Err OpenShadowFrame(EffectRenderContext& context, const SharedWorld& aligned,
     return PF_Err_NONE;
 }
 
-}  // namespace Ombrix::DropShadow
+PixelRect OutputPart(const PixelRect& rect, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const auto part = [](int32_t from, int32_t to, int32_t at, int32_t size, int32_t& lo,
+                         int32_t& hi) {
+        const int64_t a = std::clamp<int64_t>(int64_t(from) - at, 0, std::max(size, 0));
+        const int64_t b = std::clamp<int64_t>(int64_t(to) - at, a, std::max(size, 0));
+        lo = int32_t(a);
+        hi = int32_t(b);
+    };
+    PixelRect r;
+    part(rect.left, rect.right, x, width, r.left, r.right);
+    part(rect.top, rect.bottom, y, height, r.top, r.bottom);
+    return r;
+}
+
+}  // namespace Ombrix
