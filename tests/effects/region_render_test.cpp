@@ -59,6 +59,7 @@ struct Setting {
 struct Case {
     const char* label;
     std::vector<Setting> settings;
+    bool draws_nothing = false;   // the effect lands wholly off the layer
 };
 
 struct Plugin {
@@ -158,6 +159,10 @@ TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
             ASSERT_EQ(fx.Render({.depth = depth}, &whole), PF_Err_NONE);
             ASSERT_EQ(whole.width(), kWidth);
             ASSERT_EQ(whole.height(), kHeight);
+            // A case that draws nothing would pass whatever the regions hold.
+            if (depth == Depth::k8 && !c.draws_nothing)
+                ASSERT_NE(Mismatch(whole, TestLayer(), PF_LRect{0, 0, kWidth, kHeight}), "")
+                    << "the effect leaves the layer as it is";
             for (const PF_LRect& r : regions) {
                 Image part;
                 hostemu::RenderInfo info;
@@ -192,7 +197,7 @@ std::vector<Plugin> Plugins()
              {"normal, far offset", {{"Distance", N(23.5)}, {"Direction", N(200)}}},
              {"normal, softness", {{"Distance", N(9)}, {"Direction", N(135)}, {"Softness", N(6.5)}}},
              {"normal, soft HLS", {{"Softness", N(11)}, {"Color Type", N(2)}, {"Hue", N(70)}}},
-             {"normal, offset beyond the layer", {{"Distance", N(300)}, {"Softness", N(3)}}},
+             {"normal, offset beyond the layer", {{"Distance", N(300)}, {"Softness", N(3)}}, true},
              {"normal, shadow only, textured",
               {{"Color Type", N(1)}, {"Distance", N(7)}, {"Softness", N(2)}, {"Shadow Only", N(1)},
                {"Texture", texture}}},
@@ -236,7 +241,8 @@ std::vector<Plugin> Plugins()
              {"translucent parts", {{"Translucent Mode", N(2)}, {"Color Type", N(1)}}},
              {"translucent parts, textured", {{"Size", N(3)}, {"Texture", texture}}},
              {"translucent constant", {{"Translucent Mode", N(3)}, {"Texture", Value::NoLayer()}}},
-         }},
+         },
+         true},
         {"GradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN,
          {
              {"linear", {}},
