@@ -13,12 +13,20 @@ int32_t ClampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MI
 
 }  // namespace
 
+bool OutputHoldsInput(const PF_EffectWorld* input, const PF_EffectWorld* output)
+{
+    return output->origin_x <= input->origin_x && output->origin_y <= input->origin_y &&
+           int64_t(output->origin_x) + output->width >= int64_t(input->origin_x) + input->width &&
+           int64_t(output->origin_y) + output->height >= int64_t(input->origin_y) + input->height;
+}
+
 PF_Err OpenEffectFrame(EffectRenderContext& context, const SharedWorld& aligned,
                        const SharedWorld& source, const SharedWorld& alt, EffectFrame& frame)
 {
     PF_EffectWorld* input = context.input.world();
     const PF_EffectWorld* output = context.output.world();
-    if (input->width == output->width && input->height == output->height) {
+    if ((input->width == output->width && input->height == output->height) ||
+        OutputHoldsInput(input, output)) {
         frame.layer = aligned;
         frame.source = source;
         return PF_Err_NONE;

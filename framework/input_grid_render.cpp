@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framework/effect_frame.h"
 #include "framework/render_checks.h"
 #include "framework/render_sources.h"
 #include "framework/worlds.h"
@@ -29,10 +30,8 @@ PF_Err RenderOnInputGrid(EffectRenderContext& context, RenderBodyFunc body)
     PF_EffectWorld* input = context.input.world();
     PF_EffectWorld* output = context.output.world();
     if (!HasPixels(input) || !HasPixels(output)) return body(context);
+    if (OutputHoldsInput(input, output)) return body(context);
     const Span in = SpanOf(input), out = SpanOf(output);
-    if (out.left <= in.left && out.top <= in.top && out.right >= in.right &&
-        out.bottom >= in.bottom)
-        return body(context);
 
     const Span grid{std::min(in.left, out.left), std::min(in.top, out.top),
                     std::max(in.right, out.right), std::max(in.bottom, out.bottom)};

@@ -4,7 +4,7 @@
 // asks for only part of the layer (an output that does not hold the whole
 // input), the body is run on a world spanning input and output, placed
 // where they lie on the layer, and the output's part of it is copied out.
-// An output that holds the input is rendered into directly, as before.
+// An output that holds the input is rendered into directly.
 #pragma once
 
 #include "framework/render_context.h"
