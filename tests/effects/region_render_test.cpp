@@ -73,8 +73,9 @@ struct Plugin {
 Value N(double v) { return Value::Number(v); }
 
 // Regions (left, top, right, bottom): inside with a non-zero origin, along
-// the top and the right edge, the bottom right corner, a single pixel; then
-// tiles of uneven sizes that cover the layer.
+// the top and the right edge, the bottom right corner, a single pixel, one
+// reaching past the layer's bottom right corner; then tiles of uneven sizes
+// that cover the layer.
 std::vector<PF_LRect> Regions()
 {
     std::vector<PF_LRect> r = {
@@ -83,6 +84,7 @@ std::vector<PF_LRect> Regions()
         {kWidth - 9, 0, kWidth, kHeight},
         {kWidth - 20, kHeight - 16, kWidth, kHeight},
         {31, 27, 32, 28},
+        {kWidth - 10, kHeight - 12, kWidth + 6, kHeight + 5},
     };
     const int xs[] = {0, 25, 49, kWidth}, ys[] = {0, 17, kHeight};
     for (int j = 0; j + 1 < 3; ++j)
@@ -101,7 +103,9 @@ int ParamIndex(const hostemu::Host& host, const std::string& name)
     return -1;
 }
 
-// The first differing pixel, or "" when the region holds the whole render's bytes.
+// The first differing pixel, or "" when the region holds the whole render's
+// bytes over the layer (a region may reach past the layer, where the whole
+// render has nothing to compare with).
 std::string Mismatch(const Image& whole, const Image& part, const PF_LRect& r)
 {
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -114,6 +118,7 @@ std::string Mismatch(const Image& whole, const Image& part, const PF_LRect& r)
     std::string first;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
+            if (r.left + x >= whole.width() || r.top + y >= whole.height()) continue;
             const auto* a = static_cast<const uint8_t*>(whole.row(r.top + y)) + (r.left + x) * ps;
             const auto* b = static_cast<const uint8_t*>(part.row(y)) + x * ps;
             if (std::memcmp(a, b, ps) == 0) continue;
