@@ -37,16 +37,19 @@ PF_Err ShadowJob::Body(const PixelRect& stripe, bool)
     const ShadowPaint<Traits> paint(s);
     const TextureSampler* texture = s.texture.get();
 
+    // Sampled and textured on the shadow's grid, drawn into the output.
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         Pixel* row = RowOf<Traits>(output, y);
-        const double source_y = double(y) - offset_y;
+        const int32_t gy = y + s.frame_y;
+        const double source_y = double(gy) - offset_y;
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
+            const int32_t gx = x + s.frame_x;
             Pixel sampled;
-            if (PF_Err err = sampler.Sample<Traits>(double(x) - offset_x, source_y, &sampled))
+            if (PF_Err err = sampler.Sample<Traits>(double(gx) - offset_x, source_y, &sampled))
                 return err;
             Pixel shadow = paint.Paint(sampled);
             if (texture != nullptr)
-                if (PF_Err err = texture->Apply<Traits>(x, y, shadow)) return err;
+                if (PF_Err err = texture->Apply<Traits>(gx, gy, shadow)) return err;
             // The layer over its shadow.
             EffectComposite<Traits>::Behind(row[x], shadow);
         }
@@ -82,13 +85,17 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
     const TextureSampler* texture = s.texture.get();
     const PF_EffectWorld* layer_world = job.input;
 
+    // The layer and the source are read on the shadow's grid (gx, gy), the
+    // output and the neighbourhood maxima at the output pixel (x, y).
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
-        const Pixel* layer = RowOf<Traits>(layer_world, y);
+        const int32_t gy = y + s.frame_y;
+        const Pixel* layer = RowOf<Traits>(layer_world, gy);
         Pixel* row = RowOf<Traits>(job.output, y);
-        const double source_y = double(y) - job.offset_y;
+        const double source_y = double(gy) - job.offset_y;
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
+            const int32_t gx = x + s.frame_x;
             Pixel sampled;
-            if (PF_Err err = job.sampler.Sample<Traits>(double(x) - job.offset_x, source_y,
+            if (PF_Err err = job.sampler.Sample<Traits>(double(gx) - job.offset_x, source_y,
                                                        &sampled))
                 return err;
             Pixel shadow = paint.Paint(sampled);
@@ -101,23 +108,23 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
 
             // Weakened by the layer's own alpha against the mode's reference;
             // the label image covers the whole layer world.
-            const Channel la = layer[x].alpha;
+            const Channel la = layer[gx].alpha;
             if constexpr (Mode == kTranslucentNeighbor) {
                 if (Traits::Present(la)) {
                     Channel lowest{};
-                    if (!weakening.LowestOpen(layer_world, x, y, lowest)) continue;
+                    if (!weakening.LowestOpen(layer_world, gx, gy, lowest)) continue;
                     shadow.alpha = weakening.Neighbor(shadow.alpha, la, lowest,
                                                       std::size_t(s.target.IndexOf(x, y)));
                 }
             } else if constexpr (Mode == kTranslucentParts) {
                 shadow.alpha = weakening.Parts(
-                    shadow.alpha, la, std::size_t(y) * std::size_t(layer_world->width) + x);
+                    shadow.alpha, la, std::size_t(gy) * std::size_t(layer_world->width) + gx);
             } else {
                 shadow.alpha = weakening.Constant(shadow.alpha, la);
             }
 
             if (texture != nullptr)
-                if (PF_Err err = texture->Apply<Traits>(x, y, shadow)) return err;
+                if (PF_Err err = texture->Apply<Traits>(gx, gy, shadow)) return err;
             if (!Traits::Visible(shadow.alpha)) continue;
             EffectComposite<Traits>::AlphaAdd(row[x], shadow);
         }

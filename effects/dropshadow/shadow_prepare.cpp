@@ -37,9 +37,10 @@ PixelRect ShadowTarget(const PixelRect& b, double ox, double oy, int32_t width, 
     return r;
 }
 
-PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
-                     const PixelRect& source_box, double origin_x, double origin_y,
-                     SharedWorld& texture, DoubleBox& box, ShadowSettings& settings)
+PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
+                     const SharedWorld& source, const PixelRect& source_box, double origin_x,
+                     double origin_y, SharedWorld& texture, DoubleBox& box,
+                     ShadowSettings& settings)
 {
     const ParamValue* p = context.records;
     settings.direction = p[kRecDirection].value.d * 0.017453292519943295;
@@ -55,15 +56,21 @@ PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
         settings.color.blue = float(p[kRecSaturation].value.d * 0.01);
     }
     settings.color.alpha = float(p[kRecOpacity].value.d * 0.01);
+    settings.frame_x = frame.x;
+    settings.frame_y = frame.y;
     settings.source_origin_x = origin_x;
     settings.source_origin_y = origin_y;
     settings.source = source.world();
 
     double ox, oy;
     ShadowOffset(context.in_data, settings, &ox, &oy);
+    // What the shadow reaches on the grid, then the output's part of it.
+    const PF_EffectWorld* grid = frame.layer.world();
     const PF_EffectWorld* output = context.output.world();
-    settings.target = ShadowTarget(source_box, ox, oy, output ? output->width : 0,
-                                   output ? output->height : 0);
+    const PixelRect reach =
+        ShadowTarget(source_box, ox, oy, grid ? grid->width : 0, grid ? grid->height : 0);
+    settings.target = OutputPart(reach, frame.x, frame.y, output ? output->width : 0,
+                                 output ? output->height : 0);
 
     if (!(box.left < box.right) || !(box.top < box.bottom)) return PF_Err_NONE;
 
@@ -88,7 +95,8 @@ PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
         box.top += dy;
         box.bottom += dy;
     }
-    return PrepareTexture(context, params, box, false, texture, settings.texture);
+    return PrepareTexture(context, params, box, false, texture, settings.texture, frame.x,
+                          frame.y);
 }
 
 }  // namespace Ombrix::DropShadow

@@ -22,26 +22,26 @@ struct ShadowSource {
     DoubleBox shadow_box{0, 0, 0, 0};
 };
 
-PF_Err RunNormal(EffectRenderContext& context, const SharedWorld& layer, ShadowSource& src,
+PF_Err RunNormal(EffectRenderContext& context, const EffectFrame& frame, ShadowSource& src,
                  SharedWorld& texture)
 {
     ShadowSettings settings;
-    PF_Err err = PrepareShadow(context, src.world, src.box, src.origin_x, src.origin_y, texture,
-                               src.shadow_box, settings);
+    PF_Err err = PrepareShadow(context, frame, src.world, src.box, src.origin_x, src.origin_y,
+                               texture, src.shadow_box, settings);
     if (err != PF_Err_NONE) return err;
-    ShadowJob job(context.in_data, &context.suites, context.depth, layer.world(),
+    ShadowJob job(context.in_data, &context.suites, context.depth, frame.layer.world(),
                   context.output.world(), &settings);
     job.SetRect(settings.target);
     return job.Run(-1);
 }
 
-PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& layer, ShadowSource& src,
+PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame, ShadowSource& src,
                       SharedWorld& texture)
 {
     const ParamValue* p = context.records;
     TranslucentShadowSettings settings;
-    PF_Err err = PrepareShadow(context, src.world, src.box, src.origin_x, src.origin_y, texture,
-                               src.shadow_box, settings);
+    PF_Err err = PrepareShadow(context, frame, src.world, src.box, src.origin_x, src.origin_y,
+                               texture, src.shadow_box, settings);
     if (err != PF_Err_NONE) return err;
 
     // The criteria always come from the layer itself, never from the source
@@ -51,18 +51,22 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& layer, Sh
                          p[kRecNeighbor].value.i, context.downsample_x,
                          p[kRecThreshold].value.d, p[kRecThresholdSoftness].value.d,
                          p[kRecCriterialOpacity].value.d);
+    // Measured on the layer's grid, over the target rectangle's place there.
+    const PixelRect& t = settings.target;
+    const PixelRect on_grid{t.left + frame.x, t.top + frame.y, t.right + frame.x,
+                            t.bottom + frame.y};
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
-                                      layer.world(), settings.target, true);
+                                      frame.layer.world(), on_grid, true);
     if (err != PF_Err_NONE) return err;
     // The kernels read the neighbourhood maxima per pixel of the target
     // rectangle and the labels per pixel of the layer.
-    const PF_EffectWorld* layer_world = layer.world();
+    const PF_EffectWorld* layer_world = frame.layer.world();
     if (!CriteriaCover(criteria, std::size_t(settings.target.Width() * settings.target.Height()),
                        std::size_t(int64_t(layer_world->width) * layer_world->height)))
         return PF_Err_NONE;
 
-    TranslucentShadowJob job(context.in_data, &context.suites, context.depth, layer.world(),
-                             context.output.world(), &settings);
+    TranslucentShadowJob job(context.in_data, &context.suites, context.depth,
+                             frame.layer.world(), context.output.world(), &settings);
     job.SetRect(settings.target);
     return job.Run(-1);
 }
@@ -73,17 +77,21 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
 {
     const ParamValue* p = context.records;
     // Released in reverse order when the render returns: the texture, the
-    // shadow source, the Alt Source layer, then the aligned layer.
+    // shadow source, the frame, the Alt Source layer, then the aligned layer.
     SharedWorld layer;
     SharedWorld alt;
+    SharedWorld cast;
+    EffectFrame frame;
     ShadowSource src;
     SharedWorld texture;
 
-    // The shadow is cast by src.world: the layer, or "Alt Source".
+    // The shadow is cast by src.world: the layer, or "Alt Source", on the
+    // frame's grid.
     PF_Err err = OpenLayerEffectRender(context, p[kRecShadowOnly].value.b != 0,
-                                       int32_t(p[kRecAltSource].host_index), layer, alt,
-                                       src.world);
+                                       int32_t(p[kRecAltSource].host_index), layer, alt, cast);
     if (err != PF_Err_NONE) return err;
+    if ((err = OpenEffectFrame(context, layer, cast, alt, frame)) != PF_Err_NONE) return err;
+    src.world = frame.source;
 
     // A Color Type that is neither Color nor HLS (only damaged data holds
     // one) gives no colour to paint with: no shadow is drawn.
@@ -115,8 +123,8 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
         src.shadow_box = DoubleBox{box.left - s, box.top - s, box.right + s, box.bottom + s};
     }
 
-    if (p[kRecMode].value.i == kModeNormal) return RunNormal(context, layer, src, texture);
-    return RunTranslucent(context, layer, src, texture);
+    if (p[kRecMode].value.i == kModeNormal) return RunNormal(context, frame, src, texture);
+    return RunTranslucent(context, frame, src, texture);
 }
 
 PF_Err RenderBody(EffectRenderContext& context) { return RenderDropShadow(context); }

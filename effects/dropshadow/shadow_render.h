@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/layer_sampler.h"
+#include "framework/effect_frame.h"
 #include "framework/render_context.h"
 #include "framework/worlds.h"
 #include "pixelops/texture_placement.h"
@@ -16,12 +17,14 @@ PF_Err RenderDropShadow(EffectRenderContext& context);
 
 // Fills a zero-initialised settings record: direction, distance, colour,
 // source, target rectangle and texture sampler. source_box is the source
-// world's own opaque box; box is the shadow's box in output pixels, moved in
-// place when "Align with Bounding Box" is on. texture receives the checked-out
-// "Texture" layer (or its resampled copy), which must outlive the job.
-PF_Err PrepareShadow(EffectRenderContext& context, const SharedWorld& source,
-                     const PixelRect& source_box, double origin_x, double origin_y,
-                     SharedWorld& texture, DoubleBox& box, ShadowSettings& settings);
+// world's own opaque box; box is the shadow's box in pixels of the frame's
+// grid, moved in place when "Align with Bounding Box" is on. texture
+// receives the checked-out "Texture" layer (or its resampled copy), which
+// must outlive the job.
+PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
+                     const SharedWorld& source, const PixelRect& source_box, double origin_x,
+                     double origin_y, SharedWorld& texture, DoubleBox& box,
+                     ShadowSettings& settings);
 
 // The rectangle of output pixels the shadow can reach: the source's opaque
 // box moved by the offset, widened by 1.5 pixels for the subpixel sampling,

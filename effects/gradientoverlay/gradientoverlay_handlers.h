@@ -26,5 +26,9 @@ PF_Err GradientOverlayUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data,
 
 // The render body (gradientoverlay_render.cpp).
 PF_Err RenderGradientOverlay(EffectRenderContext& context);
+// The same on a grid that holds the whole input when the output covers only
+// part of it (a gradient aligned with the layer's box asks for the whole
+// layer).
+PF_Err RenderBody(EffectRenderContext& context);
 
 }  // namespace Ombrix::GradientOverlay

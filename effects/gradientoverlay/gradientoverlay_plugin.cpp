@@ -24,7 +24,7 @@ constexpr PluginDescription kPlugin{
     .state = &g_module,
     .table = GradientOverlay::kParamTable,
     .table_count = GradientOverlay::kParamCount,
-    .render_body = GradientOverlay::RenderGradientOverlay,
+    .render_body = GradientOverlay::RenderBody,
     .params_setup = GradientOverlay::GradientOverlayParamsSetup,
     .user_changed_param = GradientOverlay::GradientOverlayUserChangedParam,
     .update_params_ui = GradientOverlay::GradientOverlayUpdateParamsUI,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "framework/input_grid_render.h"
 #include "framework/render_checks.h"
 #include "gradient_fill_job.h"
 #include "gradientoverlay_handlers.h"
@@ -197,6 +198,11 @@ PF_Err RenderGradientOverlay(EffectRenderContext& context)
     const PixelRect whole{0, 0, world->width, world->height};
     return CompositeWithTransferMode(in_data, gradient, context.output, &whole, 0, 0, mode,
                                      opacity, rgb_only);
+}
+
+PF_Err RenderBody(EffectRenderContext& context)
+{
+    return RenderOnInputGrid(context, RenderGradientOverlay);
 }
 
 }  // namespace Ombrix::GradientOverlay

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/input_grid_render.h"
 #include "framework/render_checks.h"
 #include "framework/render_sources.h"
 #include "pattern_params.h"
@@ -256,7 +257,7 @@ PF_Err RenderPatternOverlay(EffectRenderContext& context)
 
 PF_Err RenderBody(EffectRenderContext& context)
 {
-    return RenderPatternOverlay(context);
+    return RenderOnInputGrid(context, RenderPatternOverlay);
 }
 
 }  // namespace Ombrix::PatternOverlay

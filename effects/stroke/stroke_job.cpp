@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "constant_stroke_row.h"
+#include "framework/effect_frame.h"
 #include "pixelops/composite.h"
 #include "stroke_paint.h"
 
@@ -14,7 +15,10 @@ StrokeJob::StrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t dep
     : DepthStripeJob(in_data, suites, depth, input, output, settings)
 {
     column_stripes = 0;
-    SetRect(settings->rect);
+    // The output's part of the stroke rectangle.
+    SetRect(OutputPart(settings->rect, settings->frame_x, settings->frame_y,
+                       output != nullptr ? output->width : 0,
+                       output != nullptr ? output->height : 0));
 }
 
 template <class Traits>
@@ -25,6 +29,8 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
     const StrokePaint<Traits> paint(s, input);
     const TextureSampler* texture = s.sampler.get();
     PF_Err err = PF_Err_NONE;
+    // Output pixel (x, y) reads the field at grid pixel (x + fx, y + fy).
+    const int32_t fx = s.frame_x, fy = s.frame_y;
 
     if constexpr (std::is_same_v<Traits, Depth8>) {
         Pixel colour;
@@ -32,7 +38,8 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
             const ConstantStroke8 constant(paint.Reach(), colour.alpha, colour.red, colour.green,
                                            colour.blue);
             for (int32_t y = stripe.top; y < stripe.bottom; ++y)
-                DrawConstantStrokeRow8(constant, s.distances.data() + s.IndexOf(stripe.left, y),
+                DrawConstantStrokeRow8(constant,
+                                       s.distances.data() + s.IndexOf(stripe.left + fx, y + fy),
                                        RowOf<Traits>(output, y) + stripe.left,
                                        int32_t(stripe.Width()));
             return PF_Err_NONE;
@@ -41,12 +48,12 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
 
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         Pixel* row = RowOf<Traits>(output, y) + stripe.left;
-        const std::size_t index = s.IndexOf(stripe.left, y);
+        const std::size_t index = s.IndexOf(stripe.left + fx, y + fy);
         paint.ForEachCovered(index, int32_t(stripe.Width()), [&](int32_t i, float d, float coverage) {
             Pixel stroke;
             if (!paint.Colour(index + std::size_t(i), d, coverage, stroke)) return;
             if (texture != nullptr && err == PF_Err_NONE)
-                err = texture->Apply<Traits>(stripe.left + i, y, stroke);
+                err = texture->Apply<Traits>(stripe.left + i + fx, y + fy, stroke);
             EffectComposite<Traits>::Behind(row[i], stroke);
         });
         if (err != PF_Err_NONE) return err;

@@ -136,9 +136,12 @@ int32_t StrokeRampCount(float size)
     return count > 0.0 ? int32_t(count) : 0;
 }
 
-PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, SharedWorld& texture,
+PF_Err PrepareStroke(EffectRenderContext& context, const EffectFrame& frame, SharedWorld& texture,
                      StrokeSettings& settings)
 {
+    const SharedWorld& source = frame.source;
+    settings.frame_x = frame.x;
+    settings.frame_y = frame.y;
     const ParamValue* p = context.records;
     settings.drawable = true;
     const float size = float(p[kRecSize].value.d * context.downsample_x);
@@ -179,7 +182,8 @@ PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, Sh
                                p[kRecTextureOpacity].value.d,
                                p[kRecTextureBlendingMode].value.i,
                                p[kRecTextureWrap].value.i};
-    return PrepareTexture(context, params, widened, true, texture, settings.sampler);
+    return PrepareTexture(context, params, widened, true, texture, settings.sampler, frame.x,
+                          frame.y);
 }
 
 }  // namespace Ombrix::Stroke

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/effect_frame.h"
 #include "framework/render_checks.h"
 #include "framework/render_sources.h"
 #include "pixelops/translucent.h"
@@ -14,22 +15,23 @@ namespace Ombrix::Stroke {
 
 namespace {
 
-PF_Err RunNormal(EffectRenderContext& context, const SharedWorld& source, SharedWorld& texture)
+PF_Err RunNormal(EffectRenderContext& context, const EffectFrame& frame, SharedWorld& texture)
 {
     StrokeSettings settings;
-    PF_Err err = PrepareStroke(context, source, texture, settings);
+    PF_Err err = PrepareStroke(context, frame, texture, settings);
     if (err != PF_Err_NONE || !settings.drawable) return err;
-    StrokeJob job(context.in_data, &context.suites, context.depth, source.world(),
+    StrokeJob job(context.in_data, &context.suites, context.depth, frame.source.world(),
                   context.output.world(), &settings);
     return job.Run(-1);
 }
 
-PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& source,
+PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame,
                       SharedWorld& texture)
 {
     const ParamValue* p = context.records;
+    const SharedWorld& source = frame.source;
     TranslucentStrokeSettings settings;
-    PF_Err err = PrepareStroke(context, source, texture, settings);
+    PF_Err err = PrepareStroke(context, frame, texture, settings);
     if (err != PF_Err_NONE || !settings.drawable) return err;
 
     TranslucentCriteria& criteria = settings.criteria;
@@ -48,7 +50,8 @@ PF_Err RunTranslucent(EffectRenderContext& context, const SharedWorld& source,
 
     TranslucentStrokeJob job(context.in_data, &context.suites, context.depth, source.world(),
                              context.output.world(), &settings);
-    job.SetRect(rect);
+    const PF_EffectWorld* output = context.output.world();
+    job.SetRect(OutputPart(rect, settings.frame_x, settings.frame_y, output->width, output->height));
     return job.Run(-1);
 }
 
@@ -58,21 +61,24 @@ PF_Err RenderStroke(EffectRenderContext& context)
 {
     const ParamValue* p = context.records;
     // Released in reverse order when the render returns: the texture, the
-    // Alt Source layer, then the source and the aligned layer.
+    // frame, the Alt Source layer, then the source and the aligned layer.
     SharedWorld layer;
     SharedWorld source;
     SharedWorld alt;
+    EffectFrame frame;
     SharedWorld texture;
 
-    // The stroke is computed from source: the layer, or "Alt Source".
-    const PF_Err err =
+    // The stroke is computed from the frame's source: the layer, or "Alt
+    // Source", on the frame's grid.
+    PF_Err err =
         OpenLayerEffectRender(context, p[kRecStrokeOnly].value.b != 0,
                               int32_t(p[kRecAltSource].host_index), layer, alt, source);
     if (err != PF_Err_NONE) return err;
+    if ((err = OpenEffectFrame(context, layer, source, alt, frame)) != PF_Err_NONE) return err;
 
     switch (p[kRecMode].value.i) {
-    case 1: return RunNormal(context, source, texture);
-    case 2: return RunTranslucent(context, source, texture);
+    case 1: return RunNormal(context, frame, texture);
+    case 2: return RunTranslucent(context, frame, texture);
     default: return PF_Err_NONE;
     }
 }

@@ -3,6 +3,7 @@
 // settings, and runs the Normal or the Translucent stroke job.
 #pragma once
 
+#include "framework/effect_frame.h"
 #include "framework/render_context.h"
 #include "distance_field_tiles.h"
 #include "framework/worlds.h"
@@ -14,10 +15,11 @@ namespace Ombrix::Stroke {
 PF_Err RenderStroke(EffectRenderContext& context);
 
 // Fills a zero-filled settings record from the parameter values: size,
-// colour source, distance field of source's opaque pixels and texture
-// sampler. texture receives the checked-out "Texture" layer (or its
-// resampled copy), which the sampler reads: it must outlive the job.
-PF_Err PrepareStroke(EffectRenderContext& context, const SharedWorld& source, SharedWorld& texture,
+// colour source, distance field of the frame source's opaque pixels on the
+// frame's grid and texture sampler. texture receives the checked-out
+// "Texture" layer (or its resampled copy), which the sampler reads: it must
+// outlive the job.
+PF_Err PrepareStroke(EffectRenderContext& context, const EffectFrame& frame, SharedWorld& texture,
                      StrokeSettings& settings);
 
 // The distance field of source's opaque pixels around bounds (the source's

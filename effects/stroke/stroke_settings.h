@@ -49,6 +49,12 @@ struct StrokeSettings {
     GradientEvaluatorPtr evaluator;         // Grd kind only
     std::unique_ptr<TextureSampler> sampler;   // or none
     PixelRect rect{0, 0, 0, 0};             // B: the layer's bounding box grown by the stroke
+    // The stroke is computed on a grid of its own (the output's, or the
+    // input's when the host asks for part of the layer): output pixel (x, y)
+    // is grid pixel (x + frame_x, y + frame_y). B, the per-pixel vectors, the
+    // source world and the texture's placement lie on that grid.
+    int32_t frame_x = 0;
+    int32_t frame_y = 0;
     FieldDistances distances;               // one per pixel of B, row-major
     FieldNearest nearest;                   // HLS only: nearest inside pixel, one per pixel of B
 

@@ -28,22 +28,26 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
     const TextureSampler* texture = s.sampler.get();
     PF_Err err = PF_Err_NONE;
 
+    // The source and the per-pixel vectors are read on the stroke's grid
+    // (gx, gy), the output at the output pixel.
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
-        const Pixel* layer = RowOf<Traits>(job.input, y);
+        const int32_t gy = y + s.frame_y;
+        const Pixel* layer = RowOf<Traits>(job.input, gy);
         Pixel* row = RowOf<Traits>(job.output, y);
-        const std::size_t first = s.IndexOf(stripe.left, y);
+        const std::size_t first = s.IndexOf(stripe.left + s.frame_x, gy);
         paint.ForEachCovered(first, int32_t(stripe.Width()), [&](int32_t i, float d,
                                                                  float coverage) {
             const int32_t x = stripe.left + i;
+            const int32_t gx = x + s.frame_x;
             const std::size_t index = first + std::size_t(i);
-            const Channel a = layer[x].alpha;
+            const Channel a = layer[gx].alpha;
             const bool present = Traits::Present(a);
 
             Channel lowest{};
             if constexpr (Mode == kTranslucentNeighbor) {
                 // Inside the layer the stroke only reaches pixels that touch
                 // a pixel transparent enough.
-                if (present && !weakening.LowestOpen(job.input, x, y, lowest)) return;
+                if (present && !weakening.LowestOpen(job.input, gx, gy, lowest)) return;
             }
 
             Pixel stroke;
@@ -60,7 +64,7 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
             }
 
             if (texture != nullptr && err == PF_Err_NONE)
-                err = texture->Apply<Traits>(x, y, stroke);
+                err = texture->Apply<Traits>(gx, gy, stroke);
             EffectComposite<Traits>::AlphaAdd(row[x], stroke);
         });
         if (err != PF_Err_NONE) return err;

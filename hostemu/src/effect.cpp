@@ -213,7 +213,13 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     ri.pre_render_err = err;
     ri.pre_render = pre_out;
     for (const PendingCheckout& p : checkouts) ri.checkouts.push_back(p.checkout);
-    const PF_LRect r = pre_out.result_rect;
+    // The output world: the plug-in's result, or the request alone when the
+    // host shows only that part of the layer.
+    const bool result_empty =
+        pre_out.result_rect.left >= pre_out.result_rect.right ||
+        pre_out.result_rect.top >= pre_out.result_rect.bottom;
+    const PF_LRect r =
+        settings.output_is_request && !result_empty ? request.rect : pre_out.result_rect;
     const bool empty = r.left >= r.right || r.top >= r.bottom;
     if (err != PF_Err_NONE || empty) {
         // No smart render follows: the data is given back in a command of

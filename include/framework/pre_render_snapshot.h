@@ -26,6 +26,8 @@ public:
     PF_Err Take(PF_InData* in_data, const ParamSpec* table, uint32_t count);
     // Left to the host.
     void Commit();
+    // The values taken, one slot per table record (none before Take).
+    const ParamSlot* Values() const { return slots_; }
 
 private:
     PF_PreRenderOutput* output_;

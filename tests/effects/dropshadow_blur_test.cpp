@@ -106,6 +106,35 @@ TEST(ShadowTargetRect, MovesWidensAndClips)
     }
 }
 
+// The output's part of a rectangle on the shadow's grid, in output pixels:
+// whole, cut at each side, missed (empty, never inverted), and with the
+// output placed at the ends of the 32-bit range.
+TEST(ShadowTargetRect, OutputPartCutsToTheOutput)
+{
+    struct Case {
+        PixelRect rect;
+        int32_t x, y, width, height;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {{12, 12, 55, 55}, 0, 0, 100, 100, {12, 12, 55, 55}},
+        {{12, 12, 55, 55}, 20, 30, 30, 10, {0, 0, 30, 10}},
+        {{12, 12, 55, 55}, 40, 50, 30, 30, {0, 0, 15, 5}},
+        {{12, 12, 55, 55}, 5, 10, 30, 30, {7, 2, 30, 30}},
+        {{12, 12, 55, 55}, 60, 0, 30, 30, {0, 12, 0, 30}},
+        {{12, 12, 55, 55}, -100, -100, 30, 30, {30, 30, 30, 30}},
+        {{0, 0, 100, 100}, INT32_MAX, INT32_MIN, 30, 30, {0, 30, 0, 30}},
+        {{40, 40, 40, 50}, 0, 0, 100, 100, {40, 40, 40, 50}},
+    };
+    for (const Case& c : cases) {
+        const PixelRect r = OutputPart(c.rect, c.x, c.y, c.width, c.height);
+        EXPECT_EQ(r.left, c.expected.left) << c.x << "," << c.y;
+        EXPECT_EQ(r.top, c.expected.top) << c.x << "," << c.y;
+        EXPECT_EQ(r.right, c.expected.right) << c.x << "," << c.y;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.x << "," << c.y;
+    }
+}
+
 // The placement of a texture of width x height, centred at (px, py).
 Matrix3x3 TextureToOutput(double width, double height, double sx, double sy, double degrees,
                           double px, double py)

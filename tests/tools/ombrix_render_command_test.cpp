@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -631,6 +632,75 @@ TEST_F(RenderCommandTest, ThreadsZeroCountsTheProcessorsThisProcessMayUse)
         const Result r = Run({"OmbrixStroke", "--threads", "0", "--frames", "1", "--downsample", "8", "-v"}, options);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(Has(r.err, "threads: " + std::to_string(cpus.size()) + ",")) << r.err;
+    }
+}
+
+// --region renders one rectangle of the layer: a PNG of its size holding the
+// whole render's pixels there. Anything but a rectangle with pixels inside
+// the rendered layer is refused before the render.
+TEST_F(RenderCommandTest, ARegionHoldsTheWholeRendersPixelsThere)
+{
+    const std::string in = Png("in.png", 60, 40);
+    const std::vector<std::string> shadow = {"OmbrixDropShadow", "-i", in, "--set", "Shadow Only=on",
+                                             "--set", "Distance=9", "--set", "Softness=4"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = shadow;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    ASSERT_EQ(Run(with({"-o", Path("whole.png")})).status, 0);
+    hostemu::Image whole;
+    std::string error;
+    ASSERT_TRUE(hostemu::ReadPng(Path("whole.png"), hostemu::Depth::k8, &whole, &error)) << error;
+
+    struct Region {
+        int x, y, w, h;
+    };
+    for (const Region& r : {Region{7, 5, 30, 21}, Region{0, 0, 60, 40}, Region{52, 31, 8, 9}}) {
+        const std::string text = std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                                 std::to_string(r.w) + "," + std::to_string(r.h);
+        const Result run = Run(with({"--region", text, "-o", Path("part.png")}));
+        ASSERT_EQ(run.status, 0) << text << ": " << run.err;
+        hostemu::Image part;
+        ASSERT_TRUE(hostemu::ReadPng(Path("part.png"), hostemu::Depth::k8, &part, &error)) << error;
+        ASSERT_EQ(part.width(), r.w) << text;
+        ASSERT_EQ(part.height(), r.h) << text;
+        int differing = 0;
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) {
+                const PF_Pixel8 a = whole.at<PF_Pixel8>(r.x + x, r.y + y), b = part.at<PF_Pixel8>(x, y);
+                differing += std::memcmp(&a, &b, sizeof a) != 0;
+            }
+        EXPECT_EQ(differing, 0) << text;
+    }
+    // At 1/2 the layer is 30 x 20.
+    EXPECT_EQ(Run(with({"--downsample", "2", "--region", "10,10,20,10", "-o", Path("half.png")})).status, 0);
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{"--region", "1,2,3"}, "expected x,y,width,height"},
+        {{"--region", "1,2,3,4,5"}, "expected x,y,width,height"},
+        {{"--region", "1,2,3,"}, "expected x,y,width,height"},
+        {{"--region", ""}, "expected x,y,width,height"},
+        {{"--region", "a,0,4,4"}, "expected x,y,width,height"},
+        {{"--region", "1.5,0,4,4"}, "expected x,y,width,height"},
+        {{"--region", "0,0,0,5"}, "at least 1"},
+        {{"--region", "0,0,5,-2"}, "at least 1"},
+        {{"--region", "-1,0,5,5"}, "inside the rendered layer of 60 x 40"},
+        {{"--region", "50,30,11,10"}, "inside the rendered layer of 60 x 40"},
+        {{"--region", "0,0,99999999999999999999,4"}, "inside the rendered layer"},
+        {{"--downsample", "2", "--region", "10,10,21,10"}, "inside the rendered layer of 30 x 20"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<std::string> args = b.args;
+        args.insert(args.end(), {"-o", Path("bad.png")});
+        const Result r = Run(with(args));
+        EXPECT_EQ(r.status, 1) << b.args.back();
+        EXPECT_TRUE(Has(r.err, b.says)) << b.args.back() << ": " << r.err;
+        EXPECT_FALSE(fs::exists(Path("bad.png"))) << b.args.back();
     }
 }
 

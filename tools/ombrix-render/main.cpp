@@ -21,6 +21,7 @@
 #include "options.h"
 #include "output.h"
 #include "presets.h"
+#include "region.h"
 
 namespace fs = std::filesystem;
 using namespace hostemu;
@@ -104,23 +105,6 @@ bool SplitAt(const std::string& s, char sep, std::string* a, std::string* b)
     return true;
 }
 
-// The part of the output over the layer's own box, as a layer-sized image.
-Image CropToLayer(const Image& out, int width, int height)
-{
-    Image layer(width, height, out.depth());
-    const size_t ps = PixelSize(out.depth());
-    for (int y = 0; y < height; ++y) {
-        const int sy = y - out.origin_y;
-        if (sy < 0 || sy >= out.height()) continue;
-        const int x0 = std::max(0, out.origin_x), x1 = std::min(width, out.origin_x + out.width());
-        if (x1 <= x0) continue;
-        std::memcpy(static_cast<uint8_t*>(layer.row(y)) + size_t(x0) * ps,
-                    static_cast<const uint8_t*>(out.row(sy)) + size_t(x0 - out.origin_x) * ps,
-                    size_t(x1 - x0) * ps);
-    }
-    return layer;
-}
-
 int ReportProblems(const Host& host)
 {
     if (host.problems().empty()) return kOk;
@@ -173,7 +157,7 @@ std::string PlainWholeNumber(const std::string& text)
 static int Run(int argc, char** argv)
 {
     CLI::App app{"Renders a layer through an effect plug-in in the effect host."};
-    std::string plugin, input, output, project;
+    std::string plugin, input, output, project, region_text;
     int depth_bits = 8, downsample = 1, threads = 0, frames = 1;
     double time = 0;
     std::vector<std::string> sets, keys, layers;
@@ -230,6 +214,9 @@ static int Run(int argc, char** argv)
         ->transform(whole)
         ->check(CLI::Range(0, 256))
         ->capture_default_str();
+    app.add_option("--region", region_text,
+                   "x,y,w,h: render only this rectangle of the layer (pixels of the rendered, "
+                   "downsampled layer); the PNG is its size");
     app.add_option("--project", project,
                    "project file with saved values (- for standard input); relative preset paths "
                    "resolve beside it");
@@ -318,6 +305,16 @@ static int Run(int argc, char** argv)
         }
     } else {
         layer = MakeSampleLayer(depth);
+    }
+    // The rendered layer's size: 1/N of the layer, at least a pixel.
+    const int lw = std::max(layer.width() / downsample, layer.width() > 0 ? 1 : 0);
+    const int lh = std::max(layer.height() / downsample, layer.height() > 0 ? 1 : 0);
+    ombrix_render::Region region{0, 0, lw, lh};
+    const bool has_region = app.count("--region") > 0;
+    if (has_region &&
+        !ombrix_render::ParseRegion(region_text, lw, lh, &region, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return kBadInput;
     }
     if (verbose)
         std::cerr << "threads: " << threads << ", layer: " << layer.width() << " x " << layer.height()
@@ -461,6 +458,11 @@ static int Run(int argc, char** argv)
     settings.depth = depth;
     settings.time = time;
     settings.downsample = downsample;
+    if (has_region) {
+        settings.request = PF_LRect{region.x, region.y, region.x + region.width,
+                                    region.y + region.height};
+        settings.output_is_request = true;
+    }
     for (int i = 0; i < frames; ++i) {
         RenderInfo info;
         if (PF_Err err = fx.Render(settings, &out, &info)) return PluginError(host, "render", err);
@@ -469,9 +471,7 @@ static int Run(int argc, char** argv)
     }
     std::fflush(report_file);
     if (!output.empty()) {
-        const int lw = std::max(fx.input_layer().width() / downsample, fx.input_layer().width() > 0 ? 1 : 0);
-        const int lh = std::max(fx.input_layer().height() / downsample, fx.input_layer().height() > 0 ? 1 : 0);
-        if (!ombrix_render::WriteOutput(output, CropToLayer(out, lw, lh), &error)) {
+        if (!ombrix_render::WriteOutput(output, ombrix_render::CropToRegion(out, region), &error)) {
             std::cerr << "error: " << error << "\n";
             host.Stop();
             return kWriteFailed;

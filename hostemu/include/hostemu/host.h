@@ -81,6 +81,11 @@ struct RenderSettings {
     double time = 0;                    // seconds
     int downsample = 1;                 // 1, 2, 4 ...: the layer is seen at 1/N
     std::optional<PF_LRect> request{};  // output request; default the whole (downsampled) layer
+    // The output world covers the request alone instead of the plug-in's
+    // whole result rectangle, as a host does that shows only part of the
+    // layer (a zoomed viewer, one tile); the input is still what the
+    // plug-in's pre-render asked for.
+    bool output_is_request = false;
     // Called in place of the plug-in's entry point for the smart render
     // command, with that command's records: for a caller that drives the
     // plug-in's exported render entry itself, as an outside reader of the
@@ -177,8 +182,8 @@ public:
     PF_Err QueryDynamicFlags();         // the answer is in host().last().out.out_flags
     PF_Err DoDialog();
     // Smart pre-render, then (result rectangle not empty) smart render. The
-    // output is the output world: result rectangle sized, its origin at the
-    // rectangle's top left.
+    // output is the output world: result rectangle sized (the request's with
+    // output_is_request), its origin at the rectangle's top left.
     PF_Err Render(const RenderSettings& settings, Image* output, RenderInfo* info = nullptr);
     // Any command with a caller-made extra record (the parameter array is
     // passed for all but the smart commands).
