@@ -5,6 +5,7 @@
 #define OMBRIX_FORMS_SOURCE "../../framework/pixel_rows.cpp"
 #include "framework/isa_forms.h"
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::PixelRows::OMBRIX_FORM {
 

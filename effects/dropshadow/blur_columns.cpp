@@ -76,6 +76,7 @@ void AlphaEdge(const BoxWindow& w, const double* P, int64_t j, double* v);
 }  // namespace Ombrix::DropShadow
 #endif
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::DropShadow::OMBRIX_FORM {
 

@@ -98,6 +98,7 @@ typename Traits::Channel ToAlpha(double v)
 }  // namespace Ombrix::DropShadow
 #endif
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::DropShadow::OMBRIX_FORM {
 

@@ -13,6 +13,7 @@
 #include <immintrin.h>
 #endif
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 

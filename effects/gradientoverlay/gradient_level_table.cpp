@@ -70,6 +70,7 @@ inline int32_t LevelOf(float channel)
 }  // namespace Ombrix::GradientOverlay
 #endif
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 

@@ -2,6 +2,7 @@
 
 #include "gradient_ramp_math.h"
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 

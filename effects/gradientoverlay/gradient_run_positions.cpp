@@ -18,6 +18,7 @@ inline void Positions(const Style& style_in, int32_t x0, int32_t y, float* __res
 }  // namespace Ombrix::GradientOverlay
 #endif
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 

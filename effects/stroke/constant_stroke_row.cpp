@@ -23,6 +23,7 @@ ConstantStroke8::ConstantStroke8(float reach, uint8_t alpha, uint8_t red, uint8_
 }  // namespace Ombrix
 #endif
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::StrokeRows::OMBRIX_FORM {
 

@@ -55,6 +55,7 @@ PixelRect GrowRect(const PixelRect& rect, double size, int32_t worldWidth, int32
 }  // namespace Ombrix
 #endif
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::ChamferForms::OMBRIX_FORM {
 namespace {

@@ -22,6 +22,7 @@
 #include "transfer_blends.h"
 #include "transfer_lanes.h"
 
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace hostemu::detail::OMBRIX_FORM {
 
