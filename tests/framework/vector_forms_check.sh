@@ -3,7 +3,9 @@
 # forms promise:
 #  - 256- and 512-bit registers appear only in functions of an AVX2 or
 #    AVX-512 form (namespace ...::avx2:: or ...::avx512::), so code the
-#    baseline form or the dispatch runs never needs more than the baseline;
+#    baseline form or the dispatch runs never needs more than the baseline
+#    (checked where the module keeps its function names: not in the
+#    stripped Windows release modules);
 #  - with --no-aligned-wide-moves, no aligned move of a 256- or 512-bit
 #    register from or to memory is left (64-bit Windows does not keep the
 #    stack aligned for them).
@@ -23,7 +25,9 @@ for module in "$@"; do
     END { for (f in bad) print f }' "$disassembly")
   wide=$(grep -c '%[yz]mm[0-9]' "$disassembly" || true)
   echo "$module: $wide instructions on 256- or 512-bit registers"
-  if [ -n "$outside" ]; then
+  if ! grep -q '^[0-9a-f]* <.*(.*)>:$' "$disassembly"; then
+    echo "$module keeps no function names: where its wide registers lie is not checked"
+  elif [ -n "$outside" ]; then
     echo "wide registers outside the vector forms in $module:"
     echo "$outside"
     status=1
