@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
-#include "framework/vector_clones.h"
+#define OMBRIX_FORMS_SOURCE "../../framework/pixel_rows.cpp"
+#include "framework/isa_forms.h"
 
-namespace Ombrix {
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::PixelRows::OMBRIX_FORM {
 
 namespace {
 
@@ -22,21 +25,18 @@ void ScaleRun(const float* __restrict in, Channel* __restrict out, std::size_t c
 
 }  // namespace
 
-OMBRIX_VECTOR_CLONES
 void ToPixels8(const ArgbColor* in, PF_Pixel8* out, std::size_t count)
 {
     ScaleRun(reinterpret_cast<const float*>(in), reinterpret_cast<uint8_t*>(out), 4 * count,
              255.0f);
 }
 
-OMBRIX_VECTOR_CLONES
 void ToPixels16(const ArgbColor* in, PF_Pixel16* out, std::size_t count)
 {
     ScaleRun(reinterpret_cast<const float*>(in), reinterpret_cast<uint16_t*>(out), 4 * count,
              32768.0f);
 }
 
-OMBRIX_VECTOR_CLONES
 void ToPixelsFloat(const ArgbColor* in, PF_PixelFloat* out, std::size_t count)
 {
     const ArgbColor* __restrict from = in;
@@ -50,4 +50,27 @@ void ToPixelsFloat(const ArgbColor* in, PF_PixelFloat* out, std::size_t count)
     }
 }
 
+}  // namespace Ombrix::PixelRows::OMBRIX_FORM
+#else
+namespace Ombrix {
+
+void ToPixels8(const ArgbColor* in, PF_Pixel8* out, std::size_t count)
+{
+    using namespace PixelRows;
+    OMBRIX_CALL_FORM(ToPixels8, in, out, count)
+}
+
+void ToPixels16(const ArgbColor* in, PF_Pixel16* out, std::size_t count)
+{
+    using namespace PixelRows;
+    OMBRIX_CALL_FORM(ToPixels16, in, out, count)
+}
+
+void ToPixelsFloat(const ArgbColor* in, PF_PixelFloat* out, std::size_t count)
+{
+    using namespace PixelRows;
+    OMBRIX_CALL_FORM(ToPixelsFloat, in, out, count)
+}
+
 }  // namespace Ombrix
+#endif

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "framework/stripes.h"
-#include "framework/vector_clones.h"
 
+#if !defined(OMBRIX_FORM)
 namespace Ombrix::DropShadow {
 
 namespace {
@@ -42,24 +42,6 @@ inline double WindowPastEnd(double last, double q1, double q0, double f, double 
     return (last - lower) / divisor;
 }
 
-// out[i] for i in [0, count) doubles from rows of sums; see Window.
-OMBRIX_VECTOR_CLONES
-void WindowRow(const double* __restrict p1, const double* __restrict p0,
-               const double* __restrict q1, const double* __restrict q0, double* __restrict out,
-               std::size_t count, double f, double divisor)
-{
-    for (std::size_t i = 0; i < count; ++i) out[i] = Window(p1[i], p0[i], q1[i], q0[i], f, divisor);
-}
-
-OMBRIX_VECTOR_CLONES
-void WindowRowPastEnd(const double* __restrict last, const double* __restrict q1,
-                      const double* __restrict q0, double* __restrict out, std::size_t count,
-                      double f, double divisor)
-{
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = WindowPastEnd(last[i], q1[i], q0[i], f, divisor);
-}
-
 // Output j of a line from its sums P, with every end checked.
 BlurSample EdgeSample(const BoxWindow& w, const BlurSample* P, int64_t j)
 {
@@ -79,6 +61,129 @@ BlurSample EdgeSample(const BoxWindow& w, const BlurSample* P, int64_t j)
             o[c] = WindowPastEnd(Flat(&P[w.n - 1])[c], Flat(&q1)[c], Flat(&q0)[c], w.f, w.divisor);
     }
     return v;
+}
+
+// Four lanes of doubles; each operation is the IEEE operation on every lane,
+// so a lane gets exactly what the scalar code gives it.
+typedef double Lanes4 __attribute__((vector_size(32)));
+static_assert(kAlphaRows == 8, "the row kernel holds its lanes in two vectors");
+
+}  // namespace
+
+// Output j of kAlphaRows interleaved lines at an end (defined below).
+void AlphaEdge(const BoxWindow& w, const double* P, int64_t j, double* v);
+
+}  // namespace Ombrix::DropShadow
+#endif
+
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::DropShadow::OMBRIX_FORM {
+
+// out[i] for i in [0, count) doubles from rows of sums; see Window.
+void WindowRow(const double* __restrict p1, const double* __restrict p0,
+               const double* __restrict q1, const double* __restrict q0, double* __restrict out,
+               std::size_t count, double f, double divisor)
+{
+    for (std::size_t i = 0; i < count; ++i) out[i] = Window(p1[i], p0[i], q1[i], q0[i], f, divisor);
+}
+
+void WindowRowPastEnd(const double* __restrict last, const double* __restrict q1,
+                      const double* __restrict q0, double* __restrict out, std::size_t count,
+                      double f, double divisor)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = WindowPastEnd(last[i], q1[i], q0[i], f, divisor);
+}
+
+void AddRow(const double* __restrict previous, const double* __restrict v,
+            double* __restrict sum, std::size_t m)
+{
+    for (std::size_t i = 0; i < m; ++i) sum[i] = previous[i] + v[i];
+}
+
+void AlphaRows(double* const* rows, int count, int64_t n, double d, double* prefix)
+{
+    constexpr int L = kAlphaRows;
+    if (n <= 0 || count <= 0) return;
+    count = std::min(count, L);
+    // Lanes past count repeat row 0; their values are dropped.
+    const double* in[L];
+    for (int r = 0; r < L; ++r) in[r] = r < count ? rows[r] : rows[0];
+    double* p = prefix;
+    {
+        Lanes4 lo = {in[0][0], in[1][0], in[2][0], in[3][0]};
+        Lanes4 hi = {in[4][0], in[5][0], in[6][0], in[7][0]};
+        std::memcpy(p, &lo, sizeof lo);
+        std::memcpy(p + 4, &hi, sizeof hi);
+        for (int64_t k = 1; k < n; ++k) {
+            lo = lo + Lanes4{in[0][k], in[1][k], in[2][k], in[3][k]};
+            hi = hi + Lanes4{in[4][k], in[5][k], in[6][k], in[7][k]};
+            std::memcpy(p + L * k, &lo, sizeof lo);
+            std::memcpy(p + L * k + 4, &hi, sizeof hi);
+        }
+    }
+    // The rows are written only now that every sum is in.
+    const BoxWindow w(n, d);
+    const int64_t inner0 = std::min(w.k0 + 1, n);
+    const int64_t inner1 = std::max(n - w.k0, inner0);
+    auto edge = [&](int64_t j) {
+        double v[L];
+        AlphaEdge(w, p, j, v);
+        for (int r = 0; r < count; ++r) rows[r][j] = v[r];
+    };
+    for (int64_t j = 0; j < inner0; ++j) edge(j);
+    double* out[L];
+    for (int r = 0; r < L; ++r) out[r] = r < count ? rows[r] : nullptr;
+    for (int64_t j = inner0; j < inner1; ++j) {
+        const double* p1 = p + L * (j + w.k0);
+        const double* q1 = p + L * (j - w.k0);
+        double v[L];
+        for (int h = 0; h < L; h += 4) {
+            // Window's operations on four lanes at once.
+            Lanes4 a1, a0, b1, b0;
+            std::memcpy(&a1, p1 + h, sizeof a1);
+            std::memcpy(&a0, p1 - L + h, sizeof a0);
+            std::memcpy(&b1, q1 + h, sizeof b1);
+            std::memcpy(&b0, q1 - L + h, sizeof b0);
+            const Lanes4 upper = a1 - w.f * (a1 - a0);
+            const Lanes4 lower = b0 + w.f * (b1 - b0);
+            const Lanes4 value = (upper - lower) / w.divisor;
+            std::memcpy(v + h, &value, sizeof value);
+        }
+        if (count == L) {
+            for (int r = 0; r < L; ++r) out[r][j] = v[r];
+        } else {
+            for (int r = 0; r < count; ++r) out[r][j] = v[r];
+        }
+    }
+    for (int64_t j = inner1; j < n; ++j) edge(j);
+}
+
+}  // namespace Ombrix::DropShadow::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/dropshadow/blur_columns.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix::DropShadow {
+
+namespace {
+
+void WindowRow(const double* p1, const double* p0, const double* q1, const double* q0,
+               double* out, std::size_t count, double f, double divisor)
+{
+    OMBRIX_CALL_FORM(WindowRow, p1, p0, q1, q0, out, count, f, divisor)
+}
+
+void WindowRowPastEnd(const double* last, const double* q1, const double* q0, double* out,
+                      std::size_t count, double f, double divisor)
+{
+    OMBRIX_CALL_FORM(WindowRowPastEnd, last, q1, q0, out, count, f, divisor)
+}
+
+void AddRow(const double* previous, const double* v, double* sum, std::size_t m)
+{
+    OMBRIX_CALL_FORM(AddRow, previous, v, sum, m)
 }
 
 PF_Err PollAbortOf(PF_InData* in_data)
@@ -113,17 +218,6 @@ int32_t BlurBlockColumns(int64_t n, double d, std::size_t sample_bytes)
     const double columns = kRingBytes / (rows * double(sample_bytes));
     return int32_t(std::clamp(columns, 4.0, kRowBytes / double(sample_bytes)));
 }
-
-namespace {
-
-OMBRIX_VECTOR_CLONES
-void AddRow(const double* __restrict previous, const double* __restrict v,
-            double* __restrict sum, std::size_t m)
-{
-    for (std::size_t i = 0; i < m; ++i) sum[i] = previous[i] + v[i];
-}
-
-}  // namespace
 
 void ColumnSums::Accumulate(int64_t k, const double* in, std::size_t m)
 {
@@ -231,72 +325,9 @@ void AlphaEdge(const BoxWindow& w, const double* P, int64_t j, double* v)
     }
 }
 
-namespace {
-
-// Four lanes of doubles; each operation is the IEEE operation on every lane,
-// so a lane gets exactly what the scalar code gives it.
-typedef double Lanes4 __attribute__((vector_size(32)));
-static_assert(kAlphaRows == 8, "the row kernel holds its lanes in two vectors");
-
-}  // namespace
-
-OMBRIX_VECTOR_CLONES
 void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, double* prefix)
 {
-    constexpr int L = kAlphaRows;
-    if (n <= 0 || count <= 0) return;
-    count = std::min(count, L);
-    // Lanes past count repeat row 0; their values are dropped.
-    const double* in[L];
-    for (int r = 0; r < L; ++r) in[r] = r < count ? rows[r] : rows[0];
-    double* p = prefix;
-    {
-        Lanes4 lo = {in[0][0], in[1][0], in[2][0], in[3][0]};
-        Lanes4 hi = {in[4][0], in[5][0], in[6][0], in[7][0]};
-        std::memcpy(p, &lo, sizeof lo);
-        std::memcpy(p + 4, &hi, sizeof hi);
-        for (int64_t k = 1; k < n; ++k) {
-            lo = lo + Lanes4{in[0][k], in[1][k], in[2][k], in[3][k]};
-            hi = hi + Lanes4{in[4][k], in[5][k], in[6][k], in[7][k]};
-            std::memcpy(p + L * k, &lo, sizeof lo);
-            std::memcpy(p + L * k + 4, &hi, sizeof hi);
-        }
-    }
-    // The rows are written only now that every sum is in.
-    const BoxWindow w(n, d);
-    const int64_t inner0 = std::min(w.k0 + 1, n);
-    const int64_t inner1 = std::max(n - w.k0, inner0);
-    auto edge = [&](int64_t j) {
-        double v[L];
-        AlphaEdge(w, p, j, v);
-        for (int r = 0; r < count; ++r) rows[r][j] = v[r];
-    };
-    for (int64_t j = 0; j < inner0; ++j) edge(j);
-    double* out[L];
-    for (int r = 0; r < L; ++r) out[r] = r < count ? rows[r] : nullptr;
-    for (int64_t j = inner0; j < inner1; ++j) {
-        const double* p1 = p + L * (j + w.k0);
-        const double* q1 = p + L * (j - w.k0);
-        double v[L];
-        for (int h = 0; h < L; h += 4) {
-            // Window's operations on four lanes at once.
-            Lanes4 a1, a0, b1, b0;
-            std::memcpy(&a1, p1 + h, sizeof a1);
-            std::memcpy(&a0, p1 - L + h, sizeof a0);
-            std::memcpy(&b1, q1 + h, sizeof b1);
-            std::memcpy(&b0, q1 - L + h, sizeof b0);
-            const Lanes4 upper = a1 - w.f * (a1 - a0);
-            const Lanes4 lower = b0 + w.f * (b1 - b0);
-            const Lanes4 value = (upper - lower) / w.divisor;
-            std::memcpy(v + h, &value, sizeof value);
-        }
-        if (count == L) {
-            for (int r = 0; r < L; ++r) out[r][j] = v[r];
-        } else {
-            for (int r = 0; r < count; ++r) out[r][j] = v[r];
-        }
-    }
-    for (int64_t j = inner1; j < n; ++j) edge(j);
+    OMBRIX_CALL_FORM(AlphaRows, rows, count, n, d, prefix)
 }
 
 // Extraction fused with the first vertical pass -----------------------------
@@ -379,3 +410,4 @@ template PF_Err BlurExtractVerticalJob::Body<Depth16>(const PixelRect&, bool);
 template PF_Err BlurExtractVerticalJob::Body<DepthFloat>(const PixelRect&, bool);
 
 }  // namespace Ombrix::DropShadow
+#endif

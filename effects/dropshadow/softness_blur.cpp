@@ -9,8 +9,8 @@
 
 #include "framework/render_checks.h"
 #include "framework/stripes.h"
-#include "framework/vector_clones.h"
 
+#if !defined(OMBRIX_FORM)
 namespace Ombrix::DropShadow {
 
 namespace {
@@ -94,6 +94,14 @@ typename Traits::Channel ToAlpha(double v)
     }
 }
 
+}  // namespace
+}  // namespace Ombrix::DropShadow
+#endif
+
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::DropShadow::OMBRIX_FORM {
+
 // The final alphas of a row into the world's pixels, colours 0, one loop per
 // depth so that each can be compiled for the wider vectors too.
 template <class Traits>
@@ -107,27 +115,36 @@ inline void WriteAlphas(const double* __restrict v, typename Traits::Pixel* __re
     }
 }
 
-OMBRIX_VECTOR_CLONES
 void WriteAlphas8(const double* v, PF_Pixel8* row, int64_t n) { WriteAlphas<Depth8>(v, row, n); }
-OMBRIX_VECTOR_CLONES
 void WriteAlphas16(const double* v, PF_Pixel16* row, int64_t n)
 {
     WriteAlphas<Depth16>(v, row, n);
 }
-OMBRIX_VECTOR_CLONES
 void WriteAlphasFloat(const double* v, PF_PixelFloat* row, int64_t n)
 {
     WriteAlphas<DepthFloat>(v, row, n);
 }
 
-inline void WriteAlphasOf(const double* v, PF_Pixel8* row, int64_t n) { WriteAlphas8(v, row, n); }
+}  // namespace Ombrix::DropShadow::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/dropshadow/softness_blur.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix::DropShadow {
+
+namespace {
+
+inline void WriteAlphasOf(const double* v, PF_Pixel8* row, int64_t n)
+{
+    OMBRIX_CALL_FORM(WriteAlphas8, v, row, n)
+}
 inline void WriteAlphasOf(const double* v, PF_Pixel16* row, int64_t n)
 {
-    WriteAlphas16(v, row, n);
+    OMBRIX_CALL_FORM(WriteAlphas16, v, row, n)
 }
 inline void WriteAlphasOf(const double* v, PF_PixelFloat* row, int64_t n)
 {
-    WriteAlphasFloat(v, row, n);
+    OMBRIX_CALL_FORM(WriteAlphasFloat, v, row, n)
 }
 
 }  // namespace
@@ -396,3 +413,4 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
 }
 
 }  // namespace Ombrix::DropShadow
+#endif

@@ -6,17 +6,16 @@
 #include <cstring>
 #include <type_traits>
 
-#include "framework/vector_clones.h"
+#include "framework/isa.h"
 #include "gradient_ramp_math.h"
 
-// Written out for AVX2 where the vector clones are made too: on ELF x86-64
-// (elsewhere, as on Windows, the stack is not kept aligned for AVX spills).
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#if OMBRIX_VECTOR_FORMS
 #include <immintrin.h>
-#define OMBRIX_LOOKED_ROWS_AVX2 1
 #endif
 
-namespace Ombrix::GradientOverlay {
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 
 namespace {
 
@@ -243,7 +242,7 @@ inline void FillLooked(Row& row, const Math& math, const LevelTable8& table, PF_
     }
 }
 
-#if defined(OMBRIX_LOOKED_ROWS_AVX2)
+#if OMBRIX_FORM_LEVEL >= 1
 
 // The pixels of positions the level table leaves to be worked out, a
 // batch at a time: a row has a few dozen, too few per pass for vector code.
@@ -260,13 +259,13 @@ inline void WorkOutLoop(const Math& math, const float* __restrict t, uint32_t* _
     }
 }
 
-OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+OMBRIX_INLINE_CALLS
 void WorkOutWords(const RampMath::Two& math, const float* t, uint32_t* words, std::size_t n)
 {
     WorkOutLoop(math, t, words, n);
 }
 
-OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+OMBRIX_INLINE_CALLS
 void WorkOutWords(const RampMath::Three& math, const float* t, uint32_t* words, std::size_t n)
 {
     WorkOutLoop(math, t, words, n);
@@ -288,20 +287,19 @@ struct MarkedLanes {
 };
 constexpr MarkedLanes kMarkedLanes;
 
-// The level-table rows written out for AVX2, eight pixels a step: the
+// The level-table rows written out for AVX2 (in the AVX2 and AVX-512
+// forms), eight pixels a step: the
 // linear and radial positions with the same single-precision operations as
 // LinearRow and RadialRow (reflected and diamond ones read from their pass),
 // the table's words fetched in one gather and stored straight into the row,
 // and the marked positions collected for working out in batches.
-#define OMBRIX_AVX2 __attribute__((target("avx2")))
-
-OMBRIX_AVX2 inline __m256 UnitOf8(__m256 v)
+inline __m256 UnitOf8(__m256 v)
 {
     // max(v, 0) gives its second operand for NaN and for -0: Unit's 0.
     return _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
 }
 
-OMBRIX_AVX2 inline __m256 PositionsOf8(const LinearRow& row, __m256i x)
+inline __m256 PositionsOf8(const LinearRow& row, __m256i x)
 {
     const __m256 p = _mm256_sub_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(row.start_x));
     const __m256 along =
@@ -309,7 +307,7 @@ OMBRIX_AVX2 inline __m256 PositionsOf8(const LinearRow& row, __m256i x)
     return UnitOf8(_mm256_div_ps(along, _mm256_set1_ps(row.length)));
 }
 
-OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, __m256i x)
+inline __m256 PositionsOf8(const RadialRow& row, __m256i x)
 {
     const __m256 p = _mm256_sub_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(row.start_x));
     const __m256 distance =
@@ -318,25 +316,25 @@ OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, __m256i x)
 }
 
 template <class Style>
-OMBRIX_AVX2 inline __m256 PositionsOf8(const CalledRow<Style>& row, std::size_t i)
+inline __m256 PositionsOf8(const CalledRow<Style>& row, std::size_t i)
 {
     return _mm256_loadu_ps(row.t + (i - row.base));
 }
 
-OMBRIX_AVX2 inline __m256 PositionsOf8(const LinearRow& row, std::size_t i)
+inline __m256 PositionsOf8(const LinearRow& row, std::size_t i)
 {
     return PositionsOf8(row, _mm256_add_epi32(_mm256_set1_epi32(row.x0 + int32_t(i)),
                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
-OMBRIX_AVX2 inline __m256 PositionsOf8(const RadialRow& row, std::size_t i)
+inline __m256 PositionsOf8(const RadialRow& row, std::size_t i)
 {
     return PositionsOf8(row, _mm256_add_epi32(_mm256_set1_epi32(row.x0 + int32_t(i)),
                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
 template <class Row, class Math>
-OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& table,
+void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& table,
                                 PF_Pixel8* out, std::size_t count)
 {
     const uint32_t* words_of = table.Words();
@@ -403,14 +401,6 @@ OMBRIX_AVX2 void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& t
     work_out_marked();
 }
 
-#undef OMBRIX_AVX2
-
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 #endif
 
 template <class Row, class Style, class Math>
@@ -432,18 +422,18 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
 }  // namespace
 
 #define OMBRIX_DEFINE_FILL_RUN(Style, RowKind, Ramp, MathKind, Pixel)                       \
-    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS                                                 \
+    OMBRIX_INLINE_CALLS                                                                      \
     void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y, Pixel* out,    \
                  std::size_t count)                                                          \
     {                                                                                        \
         FillRow<RowKind>(style, RampMath::MathKind(ramp), x0, y, out, count);                \
     }
 #define OMBRIX_DEFINE_LOOKED_RUN(Style, RowKind, Ramp, MathKind)                                \
-    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS                                                 \
+    OMBRIX_INLINE_CALLS                                                                      \
     void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
                  int32_t y, PF_Pixel8* out, std::size_t count)                               \
     {                                                                                        \
-        if (table.Empty()) return FillRun(style, ramp, x0, y, out, count);                   \
+        if (table.Empty()) return OMBRIX_FORM::FillRun(style, ramp, x0, y, out, count);      \
         FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \
     }
 // Every depth's run of a style for two and three colours; LookedRun defines
@@ -460,29 +450,68 @@ inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y,
 #define OMBRIX_DEFINE_FILL_RUNS(Style, RowKind) \
     OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_LOOKED_RUN)
 
-// The 8-bit table rows written out for AVX2 where the processor has it,
-// else the loops above for the baseline.
-#if defined(OMBRIX_LOOKED_ROWS_AVX2)
-#define OMBRIX_DEFINE_DISPATCHED_RUN(Style, RowKind, Ramp, MathKind)                            \
+// The 8-bit rows through the level table written out for AVX2 in the forms
+// that have it; the loops above in the baseline.
+#if OMBRIX_FORM_LEVEL >= 1
+#define OMBRIX_DEFINE_FORM_LOOKED_RUN(Style, RowKind, Ramp, MathKind)                         \
+    OMBRIX_INLINE_CALLS                                                                      \
     void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
                  int32_t y, PF_Pixel8* out, std::size_t count)                               \
     {                                                                                        \
-        if (table.Empty()) return FillRun(style, ramp, x0, y, out, count);                   \
-        if (HasAvx2()) {                                                                     \
-            RowKind row(style, x0, y);                                                       \
-            return FillLookedAvx2(row, RampMath::MathKind(ramp), table, out, count);         \
-        }                                                                                    \
-        FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \
+        if (table.Empty()) return OMBRIX_FORM::FillRun(style, ramp, x0, y, out, count);      \
+        RowKind row(style, x0, y);                                                           \
+        FillLookedAvx2(row, RampMath::MathKind(ramp), table, out, count);                    \
     }
 #else
-#define OMBRIX_DEFINE_DISPATCHED_RUN OMBRIX_DEFINE_LOOKED_RUN
+#define OMBRIX_DEFINE_FORM_LOOKED_RUN OMBRIX_DEFINE_LOOKED_RUN
 #endif
-#define OMBRIX_DEFINE_DISPATCHED_RUNS(Style, RowKind) \
-    OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_DISPATCHED_RUN)
+#define OMBRIX_DEFINE_FORM_RUNS(Style, RowKind) \
+    OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_FORM_LOOKED_RUN)
 
-OMBRIX_DEFINE_DISPATCHED_RUNS(LinearStyle, LinearRow)
-OMBRIX_DEFINE_DISPATCHED_RUNS(RadialStyle, RadialRow)
-OMBRIX_DEFINE_DISPATCHED_RUNS(ReflectedStyle, CalledRow<ReflectedStyle>)
-OMBRIX_DEFINE_DISPATCHED_RUNS(DiamondStyle, CalledRow<DiamondStyle>)
+OMBRIX_DEFINE_FORM_RUNS(LinearStyle, LinearRow)
+OMBRIX_DEFINE_FORM_RUNS(RadialStyle, RadialRow)
+OMBRIX_DEFINE_FORM_RUNS(ReflectedStyle, CalledRow<ReflectedStyle>)
+OMBRIX_DEFINE_FORM_RUNS(DiamondStyle, CalledRow<DiamondStyle>)
+
+}  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
+
+#undef OMBRIX_DEFINE_FILL_RUN
+#undef OMBRIX_DEFINE_LOOKED_RUN
+#undef OMBRIX_DEFINE_RUNS_WITH
+#undef OMBRIX_DEFINE_FORM_LOOKED_RUN
+#undef OMBRIX_DEFINE_FORM_RUNS
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_fill_rows.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix::GradientOverlay {
+
+// Each run in the chosen form.
+#define OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, Pixel)                                       \
+    void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y, Pixel* out,  \
+                 std::size_t count)                                                        \
+    {                                                                                      \
+        OMBRIX_CALL_FORM(FillRun, style, ramp, x0, y, out, count)                          \
+    }
+#define OMBRIX_DISPATCH_LOOKED_RUN(Style, Ramp)                                                 \
+    void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
+                 int32_t y, PF_Pixel8* out, std::size_t count)                               \
+    {                                                                                        \
+        OMBRIX_CALL_FORM(FillRun, style, ramp, table, x0, y, out, count)                     \
+    }
+#define OMBRIX_DISPATCH_RUNS_OF(Style, Ramp)              \
+    OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, PF_Pixel8)      \
+    OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, PF_Pixel16)     \
+    OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, PF_PixelFloat)  \
+    OMBRIX_DISPATCH_LOOKED_RUN(Style, Ramp)
+#define OMBRIX_DISPATCH_RUNS(Style)                 \
+    OMBRIX_DISPATCH_RUNS_OF(Style, TwoColorRamp)    \
+    OMBRIX_DISPATCH_RUNS_OF(Style, ThreeColorRamp)
+
+OMBRIX_DISPATCH_RUNS(LinearStyle)
+OMBRIX_DISPATCH_RUNS(RadialStyle)
+OMBRIX_DISPATCH_RUNS(ReflectedStyle)
+OMBRIX_DISPATCH_RUNS(DiamondStyle)
 
 }  // namespace Ombrix::GradientOverlay
+#endif

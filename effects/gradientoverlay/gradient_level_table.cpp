@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/vector_clones.h"
 #include "gradient_ramp_math.h"
 
+#if !defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay {
 
 namespace {
@@ -66,12 +66,34 @@ inline int32_t LevelOf(float channel)
     return level | (256 & -int32_t(!safe));
 }
 
-OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+}  // namespace
+}  // namespace Ombrix::GradientOverlay
+#endif
+
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::GradientOverlay::OMBRIX_FORM {
+
+OMBRIX_INLINE_CALLS
 void LevelsOfRun(const float* in, int32_t* out_levels, std::size_t count)
 {
     const float* __restrict channels = in;
     int32_t* __restrict levels = out_levels;
     for (std::size_t i = 0; i < count; ++i) levels[i] = LevelOf(channels[i]);
+}
+
+}  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_level_table.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix::GradientOverlay {
+
+namespace {
+
+void LevelsOfRun(const float* in, int32_t* out_levels, std::size_t count)
+{
+    OMBRIX_CALL_FORM(LevelsOfRun, in, out_levels, count)
 }
 
 // The pixel for every position of each cell from the levels of the colours
@@ -156,3 +178,4 @@ void LevelTable8::BuildFor(const Ramp& ramp, int log2_cells)
 }
 
 }  // namespace Ombrix::GradientOverlay
+#endif

@@ -1,9 +1,10 @@
 #include "gradient_run_colors.h"
 
-#include "framework/vector_clones.h"
 #include "gradient_ramp_math.h"
 
-namespace Ombrix::GradientOverlay {
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 
 namespace {
 
@@ -16,16 +17,34 @@ inline void Colours(const Math& math, const float* __restrict t, float* __restri
 
 }  // namespace
 
-OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+OMBRIX_INLINE_CALLS
 void ColorsOfRun(const TwoColorRamp& ramp, const float* t, ArgbColor* out, std::size_t count)
 {
     Colours(RampMath::Two(ramp), t, reinterpret_cast<float*>(out), count);
 }
 
-OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+OMBRIX_INLINE_CALLS
 void ColorsOfRun(const ThreeColorRamp& ramp, const float* t, ArgbColor* out, std::size_t count)
 {
     Colours(RampMath::Three(ramp), t, reinterpret_cast<float*>(out), count);
 }
 
+}  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_run_colors.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix::GradientOverlay {
+
+void ColorsOfRun(const TwoColorRamp& ramp, const float* t, ArgbColor* out, std::size_t count)
+{
+    OMBRIX_CALL_FORM(ColorsOfRun, ramp, t, out, count)
+}
+
+void ColorsOfRun(const ThreeColorRamp& ramp, const float* t, ArgbColor* out, std::size_t count)
+{
+    OMBRIX_CALL_FORM(ColorsOfRun, ramp, t, out, count)
+}
+
 }  // namespace Ombrix::GradientOverlay
+#endif

@@ -1,7 +1,6 @@
 #include "gradient_run_positions.h"
 
-#include "framework/vector_clones.h"
-
+#if !defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay {
 
 namespace {
@@ -16,16 +15,40 @@ inline void Positions(const Style& style_in, int32_t x0, int32_t y, float* __res
 
 }  // namespace
 
-OMBRIX_VECTOR_CLONES
+}  // namespace Ombrix::GradientOverlay
+#endif
+
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::GradientOverlay::OMBRIX_FORM {
+
+OMBRIX_INLINE_CALLS
 void PositionsOfRun(const LinearStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
 {
     Positions(style, x0, y, t, count);
 }
 
-OMBRIX_VECTOR_CLONES
+OMBRIX_INLINE_CALLS
 void PositionsOfRun(const RadialStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
 {
     Positions(style, x0, y, t, count);
+}
+
+}  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_run_positions.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix::GradientOverlay {
+
+void PositionsOfRun(const LinearStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
+{
+    OMBRIX_CALL_FORM(PositionsOfRun, style, x0, y, t, count)
+}
+
+void PositionsOfRun(const RadialStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
+{
+    OMBRIX_CALL_FORM(PositionsOfRun, style, x0, y, t, count)
 }
 
 // These two call the host's absolute value per pixel, so they stay scalar.
@@ -41,3 +64,4 @@ void PositionsOfRun(const DiamondStyle& style, int32_t x0, int32_t y, float* t, 
 }
 
 }  // namespace Ombrix::GradientOverlay
+#endif

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "distance_field.h"
-#include "framework/vector_clones.h"
 
+#if !defined(OMBRIX_FORM)
 namespace Ombrix {
 
 ConstantStroke8::ConstantStroke8(float reach, uint8_t alpha, uint8_t red, uint8_t green,
@@ -19,6 +19,13 @@ ConstantStroke8::ConstantStroke8(float reach, uint8_t alpha, uint8_t red, uint8_
     while (double(std::nextafter(least_coverage, 0.0f)) >= 1e-6)
         least_coverage = std::nextafter(least_coverage, 0.0f);
 }
+
+}  // namespace Ombrix
+#endif
+
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::StrokeRows::OMBRIX_FORM {
 
 // Per pixel, without branches:
 //  - coverage: reached (d below the unreached mark), not beyond the outer
@@ -98,7 +105,7 @@ inline bool BlockMayChange(const RowStroke& s, const float* distances, const PF_
 
 }  // namespace
 
-OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS
+OMBRIX_INLINE_CALLS
 void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distances,
                             PF_Pixel8* row, int32_t count)
 {
@@ -116,4 +123,19 @@ void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distance
     DrawPixels(s, distances + i, row + i, count - i);
 }
 
+}  // namespace Ombrix::StrokeRows::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/stroke/constant_stroke_row.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix {
+
+void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distances,
+                            PF_Pixel8* row, int32_t count)
+{
+    using namespace StrokeRows;
+    OMBRIX_CALL_FORM(DrawConstantStrokeRow8, stroke, distances, row, count)
+}
+
 }  // namespace Ombrix
+#endif

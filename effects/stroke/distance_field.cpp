@@ -19,11 +19,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "chamfer_source.h"
-#include "framework/vector_clones.h"
 #include "distance_field_tiles.h"
 
+#if !defined(OMBRIX_FORM)
 namespace Ombrix {
 namespace {
 
@@ -49,6 +50,15 @@ PixelRect GrowRect(const PixelRect& rect, double size, int32_t worldWidth, int32
         within(int64_t(rect.bottom) + grow, worldHeight),
     };
 }
+
+}  // namespace
+}  // namespace Ombrix
+#endif
+
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::ChamferForms::OMBRIX_FORM {
+namespace {
 
 template <class Traits, class Mask, bool kNearest>
 class ChamferTransform {
@@ -128,7 +138,7 @@ private:
     // Columns [x0, x1) of row y; the columns left of x0 are finished. The
     // two row walks hold the transform's loops, so they are the ones
     // compiled for the wider vectors too, with everything they call.
-    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS void ForwardRow(int32_t y, int32_t x0, int32_t x1)
+    OMBRIX_INLINE_CALLS void ForwardRow(int32_t y, int32_t x0, int32_t x1)
     {
         float* drow = d_ + RowStart(y);
         uint32_t* nrow = kNearest ? n_ + RowStart(y) : nullptr;
@@ -267,7 +277,7 @@ private:
     };
 
     // Columns [from, to) of row y; the columns right of them are finished.
-    OMBRIX_VECTOR_CLONES OMBRIX_INLINE_CALLS void BackwardRow(int32_t y, int32_t from, int32_t to)
+    OMBRIX_INLINE_CALLS void BackwardRow(int32_t y, int32_t from, int32_t to)
     {
         float* drow = d_ + RowStart(y);
         uint32_t* nrow = kNearest ? n_ + RowStart(y) : nullptr;
@@ -396,6 +406,36 @@ private:
     uint32_t* n_;
 };
 
+}  // namespace
+
+// The transform of the field's rectangle, on the threads where it is large
+// enough; with the nearest sources where `nearest` is given.
+template <class Traits, class Mask>
+void RunTransform(std::type_identity<Traits>, std::type_identity<Mask>,
+                  const PF_EffectWorld* world, double threshold, const PixelRect& field,
+                  float* distances, uint32_t* nearest, const FieldThreads* threads)
+{
+    const int64_t count = int64_t(field.right - field.left) * int64_t(field.bottom - field.top);
+    auto run = [&](auto&& transform) {
+        if (threads != nullptr && *threads && count >= transform.kParallelPixels)
+            transform.Run(*threads);
+        else
+            transform.Run();
+    };
+    if (nearest)
+        run(ChamferTransform<Traits, Mask, true>(world, threshold, field, distances, nearest));
+    else
+        run(ChamferTransform<Traits, Mask, false>(world, threshold, field, distances, nullptr));
+}
+
+}  // namespace Ombrix::ChamferForms::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../effects/stroke/distance_field.cpp"
+#include "framework/isa_forms.h"
+
+namespace Ombrix {
+namespace {
+
 template <class Traits, class Mask>
 void RunChamfer(const PF_EffectWorld* world, double size, double threshold, PixelRect& rect,
                 FieldDistances& distances, FieldNearest* nearest,
@@ -418,19 +458,11 @@ void RunChamfer(const PF_EffectWorld* world, double size, double threshold, Pixe
         return;
     }
     const PixelRect field{rect.left, rect.top, rect.left + width, rect.top + height};
-    auto run = [&](auto&& transform) {
-        if (threads != nullptr && *threads && int64_t(count) >= transform.kParallelPixels)
-            transform.Run(*threads);
-        else
-            transform.Run();
-    };
-    if (nearest) {
-        run(ChamferTransform<Traits, Mask, true>(world, threshold, field, distances.data(),
-                                                 nearest->data()));
-    } else {
-        run(ChamferTransform<Traits, Mask, false>(world, threshold, field, distances.data(),
-                                                  nullptr));
-    }
+    const auto traits = std::type_identity<Traits>{};
+    const auto mask = std::type_identity<Mask>{};
+    using namespace ChamferForms;
+    OMBRIX_CALL_FORM(RunTransform, traits, mask, world, threshold, field, distances.data(),
+                     nearest ? nearest->data() : nullptr, threads)
 }
 
 }  // namespace
@@ -487,3 +519,4 @@ OMBRIX_CHAMFER_MEMBERS(DepthFloat, ChamferMask7)
 #undef OMBRIX_CHAMFER_MEMBERS
 
 }  // namespace Ombrix
+#endif

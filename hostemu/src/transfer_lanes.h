@@ -11,8 +11,9 @@
 #include <type_traits>
 
 #include "ae_effect.h"
+#include "framework/isa.h"
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#if OMBRIX_VECTOR_FORMS
 #include <immintrin.h>
 #endif
 
@@ -61,9 +62,9 @@ OMBRIX_LANE V Pick(C c, V a, V b)
     return c ? a : b;
 }
 
-// The 8-bit rows are built again for 512-bit vectors (sixteen lanes) where
-// the compiler can choose them at run time: x86-64 ELF with GCC.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+// The 8-bit rows are built again for 512-bit vectors (sixteen lanes) in
+// the AVX-512 form of the rows, where the build makes the vector forms.
+#if OMBRIX_VECTOR_FORMS
 #define OMBRIX_WIDE_ROWS 1
 #define OMBRIX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 

@@ -17,11 +17,14 @@
 
 #include <type_traits>
 
-#include "framework/vector_clones.h"
+#include "framework/isa.h"
+
 #include "transfer_blends.h"
 #include "transfer_lanes.h"
 
-namespace hostemu::detail {
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace hostemu::detail::OMBRIX_FORM {
 
 namespace {
 
@@ -274,17 +277,17 @@ OMBRIX_LANE void CopyPixels(const void* src_v, void* dst_v, int64_t count, const
 
 void NoneRow(const void*, void*, int64_t, const CompositeOp&) {}
 
-// Every row operation is compiled once per depth, each with its vector clones.
+// Every row operation is compiled once per depth.
 #define OMBRIX_ROWS_OF(Name, ...)                                                                  \
-    OMBRIX_VECTOR_CLONES void Name##8(const void* s, void* d, int64_t n, const CompositeOp& op)    \
+    void Name##8(const void* s, void* d, int64_t n, const CompositeOp& op)    \
     {                                                                                              \
         __VA_ARGS__<PF_Pixel8>(s, d, n, op);                                                       \
     }                                                                                              \
-    OMBRIX_VECTOR_CLONES void Name##16(const void* s, void* d, int64_t n, const CompositeOp& op)   \
+    void Name##16(const void* s, void* d, int64_t n, const CompositeOp& op)   \
     {                                                                                              \
         __VA_ARGS__<PF_Pixel16>(s, d, n, op);                                                      \
     }                                                                                              \
-    OMBRIX_VECTOR_CLONES void Name##F(const void* s, void* d, int64_t n, const CompositeOp& op)    \
+    void Name##F(const void* s, void* d, int64_t n, const CompositeOp& op)    \
     {                                                                                              \
         __VA_ARGS__<PF_PixelFloat>(s, d, n, op);                                                   \
     }
@@ -335,25 +338,24 @@ OMBRIX_NONSEPARABLE_MODES(OMBRIX_OVER_ROWS)
 #undef OMBRIX_OVER_ROWS
 #undef OMBRIX_ROWS_OF
 
-// The 8-bit rows again, sixteen pixels to a block, for processors with
-// 512-bit vectors: the same operations lane by lane on twice the lanes, so
-// the same bytes. Chosen at run time where the processor has them, beside
-// the clones above; built only where those are (x86-64 ELF with GCC), and
-// elsewhere every row is an eight-pixel one. The non-separable modes, whose
-// blends GCC would take lane by lane at this width, keep their eight-pixel
-// rows. Flattened, so the sixteen-lane min and max (transfer_lanes.h) are
-// inlined into the rows.
-#if OMBRIX_WIDE_ROWS
+// The 8-bit rows again, sixteen pixels to a block, in the AVX-512 form:
+// the same operations lane by lane on twice the lanes, so the same bytes.
+// In the other forms every row is an eight-pixel one. The non-separable
+// modes, whose blends GCC would take lane by lane at this width, keep their
+// eight-pixel rows. Flattened, so the sixteen-lane min and max
+// (transfer_lanes.h) are inlined into the rows.
+#define OMBRIX_FORM_WIDE_ROWS (OMBRIX_WIDE_ROWS && OMBRIX_FORM_LEVEL >= 2)
+#if OMBRIX_FORM_WIDE_ROWS
 
 using Wide8 = lanes::Block8<lanes::U16>;
 
-OMBRIX_WIDE_TARGET [[gnu::flatten]] void BehindRow8Wide(const void* s, void* d, int64_t n, const CompositeOp& op)
+[[gnu::flatten]] void BehindRow8Wide(const void* s, void* d, int64_t n, const CompositeOp& op)
 {
     BehindPixels<PF_Pixel8, Wide8>(s, d, n, op);
 }
 
 #define OMBRIX_WIDE_OVER_ROW(Name, ...)                                                         \
-    OMBRIX_WIDE_TARGET [[gnu::flatten]] void Name##8Wide(const void* s, void* d, int64_t n, const CompositeOp& op) \
+    [[gnu::flatten]] void Name##8Wide(const void* s, void* d, int64_t n, const CompositeOp& op) \
     {                                                                                           \
         OverPixels<PF_Pixel8, __VA_ARGS__, Wide8>(s, d, n, op);                                 \
     }
@@ -379,7 +381,7 @@ CompositeRowFn RowFor(PF_TransferMode mode)
 {
     switch (mode) {
 #define ROW(Name) OfDepth<Pixel>(Name##8, Name##16, Name##F)
-#if OMBRIX_WIDE_ROWS
+#if OMBRIX_FORM_WIDE_ROWS
 #define WIDE(Name) (kWide ? Name##8Wide : ROW(Name))
 #else
 #define WIDE(Name) ROW(Name)
@@ -419,6 +421,30 @@ CompositeRowFn RowFor(PF_TransferMode mode)
 #undef ROW
 }
 
+}  // namespace
+
+// The row of a mode at a depth (8-bit rows sixteen pixels at a time where
+// `wide` and this form has them), or null for a number that names no mode.
+CompositeRowFn RowOf(Depth depth, PF_TransferMode mode, bool wide)
+{
+    switch (depth) {
+    case Depth::k8: return wide ? RowFor<PF_Pixel8, true>(mode) : RowFor<PF_Pixel8, false>(mode);
+    case Depth::k16: return RowFor<PF_Pixel16, false>(mode);
+    case Depth::k32: return RowFor<PF_PixelFloat, false>(mode);
+    }
+    return nullptr;
+}
+
+#undef OMBRIX_FORM_WIDE_ROWS
+}  // namespace hostemu::detail::OMBRIX_FORM
+#else
+#define OMBRIX_FORMS_SOURCE "../../hostemu/src/transfer_modes.cpp"
+#include "framework/isa_forms.h"
+
+namespace hostemu::detail {
+
+namespace {
+
 bool NotBlendedHere(PF_TransferMode mode)
 {
     switch (mode) {
@@ -434,17 +460,18 @@ bool NotBlendedHere(PF_TransferMode mode)
     }
 }
 
+// The chosen form's row.
+CompositeRowFn ChosenRow(Depth depth, PF_TransferMode mode, bool wide)
+{
+    OMBRIX_CALL_FORM(RowOf, depth, mode, wide)
+}
+
 }  // namespace
 
 bool WideRowsRun()
 {
 #if OMBRIX_WIDE_ROWS
-    static const bool runs = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    }();
-    return runs;
+    return ::Ombrix::ChosenIsa() == ::Ombrix::Isa::kAvx512;
 #else
     return false;
 #endif
@@ -453,15 +480,7 @@ bool WideRowsRun()
 PF_Err SelectComposite(Depth depth, const PF_CompositeMode& mode, CompositeOp* op, RowWidth width)
 {
     if (NotBlendedHere(mode.xfer)) return PF_Err_INVALID_CALLBACK;
-    CompositeRowFn row = nullptr;
-    switch (depth) {
-    case Depth::k8:
-        row = width == RowWidth::kWidest && WideRowsRun() ? RowFor<PF_Pixel8, true>(mode.xfer)
-                                                           : RowFor<PF_Pixel8, false>(mode.xfer);
-        break;
-    case Depth::k16: row = RowFor<PF_Pixel16, false>(mode.xfer); break;
-    case Depth::k32: row = RowFor<PF_PixelFloat, false>(mode.xfer); break;
-    }
+    const CompositeRowFn row = ChosenRow(depth, mode.xfer, width == RowWidth::kWidest);
     if (!row) return PF_Err_BAD_CALLBACK_PARAM;
     op->row = row;
     op->rgb_only = mode.rgb_only != 0;
@@ -471,3 +490,4 @@ PF_Err SelectComposite(Depth depth, const PF_CompositeMode& mode, CompositeOp* o
 }
 
 }  // namespace hostemu::detail
+#endif

@@ -1,0 +1,134 @@
+// The product's renders timed frame by frame through the effect host, with
+// no benchmark library, so that the same program runs on the Windows build
+// (under Wine) and on Linux: stroke Size 10 Normal, drop shadow Softness 30
+// Normal and gradient overlay with Blending Mode Normal (its fill and the
+// host's compositing) on the sample layer at 3840 x 2160, 8-bit. Each line
+// gives the median of the smart render's own time over the frames, and
+// beside it the median of plain copies of one frame of the same size taken
+// in the same run (the copy floor).
+//   ombrix_render_frames PLUGIN_DIR [FRAMES [THREADS]]   (default 7 frames, 4 threads)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/isa.h"
+#include "hostemu/host.h"
+#include "hostemu/sample_layer.h"
+
+namespace {
+
+using hostemu::Depth;
+
+constexpr int kWidth = 3840, kHeight = 2160;
+
+struct Setting {
+    const char* name;
+    double value;
+};
+
+struct Case {
+    const char* label;
+    const char* plugin;
+    std::vector<Setting> settings;
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Milliseconds of each of `frames` copies of one 8-bit frame.
+std::vector<double> CopyTimes(int frames)
+{
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * 4;
+    std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
+    std::memcpy(to.data(), from.data(), bytes);   // pages touched before timing
+    std::vector<double> ms;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        const auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        from[std::size_t(i)] = to[bytes - 1 - std::size_t(i)];   // keeps the copies
+    }
+    return ms;
+}
+
+// Milliseconds of each frame's smart render, or an empty list (with the
+// reason on standard error) when the render cannot run.
+std::vector<double> RenderTimes(const std::string& dir, const Case& c, int frames, int threads)
+{
+    hostemu::Host host;
+    std::string error;
+    const std::string path = dir + "/" + c.plugin + ".aex";
+    if (!host.Load(path, &error) || host.Start() != PF_Err_NONE) {
+        std::fprintf(stderr, "%s: cannot load %s: %s\n", c.label, path.c_str(), error.c_str());
+        return {};
+    }
+    hostemu::Effect& fx = host.effect();
+    fx.SetInputLayer(hostemu::MakeSampleLayer(Depth::k8, kWidth, kHeight));
+    for (const Setting& s : c.settings) {
+        const int param = host.FindParam(s.name);
+        if (param < 0) {
+            std::fprintf(stderr, "%s: no parameter %s\n", c.label, s.name);
+            return {};
+        }
+        fx.SetValue(param, hostemu::Value::Number(s.value));
+    }
+    host.SetThreadCount(threads);
+    hostemu::Image out;
+    hostemu::RenderInfo info;
+    std::vector<double> ms;
+    for (int i = -1; i < frames; ++i) {   // frame -1 warms up
+        if (fx.Render({.depth = Depth::k8}, &out, &info) != PF_Err_NONE) {
+            std::fprintf(stderr, "%s: the render failed\n", c.label);
+            return {};
+        }
+        if (i >= 0) ms.push_back(info.smart_render_ms);
+    }
+    if (!host.problems().empty()) {
+        std::fprintf(stderr, "%s: %s\n", c.label, host.ProblemText().c_str());
+        return {};
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PLUGIN_DIR [FRAMES [THREADS]]\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const int frames = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 1000) : 7;
+    const int threads = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 256) : 4;
+    const std::vector<Case> cases = {
+        {"stroke Size 10, Normal", "OmbrixStroke",
+         {{"Mode", 1}, {"Color Type", 1}, {"Size", 10}}},
+        {"drop shadow Softness 30, Normal", "OmbrixDropShadow",
+         {{"Mode", 1}, {"Distance", 12}, {"Softness", 30}}},
+        {"gradient overlay, Blending Normal", "OmbrixGradientOverlay", {{"Blending Mode", 2}}},
+    };
+    std::printf("%d x %d, 8-bit, %d threads, medians of %d frames, forms: %s\n", kWidth, kHeight,
+                threads, frames, Ombrix::IsaName(Ombrix::ChosenIsa()));
+    std::printf("%-36s %10s %10s %8s\n", "render", "ms", "copy ms", "x copy");
+    int status = 0;
+    for (const Case& c : cases) {
+        const std::vector<double> ms = RenderTimes(dir, c, frames, threads);
+        if (ms.empty()) {
+            status = 1;
+            continue;
+        }
+        const double render = Median(ms), copy = Median(CopyTimes(frames));
+        std::printf("%-36s %10.2f %10.2f %8.1f\n", c.label, render, copy, render / copy);
+    }
+    return status;
+}
