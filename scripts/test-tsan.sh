@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds tests with ThreadSanitizer (optimised, with debug lines, no
+# Builds tests with ThreadSanitizer (optimised, with line tables only, no
 # benchmarks) and runs them; any report fails the run.
 #   scripts/test-tsan.sh [BUILD_DIR] [--all]
 # Without --all only the programs whose work runs on the effect host's
@@ -29,6 +29,7 @@ threaded_targets=(
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
       -DOMBRIX_SANITIZE_THREAD=ON -DOMBRIX_BENCH=OFF >/dev/null
 if [ "$scope" = --all ]; then
   ninja -C "$dir" -j "$jobs"
