@@ -39,7 +39,14 @@ run() {
   return $result
 }
 
+# The two readers are fuzzed side by side (each fuzzer is one process on one
+# core), their output shown one after the other.
 status=0
-run grd_reader_fuzzer "$fixtures/grd/*.grd" || status=$?
-run pat_reader_fuzzer "$fixtures/pat/*.pat" pat_seed_corpus || status=$?
+run grd_reader_fuzzer "$fixtures/grd/*.grd" >"$scratch/grd.log" 2>&1 &
+grd=$!
+run pat_reader_fuzzer "$fixtures/pat/*.pat" pat_seed_corpus >"$scratch/pat.log" 2>&1 &
+pat=$!
+wait $grd || status=$?
+wait $pat || status=$?
+cat "$scratch/grd.log" "$scratch/pat.log"
 exit $status
