@@ -31,9 +31,9 @@ bool OutputHoldsInput(const PF_EffectWorld* input, const PF_EffectWorld* output)
 // grid, source what the effect is computed from there, alt the checked-out
 // "Alt Source" layer. When input and output have one size, or the output
 // holds the input, the grid is the output's and these are taken as they
-// are; otherwise the grid is the input's, and an "Alt Source" layer is placed on it where it lies on the
-// layer (its pixel (0, 0) at the layer's), in a new world of the input's
-// size.
+// are; otherwise the grid is the input's, and an "Alt Source" layer is
+// placed on it where it lies on the layer (its pixel (0, 0) at the
+// layer's), in a new world of the input's size.
 PF_Err OpenEffectFrame(EffectRenderContext& context, const SharedWorld& aligned,
                        const SharedWorld& source, const SharedWorld& alt, EffectFrame& frame);
 
