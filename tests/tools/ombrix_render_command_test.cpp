@@ -536,7 +536,8 @@ TEST_F(RenderCommandTest, AnExistingOutputIsReplacedAsCpReplacesIt)
 // output being written is removed first.
 TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
 {
-    const std::string big = Png("big.png", 3000, 2000);
+    // Written in a fifth of a second or so: long enough to be seen.
+    const std::string big = Png("big.png", 2000, 1000);
     mkfifo((dir / "fifo").c_str(), 0600);
     // Held open for writing and never written: a read from it waits.
     const int writer = open((dir / "fifo").c_str(), O_RDWR);
@@ -548,9 +549,9 @@ TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
         std::vector<std::string> args;
         bool writing;   // sent once the output's temporary file exists
     } cases[] = {
-        {SIGTERM, {"-i", big, "--depth", "16", "-o", "a.png"}, true},
-        {SIGINT, {"-i", big, "--depth", "16", "-o", "a.png"}, true},
-        {SIGHUP, {"-i", big, "--depth", "16", "-o", "a.png"}, true},
+        {SIGTERM, {"-i", big, "-o", "a.png"}, true},
+        {SIGINT, {"-i", big, "-o", "a.png"}, true},
+        {SIGHUP, {"-i", big, "-o", "a.png"}, true},
         {SIGINT, {"-i", "-", "-o", "a.png"}, false},
         {SIGHUP, {"--project", "-", "-o", "a.png"}, false},
     };
