@@ -39,7 +39,9 @@ function(ombrix_add_plugin target)
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES} ombrix_framework)
   ombrix_add_pipl(${target} ${P_IDENTITY_HEADER} ${P_IDENTITY})
   ombrix_limit_exports(${target} ${P_EXPORTS_MAP})
-  if(NOT OMBRIX_SANITIZE AND NOT OMBRIX_FUZZ)
+  # GNU linkers allow undefined names in a shared library unless told not to;
+  # MSVC's linker never does.
+  if(NOT MSVC AND NOT OMBRIX_SANITIZE AND NOT OMBRIX_FUZZ)
     target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
 endfunction()
@@ -126,8 +128,11 @@ function(ombrix_limit_exports target map)
     file(GENERATE OUTPUT ${def} CONTENT "EXPORTS\n  ${names}\n")
     target_sources(${target} PRIVATE ${def})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${map})
-    # No symbol table or debug information in what is shipped.
-    target_link_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)
+    # No symbol table or debug information in what is shipped (MSVC's
+    # linker puts them in a separate .pdb file, never in the module).
+    if(NOT MSVC)
+      target_link_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-s>)
+    endif()
   else()
     target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
   endif()

@@ -4,7 +4,7 @@
 # the pattern overlay tiles is made here too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" --build
 bash "$root/scripts/build.sh" "$root/build" -DOMBRIX_TESTS=OFF -DOMBRIX_BENCH=OFF
 render="$root/build/bin/ombrix-render"
 out="$root/out"

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, tests, benchmarks and fuzzer need,
 # skipping what is already there.
-#   scripts/install-deps.sh             Linux build
+#   scripts/install-deps.sh             Linux build, tests, benchmarks, fuzzer
+#   scripts/install-deps.sh --build     only the plug-ins and ombrix-render
+#                                       (a build with -DOMBRIX_TESTS=OFF -DOMBRIX_BENCH=OFF)
 #   scripts/install-deps.sh --windows   also the Windows cross build and Wine
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libboost-dev
-          libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ libpng-dev libcli11-dev libboost-dev)
+if [ "${1:-}" != --build ]; then
+  packages+=(pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+fi
 if [ "${1:-}" = --windows ]; then
   # MinGW-w64 with POSIX threads (std::thread), its binutils, and Wine to
   # run the Windows tests. GoogleTest is built from libgtest-dev's sources.

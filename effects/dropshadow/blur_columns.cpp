@@ -64,8 +64,36 @@ BlurSample EdgeSample(const BoxWindow& w, const BlurSample* P, int64_t j)
 }
 
 // Four lanes of doubles; each operation is the IEEE operation on every lane,
-// so a lane gets exactly what the scalar code gives it.
+// so a lane gets exactly what the scalar code gives it. GCC and Clang hold
+// them in vector registers through their vector extension; with another
+// compiler they are four doubles operated on one by one.
+#if defined(__GNUC__)
 typedef double Lanes4 __attribute__((vector_size(32)));
+#else
+struct Lanes4 {
+    double lane[4];
+    friend Lanes4 operator+(Lanes4 a, const Lanes4& b)
+    {
+        for (int i = 0; i < 4; ++i) a.lane[i] += b.lane[i];
+        return a;
+    }
+    friend Lanes4 operator-(Lanes4 a, const Lanes4& b)
+    {
+        for (int i = 0; i < 4; ++i) a.lane[i] -= b.lane[i];
+        return a;
+    }
+    friend Lanes4 operator*(double s, Lanes4 a)
+    {
+        for (int i = 0; i < 4; ++i) a.lane[i] = s * a.lane[i];
+        return a;
+    }
+    friend Lanes4 operator/(Lanes4 a, double s)
+    {
+        for (int i = 0; i < 4; ++i) a.lane[i] /= s;
+        return a;
+    }
+};
+#endif
 static_assert(kAlphaRows == 8, "the row kernel holds its lanes in two vectors");
 
 }  // namespace

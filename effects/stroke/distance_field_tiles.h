@@ -122,7 +122,7 @@ private:
     static constexpr int32_t kLooks = 2048;
     static void Pause()
     {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
         __builtin_ia32_pause();
 #endif
     }

@@ -73,13 +73,21 @@ struct Source {
     std::FILE* file = nullptr;
     std::string_view bytes;
     size_t at = 0;
+    uint64_t most = UINT64_MAX;   // bytes taken from the stream at most
     Messages messages;
 };
+
+std::string Quantity(uint64_t n);
 
 void ReadData(png_structp png, png_bytep out, png_size_t length)
 {
     auto* src = static_cast<Source*>(png_get_io_ptr(png));
     if (src->file) {
+        if (length > src->most - src->at) {
+            src->messages.refusal = "more than " + Quantity(src->most) + " bytes, the most read from it";
+            png_error(png, "too long");
+        }
+        src->at += length;
         if (std::fread(out, 1, length, src->file) == length) return;
         if (std::ferror(src->file)) src->messages.io_reason = std::strerror(errno);
         png_error(png, "the file ends early");
@@ -109,6 +117,7 @@ bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth de
     bool have_sig = false;
     if (src.file) {
         have_sig = std::fread(sig, 1, 8, src.file) == 8;
+        src.at = 8;
     } else if (src.bytes.size() >= 8) {
         std::memcpy(sig, src.bytes.data(), 8);
         src.at = 8;
@@ -229,6 +238,15 @@ bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* er
     Source src;
     src.file = file.get();
     return Decode(src, uint64_t(st.st_size), path, depth, image, error);
+}
+
+bool ReadPngStream(std::FILE* file, uint64_t most, const std::string& name, Depth depth, Image* image,
+                   std::string* error)
+{
+    Source src;
+    src.file = file;
+    src.most = most;
+    return Decode(src, most, name, depth, image, error);
 }
 
 bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,

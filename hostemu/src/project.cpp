@@ -168,7 +168,13 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     };
-    if (!next()) return fail("empty file");
+    if (!next()) {
+        *error = "the file is empty; a project starts with the line \"" + std::string(kMagic) + " " +
+                 std::to_string(kFormatVersion) + "\"";
+        return false;
+    }
+    // Editors on Windows start UTF-8 text with a byte-order mark.
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     {
         std::istringstream in(line);
         std::string magic;

@@ -3,6 +3,8 @@
 
 #if defined(_WIN32)
 #define OMBRIX_EXPORT __declspec(dllexport)
-#else
+#elif defined(__GNUC__)
 #define OMBRIX_EXPORT __attribute__((visibility("default")))
+#else
+#define OMBRIX_EXPORT
 #endif

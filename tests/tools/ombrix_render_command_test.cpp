@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 
 struct Result {
     int status = -1;   // exit status; -1 when the child did not exit normally
+    int signal = 0;    // the signal that ended the child, if one did
     std::string out, err;
     long peak_kib = 0;   // the child's largest resident size
 };
@@ -40,6 +42,7 @@ struct Result {
 struct RunOptions {
     std::string stdin_bytes;
     std::optional<std::string> stdin_path;    // a file or device read instead of stdin_bytes
+    std::optional<std::string> stdout_path;   // a file or device written instead of the captured output
     std::optional<std::vector<int>> cpus;     // processor affinity of the child
     std::optional<rlim_t> max_file_size;      // bytes any one file may grow to
 };
@@ -82,6 +85,12 @@ protected:
     // than hang the suite (a read that blocks forever is a failure here).
     Result Run(const std::vector<std::string>& args, const RunOptions& options = {})
     {
+        return Finish(Start(args, options));
+    }
+
+    // The same in two steps, for a test that acts on the running child.
+    pid_t Start(const std::vector<std::string>& args, const RunOptions& options = {})
+    {
         const fs::path in = dir / "io" / "stdin", out = dir / "io" / "stdout", err = dir / "io" / "stderr";
         WriteAll(in, options.stdin_bytes);
         std::vector<std::string> argv_text = {OMBRIX_RENDER};
@@ -92,7 +101,8 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             const int fd_in = open(options.stdin_path ? options.stdin_path->c_str() : in.c_str(), O_RDONLY);
-            const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int fd_out = open(options.stdout_path ? options.stdout_path->c_str() : out.c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd_in, 0);
             dup2(fd_out, 1);
@@ -109,16 +119,26 @@ protected:
                 const rlimit limit{*options.max_file_size, *options.max_file_size};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
+            // As from a terminal: whatever the test runs under, the
+            // interrupts have their default actions.
+            for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
             chdir(dir.c_str());
             alarm(60);
             execv(argv[0], argv.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    Result Finish(pid_t pid)
+    {
+        const fs::path out = dir / "io" / "stdout", err = dir / "io" / "stderr";
         Result r;
         int wstatus = 0;
         rusage usage{};
         wait4(pid, &wstatus, 0, &usage);
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
         r.peak_kib = usage.ru_maxrss;
         r.out = ReadAll(out);
         r.err = ReadAll(err);
@@ -243,6 +263,32 @@ TEST_F(RenderCommandTest, VersionAndHelp)
     EXPECT_EQ(typo.status, 1);
     EXPECT_TRUE(Has(typo.err, "closest plug-in names: OmbrixStroke,")) << typo.err;
     EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+// A name without a folder or .aex is a plug-in name wherever the command
+// runs: what lies in the current folder under that name does not hide it.
+TEST_F(RenderCommandTest, APluginNameIsLookedUpWhateverTheCurrentFolderHolds)
+{
+    fs::create_directories(dir / "OmbrixStroke");
+    WriteAll(dir / "OmbrixDropShadow", "not a plug-in");
+    const struct {
+        std::string plugin, output;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"OmbrixStroke", "OmbrixStroke/out.png", 0, ""},
+        {"OmbrixDropShadow", "out.png", 0, ""},
+        // A path is a path.
+        {"./OmbrixDropShadow", "out.png", 1, "OmbrixDropShadow"},
+        {"OmbrixNone", "out.png", 1, "no plug-in named \"OmbrixNone\""},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({c.plugin, "--downsample", "8", "-o", c.output});
+        EXPECT_EQ(r.status, c.status) << c.plugin << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, c.says)) << c.plugin << ": " << r.err;
+        EXPECT_EQ(SizeOfPng(ReadAll(dir / c.output)).has_value(), c.status == 0) << c.plugin;
+        fs::remove(dir / c.output);
+    }
 }
 
 // --- values -----------------------------------------------------------------
@@ -415,6 +461,134 @@ TEST_F(RenderCommandTest, AFailedWriteExitsWithTheReasonAndLeavesNoPartialFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
 }
 
+// The names in a folder that start with PREFIX, read while files come and go.
+std::vector<std::string> NamesStartingWith(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// Names in a folder other than the test's own files and its I/O folder.
+std::vector<std::string> Leftovers(const fs::path& folder, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "io" && std::find(expected.begin(), expected.end(), name) == expected.end())
+            left.push_back(name);
+    }
+    return left;
+}
+
+// As cp does: a file that may not be written is left alone (for root, one
+// without write permission too), one that may keeps its permissions, and a
+// symbolic link is written through to its file.
+TEST_F(RenderCommandTest, AnExistingOutputIsReplacedAsCpReplacesIt)
+{
+    fs::create_directories(dir / "elsewhere");
+    const struct {
+        const char* name;
+        mode_t mode;                 // of the existing file
+        const char* link = nullptr;  // the output is a link to this, relative to the test folder
+        const char* refused = nullptr;
+    } cases[] = {
+        {"plain.png", 0640},
+        {"private.png", 0600},
+        {"readonly.png", 0444, nullptr, "the file is read-only (mode 0444)"},
+        {"nowrite.png", 0400, nullptr, "the file is read-only (mode 0400)"},
+        {"link.png", 0604, "elsewhere/target.png"},
+        {"link-to-readonly.png", 0444, "elsewhere/locked.png", "the file is read-only (mode 0444)"},
+        {"dangling.png", 0, "elsewhere/none.png", "a symbolic link that leads to no file"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = c.link ? dir / c.link : dir / c.name;
+        if (c.mode != 0) {
+            WriteAll(file, "previous");
+            fs::permissions(file, fs::perms(c.mode), fs::perm_options::replace);
+        }
+        if (c.link) fs::create_symlink(fs::path("..") / dir.filename() / c.link, dir / c.name);
+        const Result r = Run({"OmbrixStroke", "--downsample", "8", "-o", c.name});
+        if (c.refused) {
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_TRUE(Has(r.err, c.refused)) << c.name << ": " << r.err;
+            if (c.mode != 0) EXPECT_EQ(ReadAll(file), "previous") << c.name;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+            EXPECT_TRUE(SizeOfPng(ReadAll(file))) << c.name;
+            EXPECT_EQ(fs::status(file).permissions(), fs::perms(c.mode)) << c.name;
+        }
+        if (c.link) EXPECT_TRUE(fs::is_symlink(dir / c.name)) << c.name;
+    }
+    // No temporary file is left in either folder.
+    EXPECT_TRUE(Leftovers(dir, {"plain.png", "private.png", "readonly.png", "nowrite.png", "link.png",
+                                "link-to-readonly.png", "dangling.png", "elsewhere"})
+                    .empty());
+    EXPECT_TRUE(Leftovers(dir / "elsewhere", {"target.png", "locked.png"}).empty());
+}
+
+// SIGINT, SIGTERM and SIGHUP end the command as they end any program (by
+// the signal: a shell sees 128 + its number), and the temporary file of an
+// output being written is removed first.
+TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
+{
+    // Written in a fifth of a second or so: long enough to be seen.
+    const std::string big = Png("big.png", 2000, 1000);
+    mkfifo((dir / "fifo").c_str(), 0600);
+    // Held open for writing and never written: a read from it waits.
+    const int writer = open((dir / "fifo").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    RunOptions waiting;
+    waiting.stdin_path = (dir / "fifo").string();
+    const struct {
+        int signal;
+        std::vector<std::string> args;
+        bool writing;   // sent once the output's temporary file exists
+    } cases[] = {
+        {SIGTERM, {"-i", big, "-o", "a.png"}, true},
+        {SIGINT, {"-i", big, "-o", "a.png"}, true},
+        {SIGHUP, {"-i", big, "-o", "a.png"}, true},
+        {SIGINT, {"-i", "-", "-o", "a.png"}, false},
+        {SIGHUP, {"--project", "-", "-o", "a.png"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"OmbrixGradientOverlay", "--set", "Blending Mode=Normal"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        bool sent = false;
+        // The write may end before the file is seen: then the run is made again.
+        for (int attempt = 0; attempt < 10 && !sent; ++attempt) {
+            const pid_t pid = Start(args, c.writing ? RunOptions{} : waiting);
+            const fs::path task = fs::path("/proc") / std::to_string(pid) / "task";
+            for (;;) {
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid) {   // ended before the signal
+                    fs::remove(dir / "a.png");
+                    break;
+                }
+                // The temporary file exists; or, for a read that waits, the
+                // interrupt thread runs beside the main thread.
+                const bool ready = c.writing ? !NamesStartingWith(dir, ".a.png.").empty()
+                                             : NamesStartingWith(task, "").size() >= 2;
+                if (ready) {
+                    kill(pid, c.signal);
+                    const Result r = Finish(pid);
+                    EXPECT_EQ(r.signal, c.signal) << c.signal << " " << c.args[1] << ": " << r.err;
+                    sent = true;
+                    break;
+                }
+                usleep(200);
+            }
+        }
+        EXPECT_TRUE(sent) << c.signal << " " << c.args[1];
+        EXPECT_TRUE(Leftovers(dir, {"big.png", "fifo"}).empty()) << c.signal << " " << c.args[1];
+    }
+    close(writer);
+}
+
 // --- inputs -----------------------------------------------------------------
 
 TEST_F(RenderCommandTest, InputsAreRegularFilesOrStandardInput)
@@ -443,6 +617,35 @@ TEST_F(RenderCommandTest, InputsAreRegularFilesOrStandardInput)
         EXPECT_EQ(r.status, 1) << c.args[1];
         EXPECT_TRUE(Has(r.err, c.expected)) << c.args[1] << ": " << r.err;
     }
+
+    // A terminal is neither read from nor written to: it cannot hold a
+    // picture, and a read from it would wait for typing.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string terminal_path = ptsname(terminal);
+    const struct {
+        std::vector<std::string> args;
+        bool on_stdout;
+        const char* says;
+    } terminals[] = {
+        {{"-i", "-", "-o", "a.png"}, false, "input: standard input (-) is a terminal; redirect a file into it"},
+        {{"--layer", "Texture=-", "-o", "a.png"}, false, "standard input (-) is a terminal"},
+        {{"--project", "-", "-o", "a.png"}, false, "project: standard input (-) is a terminal"},
+        {{"-o", "-"}, true, "output -: standard output is a terminal, which cannot show a PNG"},
+    };
+    for (const auto& c : terminals) {
+        RunOptions options;
+        (c.on_stdout ? options.stdout_path : options.stdin_path) = terminal_path;
+        std::vector<std::string> args = {"OmbrixStroke", "--downsample", "8"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args, options);
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_TRUE(Has(r.err, c.says)) << c.args[1] << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "a.png"));
+    }
+    close(terminal);
 
     // Standard input as the layer, as a layer parameter and as the project.
     const Result in = Run({"OmbrixStroke", "-i", "-", "-o", "a.png"}, Stdin(ReadAll(png)));
@@ -509,6 +712,18 @@ TEST_F(RenderCommandTest, MemoryStaysBoundedByWhatTheInputHolds)
     EXPECT_EQ(endless_png.status, 1);
     EXPECT_TRUE(Has(endless_png.err, "standard input: not a PNG file")) << endless_png.err;
     EXPECT_LT(endless_png.peak_kib, 256 << 10);
+
+    // Junk after a PNG signature is refused at the first chunk, not after
+    // reading up to the limit (a sparse file of 700 MiB here).
+    WriteAll(dir / "junk.png", std::string("\x89PNG\r\n\x1a\n", 8) + "junk");
+    fs::resize_file(dir / "junk.png", uint64_t(700) << 20);
+    RunOptions junk;
+    junk.stdin_path = (dir / "junk.png").string();
+    const Result junk_run = Run({"OmbrixStroke", "-i", "-", "-o", "a.png"}, junk);
+    EXPECT_EQ(junk_run.status, 1);
+    EXPECT_TRUE(Has(junk_run.err, "standard input: damaged PNG file")) << junk_run.err;
+    EXPECT_LT(junk_run.peak_kib, 256 << 10);
+    fs::remove(dir / "junk.png");
 
     // Long thin pictures within the limit load and are written, past the
     // PNG library's default million pixels a side too.
@@ -591,14 +806,128 @@ TEST_F(RenderCommandTest, AnUnreadablePresetFileIsWarnedAboutBeforeTheRender)
         {{"OmbrixPatternOverlay", "--set", pat_file + "one.pat", "--set", "Pat Index=2"},
          pat_param + "the file \"one.pat\" holds 1 pattern, fewer than \"Pat Index\" 2 asks for"},
     };
+    // Each file is given with the popup item that reads it.
+    const auto item_reading_the_file = [](const std::string& plugin) -> std::string {
+        if (plugin == "OmbrixStroke") return "Color Type=Grd File";
+        if (plugin == "OmbrixGradientOverlay") return "Mode=Grd File";
+        return "Pattern=Pat File";
+    };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--downsample", "8", "-o", "a.png"});
+        args.insert(args.end(), {"--set", item_reading_the_file(c.args[0]), "--downsample", "8", "-o", "a.png"});
         const Result warned = Run(args);
         EXPECT_EQ(warned.status, 0) << c.args.back() << ": " << warned.err;
         if (c.expected.empty()) EXPECT_FALSE(Has(warned.err, "warning")) << c.args.back() << ": " << warned.err;
         else EXPECT_TRUE(Has(warned.err, c.expected)) << c.args.back() << ": " << warned.err;
         EXPECT_TRUE(SizeOfPng(ReadAll(dir / "a.png"))) << c.args.back();
+    }
+}
+
+// A setting that changes nothing in the picture is said on standard error
+// (the render goes on, exit 0); settings that contradict each other, or a
+// project holding more than one instance's values, are refused (exit 1).
+TEST_F(RenderCommandTest, SettingsThatChangeNothingAreSaidAndContradictionsRefused)
+{
+    using Ombrix::test::GrdBuilder;
+    WriteAll(dir / "one.grd", GrdBuilder().FileStart(1).SimpleGradient("one").Bytes());
+    const Ombrix::PatWriter::Bytes pat = Ombrix::PatWriter::PatFileBytes(
+        {Ombrix::PatWriter::TestPattern(Ombrix::PatWriter::kRgb, 5, 4, 8, false, false, 1)});
+    WriteAll(dir / "one.pat", std::string(pat.begin(), pat.end()));
+    const std::string picture = Png("picture.png", 8, 8);
+    const std::string unused_grd = "warning: parameter \"Grd File(.grd)\" is not used: ";
+    const struct {
+        std::vector<std::string> args;
+        std::string says;    // on standard error; empty: no warning at all
+        std::string not_says = "\x01";
+    } warned[] = {
+        {{"OmbrixStroke", "--set", "Grd File(.grd)=one.grd"},
+         unused_grd + "\"Color Type\" is Color, not Grd File (add --set \"Color Type=Grd File\" to use it)"},
+        // An unused file is not looked for.
+        {{"OmbrixStroke", "--set", "Grd File(.grd)=missing.grd"}, unused_grd, "cannot read"},
+        {{"OmbrixGradientOverlay", "--set", "Grd File(.grd)=one.grd"}, unused_grd + "\"Mode\" is Two"},
+        {{"OmbrixPatternOverlay", "--layer", "Pattern Layer=" + picture, "--set", "Pat File(.pat)=one.pat"},
+         "warning: parameter \"Pat File(.pat)\" is not used: \"Pattern\" is Layer, not Pat File"},
+        {{"OmbrixPatternOverlay"},
+         "warning: \"Pattern\" is Layer but \"Pattern Layer\" is not given: the plug-in has nothing to draw "
+         "with and leaves the layer as it is (give it with --layer \"Pattern Layer=FILE.png\")"},
+        {{"OmbrixPatternOverlay", "--set", "Pattern=Pat File"},
+         "warning: \"Pattern\" is Pat File but \"Pat File(.pat)\" is not given"},
+        {{"OmbrixStroke", "--set", "Color Type=Layer"},
+         "warning: \"Color Type\" is Layer but \"Gradient Layer\" is not given"},
+        {{"OmbrixStroke", "--set", "Color Type=Grd File"},
+         "warning: \"Color Type\" is Grd File but \"Grd File(.grd)\" is not given"},
+        {{"OmbrixGradientOverlay", "--set", "Mode=Layer"}, "warning: \"Mode\" is Layer but \"Layer\" is not given"},
+        // Given where they are read: nothing to say.
+        {{"OmbrixStroke", "--set", "Color Type=Layer", "--layer", "Gradient Layer=" + picture}, ""},
+        {{"OmbrixStroke", "--set", "Color Type=Grd File", "--set", "Grd File(.grd)=one.grd"}, ""},
+        {{"OmbrixPatternOverlay", "--set", "Pattern=Pat File", "--set", "Pat File(.pat)=one.pat"}, ""},
+        {{"OmbrixPatternOverlay", "--layer", "Pattern Layer=" + picture}, ""},
+        {{"OmbrixGradientOverlay", "--set", "Mode=Grd File", "--set", "Grd File(.grd)=one.grd"}, ""},
+    };
+    for (const auto& c : warned) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--downsample", "8", "-o", "a.png"});
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << c.args.back() << ": " << r.err;
+        if (c.says.empty()) EXPECT_FALSE(Has(r.err, "warning")) << c.args.back() << ": " << r.err;
+        else EXPECT_TRUE(Has(r.err, c.says)) << c.args.back() << ": " << r.err;
+        EXPECT_FALSE(Has(r.err, c.not_says)) << c.args.back() << ": " << r.err;
+        EXPECT_TRUE(SizeOfPng(ReadAll(dir / "a.png"))) << c.args.back();
+        fs::remove(dir / "a.png");
+    }
+    // Text asked for with an output name: the text, and a word that the
+    // output is not written.
+    for (const char* info : {"--list-params", "--about"}) {
+        const Result r = Run({"OmbrixStroke", info, "-o", "a.png"});
+        EXPECT_EQ(r.status, 0) << info;
+        EXPECT_TRUE(Has(r.err, std::string("warning: ") + info + " prints text and renders nothing: a.png is "
+                                                                 "not written"))
+            << r.err;
+        EXPECT_FALSE(fs::exists(dir / "a.png"));
+    }
+
+    WriteAll(dir / "two.omp", "ombrix-project 1\nplugin OmbrixStroke\neffect\nset 7 6\nend\neffect\nend\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } refused[] = {
+        {{"--set", "Size=4", "--key", "Size@1=8"}, "--key \"Size@1=8\" and --set both give \"Size\" a value"},
+        {{"--key", "Color@0=#ff0000", "--set", "Color=#00ff00"}, "and --set both give \"Color\" a value"},
+        {{"--project", "two.omp"}, "two.omp: holds 2 effect blocks; a render takes the values of one"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> args = {"OmbrixStroke", "-o", "a.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_TRUE(Has(r.err, c.says)) << c.args[1] << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "a.png")) << c.args[1];
+    }
+}
+
+// Project files as editors save them: with a byte-order mark, with CRLF
+// line ends; an empty one is called empty.
+TEST_F(RenderCommandTest, ProjectFilesAsEditorsSaveThem)
+{
+    const std::string body = "ombrix-project 1\nplugin OmbrixStroke\neffect\nset 7 6\nend\n";
+    std::string crlf;
+    for (char ch : body) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const struct {
+        std::string text;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"\xEF\xBB\xBF" + body, 0, ""},
+        {"\xEF\xBB\xBF" + crlf, 0, ""},
+        {"", 1, "p.omp: the file is empty; a project starts with the line \"ombrix-project 1\""},
+        {"\xEF\xBB\xBF", 1, "line 1: not an ombrix project"},
+    };
+    for (const auto& c : cases) {
+        WriteAll(dir / "p.omp", c.text);
+        const Result r = Run({"OmbrixStroke", "--project", "p.omp", "--downsample", "8", "-o", "a.png"});
+        EXPECT_EQ(r.status, c.status) << c.text.size() << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, c.says)) << c.text.size() << ": " << r.err;
+        EXPECT_FALSE(Has(r.err, "line 0")) << r.err;
     }
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "hostemu/png_io.h"
 
@@ -19,47 +18,48 @@ namespace {
 
 bool g_stdin_taken = false;
 
-constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
-
 std::string Bytes(uint64_t n)
 {
     if (n >= (uint64_t(1) << 20) && n % (uint64_t(1) << 20) == 0) return std::to_string(n >> 20) + " MiB";
     return std::to_string(n) + " bytes";
 }
 
-// Reads from a descriptor until its end or until BYTES holds STOP_AT
-// bytes; false with a message when it would hold more than LIMIT, or on a
-// read error. Room for LIMIT bytes is reserved at once: the system gives
-// its pages only as bytes arrive, and the buffer is never copied to grow,
-// so the memory taken stays that of the bytes read.
-bool ReadAtMost(int fd, uint64_t limit, const std::string& name, std::string* bytes, std::string* error,
-                uint64_t stop_at = UINT64_MAX)
+// Reads from a descriptor until its end; false with a message when it
+// holds more than LIMIT bytes, or on a read error. Room for LIMIT bytes is
+// reserved at once: the system gives its pages only as bytes arrive, and
+// the buffer is never copied to grow, so the memory taken stays that of
+// the bytes read.
+bool ReadAtMost(int fd, uint64_t limit, const std::string& name, std::string* bytes, std::string* error)
 {
-    if (stop_at > limit) bytes->reserve(size_t(limit));
+    bytes->reserve(size_t(limit));
     char buf[1 << 16];
-    while (bytes->size() < stop_at) {
-        const size_t want = size_t(std::min<uint64_t>(sizeof buf, stop_at - bytes->size()));
-        const ssize_t got = ::read(fd, buf, want);
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
         if (got == 0) return true;
         if (got < 0) {
             if (errno == EINTR) continue;
             *error = name + ": cannot read (" + std::strerror(errno) + ")";
             return false;
         }
-        const uint64_t needed = bytes->size() + size_t(got);
-        if (needed > limit) {
+        if (bytes->size() + size_t(got) > limit) {
             *error = name + ": more than " + Bytes(limit) + ", the most read from it";
             return false;
         }
         bytes->append(buf, size_t(got));
     }
-    return true;
 }
 
 bool TakeStdin(const std::string& what, std::string* error)
 {
     if (g_stdin_taken) {
         *error = what + ": standard input (-) is already taken by another input";
+        return false;
+    }
+    // Nobody types a picture or a project: waiting for one would only look
+    // like a hang.
+    if (::isatty(STDIN_FILENO)) {
+        *error = what + ": standard input (-) is a terminal; redirect a file into it (< FILE) or pipe "
+                        "one in (another-program | ombrix-render ...), or give the file's name";
         return false;
     }
     g_stdin_taken = true;
@@ -98,16 +98,9 @@ bool ReadLayerPng(const std::string& path, hostemu::Depth depth, hostemu::Image*
     if (!CheckInputPath(path, what, error)) return false;
     if (path != "-") return hostemu::ReadPng(path, depth, image, error);
     if (!TakeStdin(what, error)) return false;
-    // The signature first: anything else is refused without reading on.
-    std::string bytes;
-    if (!ReadAtMost(STDIN_FILENO, kMaxStdinPngBytes, "standard input", &bytes, error, kPngSignature.size()))
-        return false;
-    if (bytes != kPngSignature) {
-        *error = "standard input: not a PNG file";
-        return false;
-    }
-    if (!ReadAtMost(STDIN_FILENO, kMaxStdinPngBytes, "standard input", &bytes, error)) return false;
-    return hostemu::ReadPngBytes(bytes, "standard input", depth, image, error);
+    // Read as the decoder asks, chunk by chunk: anything that is not a PNG
+    // is refused where it stops being one, without reading on.
+    return hostemu::ReadPngStream(stdin, kMaxStdinPngBytes, "standard input", depth, image, error);
 }
 
 bool ReadProjectText(const std::string& path, std::string* text, std::string* error)

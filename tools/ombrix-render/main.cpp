@@ -18,6 +18,8 @@
 #include "hostemu/png_io.h"
 #include "hostemu/sample_layer.h"
 #include "inputs.h"
+#include "interrupts.h"
+#include "popup_sources.h"
 #include "options.h"
 #include "output.h"
 #include "presets.h"
@@ -55,17 +57,19 @@ std::vector<fs::path> PluginFolders()
     return {dir, (dir / ".." / "plugins").lexically_normal()};
 }
 
-// A path as given, or a plug-in name looked up beside this command and in
-// ../plugins from it.
+// An argument with a folder separator or the .aex extension is a path;
+// anything else is a plug-in name, looked up beside this command and in
+// ../plugins from it (so a folder named like a plug-in in the current
+// folder does not hide it). Empty when no plug-in has the name.
 std::string FindPlugin(const std::string& arg)
 {
-    if (fs::exists(arg)) return arg;
+    if (arg.find('/') != std::string::npos || fs::path(arg).extension() == ".aex") return arg;
     for (const fs::path& base : PluginFolders()) {
-        for (const std::string& name : {arg, arg + ".aex"}) {
-            if (fs::exists(base / name)) return (base / name).lexically_normal().string();
-        }
+        std::error_code ec;
+        if (fs::is_regular_file(base / (arg + ".aex"), ec))
+            return (base / (arg + ".aex")).lexically_normal().string();
     }
-    return arg;
+    return "";
 }
 
 std::set<std::string> PluginNames()
@@ -85,6 +89,18 @@ std::string FoundPlugins()
     std::string text;
     for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
     return text.empty() ? "(none found beside this command or in ../plugins)" : text;
+}
+
+int NoSuchPlugin(const std::string& name)
+{
+    std::cerr << "error: no plug-in named \"" << name << "\" beside this command or in ../plugins";
+    const std::set<std::string> found = PluginNames();
+    const std::vector<std::string> near =
+        ombrix_render::ClosestNames(std::vector<std::string>(found.begin(), found.end()), name, 3);
+    for (size_t i = 0; i < near.size(); ++i) std::cerr << (i == 0 ? "; closest plug-in names: " : ", ") << near[i];
+    if (found.empty()) std::cerr << "; no plug-ins found there";
+    std::cerr << " (a plug-in file elsewhere is given by its path: ./" << name << ".aex)\n";
+    return kBadInput;
 }
 
 // The processors this process may run on, as its affinity allows.
@@ -259,6 +275,9 @@ static int Run(int argc, char** argv)
                      "--frames, --list-params and --about need none\n";
         return kBadInput;
     }
+    if (!output.empty() && only_info)
+        std::cerr << "warning: " << (list_params ? "--list-params" : "--about")
+                  << " prints text and renders nothing: " << output << " is not written\n";
     std::string error;
     if (!output.empty() && !only_info && !ombrix_render::CheckOutputPath(output, &error)) {
         std::cerr << "error: " << error << "\n";
@@ -272,18 +291,9 @@ static int Run(int argc, char** argv)
     const Depth depth = depth_bits == 8 ? Depth::k8 : depth_bits == 16 ? Depth::k16 : Depth::k32;
     Host host(HostConfig{threads});
     const std::string plugin_path = FindPlugin(plugin);
+    if (plugin_path.empty()) return NoSuchPlugin(plugin);
     if (!host.Load(plugin_path, &error)) {
-        std::cerr << "error: " << error;
-        std::error_code ec;
-        if (!fs::exists(plugin_path, ec)) {
-            const std::set<std::string> found = PluginNames();
-            const std::vector<std::string> near = ombrix_render::ClosestNames(
-                std::vector<std::string>(found.begin(), found.end()), plugin, 3);
-            for (size_t i = 0; i < near.size(); ++i)
-                std::cerr << (i == 0 ? "; closest plug-in names: " : ", ") << near[i];
-            if (near.empty()) std::cerr << "; no plug-ins found beside this command or in ../plugins";
-        }
-        std::cerr << "\n";
+        std::cerr << "error: " << error << "\n";
         return kBadInput;
     }
 
@@ -333,6 +343,7 @@ static int Run(int argc, char** argv)
     // The project's values first; the command line's --set and --key go over them.
     if (!project.empty()) {
         std::string text;
+        const std::string project_name = project == "-" ? "standard input" : project;
         if (!ombrix_render::ReadProjectText(project, &text, &error)) {
             std::cerr << "error: " << error << "\n";
             return kBadInput;
@@ -340,15 +351,15 @@ static int Run(int argc, char** argv)
         if (project == "-") {
             // Read once from standard input: loaded from a private copy,
             // with relative preset paths resolving in the current folder.
-            char temp[] = "/tmp/ombrix-project-XXXXXX";
-            const int fd = ::mkstemp(temp);
+            std::string temp = (fs::temp_directory_path() / "ombrix-project-XXXXXX").string();
+            const int fd = ombrix_render::CreateTemporaryFile(&temp);
             bool loaded = false;
             if (fd >= 0) {
                 const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
                 ::close(fd);
                 loaded = written && host.LoadProject(temp, &error);
                 if (!written) error = "cannot copy the project to a temporary file";
-                ::unlink(temp);
+                ombrix_render::RemoveTemporaryFile(temp);
             } else {
                 error = std::string("cannot make a temporary file: ") + std::strerror(errno);
             }
@@ -360,6 +371,11 @@ static int Run(int argc, char** argv)
             host.SetProjectPath(project);
         } else if (!host.LoadProject(project, &error)) {
             std::cerr << "error: " << error << "\n";
+            return kBadInput;
+        }
+        if (host.effect_count() > 1) {
+            std::cerr << "error: " << project_name << ": holds " << host.effect_count()
+                      << " effect blocks; a render takes the values of one\n";
             return kBadInput;
         }
     }
@@ -397,6 +413,7 @@ static int Run(int argc, char** argv)
         return false;
     };
     std::vector<std::pair<std::string, bool>> all_sets;   // text, is a --layer
+    std::set<int> set_by_command;
     for (const std::string& s : sets) all_sets.push_back({s, false});
     for (const std::string& s : layers) all_sets.push_back({s, true});
     for (const auto& [s, is_layer] : all_sets) {
@@ -414,6 +431,7 @@ static int Run(int argc, char** argv)
         }
         if (!parse(index, text, &value)) return kBadInput;
         fx.SetValue(index, value);
+        set_by_command.insert(index);
     }
     for (const std::string& k : keys) {
         std::string name, rest, when, text;
@@ -438,13 +456,20 @@ static int Run(int argc, char** argv)
                       << (type == PF_Param_LAYER ? "--layer" : "--set") << "\n";
             return kBadInput;
         }
+        if (set_by_command.count(index)) {
+            std::cerr << "error: --key \"" << k << "\" and --set both give \"" << name
+                      << "\" a value; a parameter with keyframes takes its values from them: give one or "
+                         "the other\n";
+            return kBadInput;
+        }
         if (!parse(index, text, &value)) return kBadInput;
         fx.SetKeyframe(index, seconds, value);
     }
 
     // A preset file the plug-in cannot use draws nothing and is no error
     // to it; say so here, before the render.
-    ombrix_render::WarnAboutPresetFiles(host, fx, time, std::cerr);
+    const std::set<int> unused = ombrix_render::WarnAboutPopupSources(host, fx, time, std::cerr);
+    ombrix_render::WarnAboutPresetFiles(host, fx, time, unused, std::cerr);
 
     // As the host does after values change: the plug-in updates its
     // interface and says whether it reads other times.
@@ -485,6 +510,7 @@ int main(int argc, char** argv)
 {
     // An image too large for memory, or a read the library reports by
     // throwing, ends with a message rather than an abort.
+    ombrix_render::RemoveTemporaryFilesOnInterrupt();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

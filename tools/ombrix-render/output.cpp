@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "hostemu/png_io.h"
+#include "interrupts.h"
 
 namespace ombrix_render {
 
@@ -69,18 +71,85 @@ std::string TemporaryName(const std::string& path)
     return (fs::path(folder) / ("." + name + ".XXXXXX")).string();
 }
 
+// The file a name leads to: the name itself, or where its symbolic links
+// end, which is written through as cp does (the link stays a link). A link
+// that leads nowhere is refused, as cp refuses it.
+bool FinalFile(const std::string& path, std::string* file, std::string* error)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        *file = path;
+        return true;
+    }
+    std::error_code ec;
+    const fs::path target = fs::canonical(path, ec);
+    if (ec) {
+        *error = "output " + path + ": a symbolic link that leads to no file (" + ec.message() +
+                 "); not writing through it";
+        return false;
+    }
+    *file = target.string();
+    return true;
+}
+
+// cp's rule: an existing file is replaced only where it could be opened for
+// writing. The system lets root write any file, so for root a file without
+// any write permission is left alone too.
+bool CheckReplaceable(const std::string& shown, const std::string& file, std::string* error)
+{
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0) return true;   // a new file
+    const bool writable = ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    const int reason = errno;
+    if (writable && (::geteuid() != 0 || (st.st_mode & 0222) != 0)) return true;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    *error = "output " + shown + ": ";
+    if (!writable && reason != EACCES) *error += std::string("cannot write it (") + std::strerror(reason) + ")";
+    else *error += std::string("the file is read-only (mode ") + mode + ")";
+    *error += "; it is left as it is (make it writable, e.g. chmod u+w, or choose another name)";
+    return false;
+}
+
+// The new file takes the permissions (and, where the system allows, the
+// owner) of the file it replaces, as a file written in place keeps them; a
+// new name gets what open() would give it under the umask.
+void TakeModeOf(int fd, const std::string& file)
+{
+    struct stat st{};
+    if (::stat(file.c_str(), &st) == 0) {
+        ::fchmod(fd, st.st_mode & 0777);
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, uid_t(-1), st.st_gid);
+        ::fchmod(fd, st.st_mode & 0777);   // a change of owner may clear bits
+        return;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+}
+
 }  // namespace
 
-bool CheckOutputPath(const std::string& path, std::string* error)
+bool CheckOutputPath(const std::string& given, std::string* error)
 {
-    if (path == "-" || IsSpecialFile(path)) return true;
+    if (given == "-" || given == "/dev/stdout") {
+        if (::isatty(STDOUT_FILENO)) {
+            *error = "output " + given + ": standard output is a terminal, which cannot show a PNG; "
+                     "redirect it (> out.png, | another-program) or give -o NAME.png";
+            return false;
+        }
+        return true;
+    }
+    if (IsSpecialFile(given)) return true;
+    std::string path;
+    if (!FinalFile(given, &path, error)) return false;
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         *error = "output " + path + ": is a folder; expected a file name ending in .png";
         return false;
     }
-    if (!EndsInPng(path)) {
-        *error = "output " + path + ": the name must end in .png (the output is a PNG picture)";
+    if (!EndsInPng(given)) {
+        *error = "output " + given + ": the name must end in .png (the output is a PNG picture)";
         return false;
     }
     const std::string folder = FolderOf(path);
@@ -107,30 +176,29 @@ bool CheckOutputPath(const std::string& path, std::string* error)
                  std::to_string(size_t(path_max) - kTemporaryExtra - 1) + " bytes)";
         return false;
     }
-    return true;
+    return CheckReplaceable(given, path, error);
 }
 
-bool WriteOutput(const std::string& path, const hostemu::Image& image, std::string* error)
+bool WriteOutput(const std::string& given, const hostemu::Image& image, std::string* error)
 {
-    if (path == "-") return hostemu::WritePngStream(stdout, "standard output", image, error);
-    if (IsSpecialFile(path)) return hostemu::WritePng(path, image, error);
+    if (given == "-") return hostemu::WritePngStream(stdout, "standard output", image, error);
+    if (IsSpecialFile(given)) return hostemu::WritePng(given, image, error);
+    // Checked again: the file may have changed during the render.
+    std::string path;
+    if (!FinalFile(given, &path, error) || !CheckReplaceable(given, path, error)) return false;
 
     std::string temp = TemporaryName(path);
-    const int fd = ::mkstemp(temp.data());
+    const int fd = CreateTemporaryFile(&temp);
     if (fd < 0) {
         *error = path + ": cannot write (" + std::strerror(errno) + ")";
         return false;
     }
-    // As a file made by open() would be: readable by others unless the
-    // umask says otherwise.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    TakeModeOf(fd, path);
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         *error = path + ": cannot write (" + std::strerror(errno) + ")";
         ::close(fd);
-        ::unlink(temp.c_str());
+        RemoveTemporaryFile(temp);
         return false;
     }
     bool ok = hostemu::WritePngStream(file, path, image, error);
@@ -142,11 +210,11 @@ bool WriteOutput(const std::string& path, const hostemu::Image& image, std::stri
         *error = path + ": cannot write: " + std::strerror(errno);
         ok = false;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && !RenameTemporaryFile(temp, path)) {
         *error = path + ": cannot write (" + std::strerror(errno) + ")";
         ok = false;
     }
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) RemoveTemporaryFile(temp);
     return ok;
 }
 

@@ -62,10 +62,10 @@ std::string Plural(size_t n, const std::string& word) { return std::to_string(n)
 }  // namespace
 
 void WarnAboutPresetFiles(const hostemu::Host& host, const hostemu::Effect& effect, double time,
-                          std::ostream& out)
+                          const std::set<int>& unused, std::ostream& out)
 {
     for (const hostemu::ParamInfo& p : host.params()) {
-        if (p.def.param_type != PF_Param_ARBITRARY_DATA) continue;
+        if (p.def.param_type != PF_Param_ARBITRARY_DATA || unused.count(p.index)) continue;
         const std::string text = effect.ValueAt(p.index, time).text;
         if (text.empty()) continue;
         const std::string shown = PathOnDisk(text, host.project_path());

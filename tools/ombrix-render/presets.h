@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 
 #include "hostemu/host.h"
 
@@ -13,8 +14,9 @@ namespace ombrix_render {
 // One warning line per file-path parameter whose file at TIME is missing,
 // not a regular file, unreadable, holds nothing the plug-in reads (for
 // gradient and pattern files, read with the plug-ins' own readers), or holds
-// fewer entries than the parameter's index asks for.
+// fewer entries than the parameter's index asks for. Parameters in UNUSED
+// (files the plug-in will not read) are passed over.
 void WarnAboutPresetFiles(const hostemu::Host& host, const hostemu::Effect& effect, double time,
-                          std::ostream& out);
+                          const std::set<int>& unused, std::ostream& out);
 
 }  // namespace ombrix_render

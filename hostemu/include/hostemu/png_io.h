@@ -25,6 +25,11 @@ bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* er
 // The same from bytes in memory; NAME only labels messages.
 bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,
                   std::string* error);
+// The same from a stream that may not end (standard input), read as the
+// decoder asks for each chunk: a stream that is not a PNG is refused at its
+// first bad chunk, and one longer than MOST bytes when it passes them.
+bool ReadPngStream(std::FILE* file, uint64_t most, const std::string& name, Depth depth, Image* image,
+                   std::string* error);
 // Writes 8-bit channels for 8-bit images and 16-bit channels otherwise
 // (float clamped to 0..1); any size up to kMaxPngSide a side, so whatever
 // was read can be written. False with the reason (as the system gives it)

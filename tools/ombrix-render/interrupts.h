@@ -1,0 +1,30 @@
+// Interrupts (SIGINT, SIGTERM, SIGHUP: Ctrl-C, kill, timeout, a closed
+// terminal) end the command as they end any program, after the temporary
+// files it has made are removed: a render stopped at any moment leaves no
+// hidden partial picture beside its output.
+//
+// The three signals are blocked in every thread and taken by one thread
+// that waits for them, so removing the files is ordinary code that shares
+// a lock with the code making and renaming them: no file is ever made and
+// not yet listed, or renamed and still listed, when an interrupt is acted
+// on. A signal the command was started with ignored (nohup) stays ignored.
+#pragma once
+
+#include <string>
+
+namespace ombrix_render {
+
+// Called first in main, before any other thread starts.
+void RemoveTemporaryFilesOnInterrupt();
+
+// mkstemp(NAME) with the file listed for removal on an interrupt; -1 with
+// errno set when it cannot be made.
+int CreateTemporaryFile(std::string* name);
+
+// Renames a listed file over TO, or removes it; either way it is no
+// longer listed. False with errno set when the rename fails (the file is
+// then still there and listed).
+bool RenameTemporaryFile(const std::string& name, const std::string& to);
+void RemoveTemporaryFile(const std::string& name);
+
+}  // namespace ombrix_render
