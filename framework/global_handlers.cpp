@@ -83,11 +83,13 @@ PF_Err GlobalSetup(const PluginVersion& version, uint32_t out_flags, uint32_t ou
     return err;
 }
 
+// The set-downs give their handle back through the utility callbacks,
+// which need no suite: a suite the host refuses then cannot leave the
+// handle behind.
 PF_Err GlobalSetdown(PF_InData* in_data)
 {
     if (in_data->global_data == nullptr) return PF_Err_NONE;
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
-    suites.HandleSuite1()->host_dispose_handle(in_data->global_data);
+    in_data->utils->host_dispose_handle(in_data->global_data);
     return PF_Err_NONE;
 }
 
@@ -115,8 +117,7 @@ PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data)
 PF_Err SequenceSetdown(PF_InData* in_data, PF_OutData* out_data)
 {
     if (in_data->sequence_data == nullptr) return PF_Err_NONE;
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
-    suites.HandleSuite1()->host_dispose_handle(in_data->sequence_data);
+    in_data->utils->host_dispose_handle(in_data->sequence_data);
     out_data->sequence_data = nullptr;
     return PF_Err_NONE;
 }

@@ -29,7 +29,8 @@ RenderContext::~RenderContext()
     try {
         effect.Close();
     } catch (long) {
-        // Without the suite there is nothing to give the reference back to.
+        // Not reached: the suite that disposes the reference is taken
+        // before the reference is.
     }
 }
 
@@ -44,6 +45,10 @@ PF_Err RenderContext::Run()
         if (err == PF_Err_NONE) thread_count = uint32_t(std::max<A_long>(threads, 1));
     }
     if (err == PF_Err_NONE) err = RenderSmart();
+    // A reference the host will not take back is the render's result when
+    // it has none of its own.
+    const PF_Err close_err = effect.Close();
+    if (err == PF_Err_NONE) err = close_err;
     return err;
 }
 

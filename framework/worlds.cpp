@@ -52,12 +52,16 @@ PF_Err ScopedWorld::Create(uint32_t new_depth, int32_t width, int32_t height, bo
         return suites->WorldSuite1()->new_world(in_data->effect_ref, width, height,
                                                 clear | PF_NewWorldFlag_DEEP_PIXELS, world);
     case kDepthFloat: {
-        OneShotSuite suite(in_data, out_data, kPFWorldSuite, kPFWorldSuiteVersion2);
-        if (suite.get() == nullptr) return PF_Err_NONE;
-        const PF_Err err = suite.as<PF_WorldSuite2>()->PF_NewWorld(
+        // The suite that disposes the world is held for the world's life:
+        // taken once here, a world made through it can always be given back.
+        auto suite = std::make_unique<OneShotSuite>(in_data, out_data, kPFWorldSuite,
+                                                    kPFWorldSuiteVersion2);
+        if (suite->get() == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+        const PF_Err err = suite->as<PF_WorldSuite2>()->PF_NewWorld(
             in_data->effect_ref, width, height, clear_pixels, PF_PixelFormat_ARGB128, world);
-        suite.Release();
-        return err;
+        if (err != PF_Err_NONE) return err;
+        float_suite_ = std::move(suite);
+        return PF_Err_NONE;
     }
     default:
         return PF_Err_NONE;
@@ -73,14 +77,11 @@ ScopedWorld::~ScopedWorld()
             } catch (long) {
                 // Reached only without the suite; nothing can be given back then.
             }
-        } else if (depth == kDepthFloat) {
-            OneShotSuite suite(in_data, out_data, kPFWorldSuite, kPFWorldSuiteVersion2);
-            if (suite.get() != nullptr) {
-                suite.as<PF_WorldSuite2>()->PF_DisposeWorld(in_data->effect_ref, world);
-                suite.Release();
-            }
+        } else if (depth == kDepthFloat && float_suite_ != nullptr) {
+            float_suite_->as<PF_WorldSuite2>()->PF_DisposeWorld(in_data->effect_ref, world);
         }
     }
+    float_suite_.reset();
     world = nullptr;
 }
 

@@ -82,7 +82,8 @@ PF_Err GradientOverlayUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data,
     PF_Err err = effect.Open();
     if (err == PF_Err_NONE) err = ApplyMode(id, in_data, suites, effect.Get(), params, mode);
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
-    effect.Close();
+    const PF_Err close_err = effect.Close();
+    if (err == PF_Err_NONE) err = close_err;
     return err;
 }
 

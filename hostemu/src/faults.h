@@ -47,6 +47,11 @@ const char* FnName(Fn fn);
 bool FnByName(const std::string& name, Fn* fn);
 bool IsHot(Fn fn);   // called per pixel: counted only on request
 
+// The host functions that fail together as one kind of call (see
+// hostemu::FaultKind); empty for the abort kind, which the abort callback
+// answers itself.
+std::vector<Fn> KindFunctions(int kind);
+
 class FaultTable {
 public:
     FaultTable() { for (auto& c : calls_) c.store(0); }
@@ -61,6 +66,9 @@ public:
     }
 
     void Arm(Fn fn, int64_t nth, PF_Err err);
+    // The nth call from now of any of fns, counted together, fails once.
+    void ArmGroup(const std::vector<Fn>& fns, int64_t nth, PF_Err err);
+    bool Pending();   // an armed failure has not been reached yet
     void Clear();
     int64_t Count(Fn fn) const { return calls_[int(fn)].load(); }
     void SetCountHot(bool on) { user_count_hot_ = on; UpdateHot(); }
@@ -71,8 +79,14 @@ private:
         int64_t at;
         PF_Err err;
     };
+    struct Group {
+        std::vector<Fn> fns;
+        int64_t remaining;   // calls until the failing one, that one included
+        PF_Err err;
+    };
     PF_Err Check(Fn fn, int64_t n);
     void UpdateHot();
+    void UpdateArmed() { armed_ = !entries_.empty() || !groups_.empty(); }
 
     std::array<std::atomic<int64_t>, kFnCount> calls_;
     std::atomic<bool> armed_{false};
@@ -80,6 +94,7 @@ private:
     bool user_count_hot_ = false;
     std::mutex mutex_;
     std::vector<Entry> entries_;
+    std::vector<Group> groups_;
 };
 
 }  // namespace hostemu::detail

@@ -9,6 +9,7 @@
 
 #include "host_sdk.h"
 #include "framework/pixel.h"
+#include "framework/suite_report.h"
 
 namespace Ombrix {
 
@@ -64,7 +65,8 @@ public:
     ~ScopedWorld() override;
 
     // Makes the world once; a second call does nothing. At depth 2 a missing
-    // "PF World Suite" 2 is reported and leaves a world without pixels.
+    // "PF World Suite" 2 is reported, leaves a world without pixels and is
+    // answered 516.
     PF_Err Create(uint32_t depth, int32_t width, int32_t height, bool clear_pixels = true);
 
     PF_InData* in_data;
@@ -75,6 +77,8 @@ public:
 
 private:
     std::unique_ptr<PF_EffectWorld> record_;
+    // Depth 2: the suite the world was made and is disposed through.
+    std::unique_ptr<OneShotSuite> float_suite_;
 };
 
 PF_Err CheckoutLayerPixels(PF_InData* in_data, PF_SmartRenderExtra* extra, SharedWorld& out);

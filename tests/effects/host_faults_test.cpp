@@ -1,0 +1,313 @@
+// Every plug-in driven through whole runs (setup, an arbitrary-data round
+// trip, an interface update, the file-path row's events, a render, set-down)
+// while the effect host fails one call: the Nth call of one kind, for every N
+// a clean run reaches, at 8, 16 and 32 bits. The command that met the failure
+// answers the kind's code, never success; nothing is left behind; and the run
+// taken up again from that command renders the clean run's picture byte for
+// byte, so that no value was lost or changed on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gradients/grd_builder.h"
+#include "gradients/temp_dir.h"
+#include "hostemu/host.h"
+#include "pat_writer.h"
+
+namespace Ombrix {
+namespace {
+
+using hostemu::Depth;
+using hostemu::FaultKind;
+using hostemu::Host;
+using hostemu::Image;
+using hostemu::Value;
+
+// Small pictures: every call site is reached at any size, and thousands of
+// runs must stay quick.
+Image Picture(int width, int height, int seed)
+{
+    Image img(width, height, Depth::k8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int d = std::max(std::abs(2 * x - width + 1), std::abs(2 * y - height + 1));
+            const uint8_t a = d < width / 2 ? 255 : d < width - 4 ? 120 : 0;
+            img.at<PF_Pixel8>(x, y) = PF_Pixel8{a, uint8_t(11 * x + seed), uint8_t(200 - 9 * y),
+                                                uint8_t(40 * seed)};
+        }
+    return img;
+}
+
+enum class Preset { kNone, kGrd, kPat };
+
+// One setting: parameters by name (a popup by its item number), layer
+// parameters given pictures, and the preset file the file-path parameter
+// names.
+struct PluginCase {
+    const char* name;
+    const char* path;
+    Preset preset;
+    std::vector<std::pair<const char*, double>> numbers;
+    std::vector<const char*> layers;
+};
+
+void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
+
+const PluginCase kPlugins[] = {
+    {"OmbrixStroke", OMBRIX_STROKE_PLUGIN, Preset::kGrd,
+     {{"Color Type", 4}, {"Size", 2}},
+     {"Texture", "Alt Source"}},
+    {"OmbrixDropShadow", OMBRIX_DROPSHADOW_PLUGIN, Preset::kNone,
+     {{"Softness", 2}, {"Distance", 2}},
+     {"Texture", "Alt Source"}},
+    {"OmbrixGradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN, Preset::kGrd,
+     {{"Mode", 5}},
+     {}},
+    {"OmbrixPatternOverlay", OMBRIX_PATTERNOVERLAY_PLUGIN, Preset::kPat,
+     {{"Pattern", 2}},
+     {"Mask ", "Alt Source"}},
+};
+
+constexpr FaultKind kKinds[] = {FaultKind::kNewHandle, FaultKind::kLock,    FaultKind::kWorld,
+                                FaultKind::kCheckout,  FaultKind::kIterate, FaultKind::kAbort,
+                                FaultKind::kSuite};
+
+// What a command answers when a call of the kind fails under it: the host's
+// own code passed through, or the plug-in's for a call that gives no code
+// (a handle or data that does not come, a suite the host does not have).
+const std::map<FaultKind, std::set<PF_Err>> kCodes = {
+    {FaultKind::kNewHandle, {PF_Err_OUT_OF_MEMORY, PF_Err_INTERNAL_STRUCT_DAMAGED}},
+    {FaultKind::kLock,
+     {PF_Err_OUT_OF_MEMORY, PF_Err_INTERNAL_STRUCT_DAMAGED, PF_Err_BAD_CALLBACK_PARAM}},
+    {FaultKind::kWorld, {PF_Err_OUT_OF_MEMORY}},
+    {FaultKind::kCheckout, {PF_Err_INVALID_INDEX}},
+    {FaultKind::kIterate, {PF_Err_OUT_OF_MEMORY}},
+    {FaultKind::kAbort, {PF_Interrupt_CANCEL}},
+    {FaultKind::kSuite, {PF_Err_BAD_CALLBACK_PARAM}},
+};
+
+// A parameter by name, skipping group starts of the same name.
+int Find(const Host& host, const std::string& name)
+{
+    for (const hostemu::ParamInfo& p : host.params())
+        if (p.index > 0 && p.name == name && p.def.param_type != PF_Param_GROUP_START)
+            return p.index;
+    return -1;
+}
+
+class HostFaults : public ::testing::TestWithParam<std::tuple<PluginCase, Depth>> {
+protected:
+    void SetUp() override
+    {
+        const PluginCase& plugin = std::get<0>(GetParam());
+        if (plugin.preset == Preset::kGrd) {
+            preset_ = dir_.Text() + "/ramp.grd";
+            test::TempDir::WriteFile(
+                preset_, test::GrdBuilder().FileStart(1).SimpleGradient("Ramp").Bytes());
+        } else if (plugin.preset == Preset::kPat) {
+            preset_ = dir_.Text() + "/tiles.pat";
+            const PatWriter::Bytes bytes =
+                PatWriter::PatFileBytes({PatWriter::TestPattern(PatWriter::kRgb, 5, 4, 8, true, true, 3)});
+            test::TempDir::WriteFile(preset_, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+
+    // The run's steps in order; each answers its command's code.
+    struct Step {
+        const char* what;
+        std::function<PF_Err()> run;
+    };
+
+    std::vector<Step> Steps(Image* picture)
+    {
+        const PluginCase& plugin = std::get<0>(GetParam());
+        const Depth depth = std::get<1>(GetParam());
+        Host& host = *host_;
+        std::vector<Step> steps = {
+            {"global setup", [&host] { return host.GlobalSetup(); }},
+            {"parameter setup", [&host] { return host.ParamsSetup(); }},
+            // A new instance's values are made by the plug-in; one it cannot
+            // make shows as the host's problem, read back here.
+            {"new instance",
+             [&host] {
+                 if (host.effect_count() == 0) host.NewEffect();
+                 return InstanceError(host);
+             }},
+            {"sequence setup", [&host] { return host.effect().SequenceSetup(); }},
+            {"values",
+             [this, &host, &plugin] {
+                 hostemu::Effect& fx = host.effect();
+                 fx.SetInputLayer(Picture(20, 16, 1));
+                 for (const auto& [name, v] : plugin.numbers) fx.SetValue(Find(host, name), Value::Number(v));
+                 int seed = 2;
+                 for (const char* name : plugin.layers)
+                     fx.SetValue(Find(host, name), Value::Layer(Picture(7, 5, seed++)));
+                 host.SetProjectPath(dir_.Text() + "/project.aep");
+                 return file_param(host) > 0 ? fx.SetText(file_param(host), preset_) : PF_Err_NONE;
+             }},
+        };
+        if (plugin.preset != Preset::kNone) {
+            steps.push_back({"round trip", [&host, this] { return host.effect().RoundTrip(file_param(host)); }});
+        }
+        steps.push_back({"interface update", [&host] { return host.effect().UpdateParamsUI(); }});
+        if (plugin.preset != Preset::kNone) {
+            steps.push_back({"draw event", [&host, this] {
+                                 hostemu::UiEvent draw;
+                                 draw.param = file_param(host);
+                                 return host.effect().SendEvent(draw);
+                             }});
+            steps.push_back({"click event", [&host, this] {
+                                 // The dialog answers the path the value holds.
+                                 host.SetScriptResult("1" + preset_ + std::string(1, '\0'));
+                                 hostemu::UiEvent click;
+                                 click.type = PF_Event_DO_CLICK;
+                                 click.param = file_param(host);
+                                 return host.effect().SendEvent(click);
+                             }});
+        }
+        steps.push_back({"render", [&host, picture, depth] {
+                             return host.effect().Render({.depth = depth}, picture);
+                         }});
+        steps.push_back({"sequence set-down", [&host] { return host.effect().SequenceSetdown(); }});
+        steps.push_back({"global set-down", [&host] { return host.GlobalSetdown(); }});
+        return steps;
+    }
+
+    int file_param(const Host& host) const
+    {
+        return std::get<0>(GetParam()).preset == Preset::kNone
+                   ? -1
+                   : Find(host, std::get<0>(GetParam()).preset == Preset::kGrd ? "Grd File(.grd)"
+                                                                               : "Pat File(.pat)");
+    }
+
+    // The error of a value the plug-in could not make for a new instance,
+    // taken out of the host's problems.
+    static PF_Err InstanceError(Host& host)
+    {
+        std::vector<std::string> kept;
+        PF_Err err = PF_Err_NONE;
+        for (const std::string& p : host.problems()) {
+            const auto at = p.find("no value for a new instance (error ");
+            if (at == std::string::npos) {
+                kept.push_back(p);
+                continue;
+            }
+            if (err == PF_Err_NONE) err = PF_Err(std::stol(p.substr(at + 35)));
+        }
+        if (err != PF_Err_NONE) {
+            host.ClearProblems();
+            for (const std::string& p : kept) ADD_FAILURE() << p;
+        }
+        return err;
+    }
+
+    void NewHost()
+    {
+        host_.reset();
+        host_.emplace(hostemu::HostConfig{.threads = 1});
+        std::string error;
+        ASSERT_TRUE(host_->Load(std::get<0>(GetParam()).path, &error)) << error;
+    }
+
+    // A run without failures: its picture, and how many calls of each kind
+    // it makes.
+    void CleanRun(Image* picture, std::map<FaultKind, int64_t>* counts)
+    {
+        NewHost();
+        std::vector<Step> steps = Steps(picture);
+        std::map<FaultKind, int64_t> before;
+        for (FaultKind k : kKinds) before[k] = host_->KindCount(k);
+        for (const Step& s : steps) ASSERT_EQ(s.run(), PF_Err_NONE) << s.what;
+        for (FaultKind k : kKinds) (*counts)[k] = host_->KindCount(k) - before[k];
+        EXPECT_EQ(host_->ProblemText(), "");
+        EXPECT_FALSE(picture->empty());
+    }
+
+    // One run failing the nth call of kind. Returns the step that met it
+    // (empty when the run never reached it) and its code.
+    std::pair<std::string, PF_Err> FailedRun(FaultKind kind, int64_t nth, const Image& clean)
+    {
+        NewHost();
+        Image picture;
+        std::vector<Step> steps = Steps(&picture);
+        host_->FailNth(kind, int(nth));
+        std::pair<std::string, PF_Err> met{"", PF_Err_NONE};
+        size_t i = 0;
+        for (; i < steps.size(); ++i) {
+            const PF_Err err = steps[i].run();
+            if (!host_->FaultPending()) {
+                met = {steps[i].what, err};
+                break;
+            }
+            EXPECT_EQ(err, PF_Err_NONE) << steps[i].what << " without a failure";
+        }
+        host_->ClearFaults();
+        if (i < steps.size()) {
+            EXPECT_NE(met.second, PF_Err_NONE) << met.first << " answered success";
+            EXPECT_EQ(kCodes.at(kind).count(met.second), 1u) << met.first << " answered " << met.second;
+            for (const std::string& leak : host_->Leaks()) ADD_FAILURE() << met.first << ": " << leak;
+            // Taken up again at the command that failed: every command
+            // succeeds and the picture is the clean run's.
+            for (; i < steps.size(); ++i)
+                EXPECT_EQ(steps[i].run(), PF_Err_NONE) << steps[i].what << " after the failure";
+        }
+        EXPECT_TRUE(picture == clean) << "the render after a failure in " << met.first;
+        EXPECT_EQ(host_->ProblemText(), "") << "after a failure in " << met.first;
+        for (const std::string& leak : host_->Leaks()) ADD_FAILURE() << "at the end: " << leak;
+        return met;
+    }
+
+    test::TempDir dir_;
+    std::string preset_;
+    std::optional<Host> host_;
+};
+
+TEST_P(HostFaults, EveryCallOfEveryKindFailsCleanly)
+{
+    Image clean;
+    std::map<FaultKind, int64_t> counts;
+    CleanRun(&clean, &counts);
+    if (HasFailure()) return;
+    for (FaultKind kind : kKinds) {
+        // Which command met each failure and what it answered, for the
+        // record.
+        std::map<std::string, std::set<PF_Err>> seen;
+        for (int64_t nth = 1; nth <= counts[kind]; ++nth) {
+            SCOPED_TRACE(std::string(FaultKindName(kind)) + " call " + std::to_string(nth));
+            const auto [step, code] = FailedRun(kind, nth, clean);
+            if (!step.empty()) seen[step].insert(code);
+            if (HasFailure()) return;   // the first failing case tells enough
+        }
+        std::string record = std::string(FaultKindName(kind)) + " (" +
+                             std::to_string(counts[kind]) + " calls):";
+        for (const auto& [step, codes] : seen) {
+            record += " " + step + " ->";
+            for (PF_Err c : codes) record += " " + std::to_string(c);
+            record += ";";
+        }
+        std::printf("%s\n", record.c_str());
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<PluginCase, Depth>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" +
+           std::to_string(int(std::get<1>(info.param)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, HostFaults,
+                         ::testing::Combine(::testing::ValuesIn(kPlugins),
+                                            ::testing::Values(Depth::k8, Depth::k16, Depth::k32)),
+                         CaseName);
+
+}  // namespace
+}  // namespace Ombrix
