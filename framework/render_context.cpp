@@ -36,6 +36,8 @@ RenderContext::~RenderContext()
 
 PF_Err RenderContext::Run()
 {
+    // What the render's holders fail to give back when they go.
+    const ReleaseErrors release_errors;
     PF_Err err = suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
     if (err == PF_Err_NONE) err = suites.LayerSuite7()->AEGP_GetLayerParentComp(layer, &comp);
     if (err == PF_Err_NONE) err = effect.Open();
@@ -49,6 +51,7 @@ PF_Err RenderContext::Run()
     // it has none of its own.
     const PF_Err close_err = effect.Close();
     if (err == PF_Err_NONE) err = close_err;
+    if (err == PF_Err_NONE) err = release_errors.first();
     return err;
 }
 

@@ -8,6 +8,22 @@
 namespace Ombrix {
 
 // ---------------------------------------------------------------------------
+// Errors of giving back.
+
+namespace {
+thread_local ReleaseErrors* t_release_errors = nullptr;
+}  // namespace
+
+ReleaseErrors::ReleaseErrors() : outer_(t_release_errors) { t_release_errors = this; }
+ReleaseErrors::~ReleaseErrors() { t_release_errors = outer_; }
+
+void ReleaseErrors::Note(PF_Err err)
+{
+    ReleaseErrors* errors = t_release_errors;
+    if (errors != nullptr && errors->first_ == PF_Err_NONE) errors->first_ = err;
+}
+
+// ---------------------------------------------------------------------------
 // Holders.
 
 ScopedParamCheckout::ScopedParamCheckout(PF_InData* in_data, AEGP_SuiteHandler* suites)
@@ -18,7 +34,7 @@ ScopedParamCheckout::ScopedParamCheckout(PF_InData* in_data, AEGP_SuiteHandler* 
 ScopedParamCheckout::~ScopedParamCheckout()
 {
     // Every check-out the host granted is checked in, with pixels or not.
-    if (checked_out_) in_data->inter.checkin_param(in_data->effect_ref, &param);
+    if (checked_out_) ReleaseErrors::Note(in_data->inter.checkin_param(in_data->effect_ref, &param));
     world = nullptr;
 }
 
@@ -73,12 +89,14 @@ ScopedWorld::~ScopedWorld()
     if (world->data != nullptr) {
         if (depth == kDepth8 || depth == kDepth16) {
             try {
-                suites->WorldSuite1()->dispose_world(in_data->effect_ref, world);
+                ReleaseErrors::Note(suites->WorldSuite1()->dispose_world(in_data->effect_ref, world));
             } catch (long) {
-                // Reached only without the suite; nothing can be given back then.
+                // Not reached: the world was made through the suite cache's
+                // suite, which it keeps.
             }
         } else if (depth == kDepthFloat && float_suite_ != nullptr) {
-            float_suite_->as<PF_WorldSuite2>()->PF_DisposeWorld(in_data->effect_ref, world);
+            ReleaseErrors::Note(
+                float_suite_->as<PF_WorldSuite2>()->PF_DisposeWorld(in_data->effect_ref, world));
         }
     }
     float_suite_.reset();

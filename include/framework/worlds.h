@@ -13,6 +13,26 @@
 
 namespace Ombrix {
 
+// Holders give back what they hold in their destructors, which cannot
+// answer. A host error met there is kept by the innermost collector alive
+// on the thread (the render's), whose command answers it when it has no
+// error of its own; without a collector it is dropped. Holders live and go
+// on the render thread only.
+class ReleaseErrors {
+public:
+    ReleaseErrors();
+    ~ReleaseErrors();
+    ReleaseErrors(const ReleaseErrors&) = delete;
+    ReleaseErrors& operator=(const ReleaseErrors&) = delete;
+
+    PF_Err first() const { return first_; }
+    static void Note(PF_Err err);
+
+private:
+    ReleaseErrors* outer_;
+    PF_Err first_ = PF_Err_NONE;
+};
+
 // Holds a world the host lends for the render; gives nothing back.
 class WorldHolder {
 public:

@@ -298,6 +298,46 @@ TEST_P(HostFaults, EveryCallOfEveryKindFailsCleanly)
     }
 }
 
+// A host that will not take back what the plug-in gives back (a world, a
+// checked-out layer, an effect reference): the command answers the host's
+// error instead of success, though the giving back happens where nothing
+// can answer (a holder's destructor, after the render body returned), and
+// the plug-in holds on to nothing else.
+TEST(HostFaultsOnGivingBack, TheCommandAnswersTheHostsError)
+{
+    struct Case {
+        const char* call;
+        Depth depth;
+        bool render;   // else the interface update
+    };
+    const Case cases[] = {
+        {"dispose_world", Depth::k8, true},       {"PF_DisposeWorld", Depth::k32, true},
+        {"checkin_param", Depth::k16, true},      {"AEGP_DisposeEffect", Depth::k8, true},
+        {"AEGP_DisposeEffect", Depth::k8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Host host(hostemu::HostConfig{.threads = 1});
+        std::string error;
+        ASSERT_TRUE(host.Load(OMBRIX_DROPSHADOW_PLUGIN, &error)) << error;
+        ASSERT_EQ(host.Start(), PF_Err_NONE);
+        hostemu::Effect& fx = host.effect();
+        fx.SetInputLayer(Picture(20, 16, 1));
+        fx.SetValue(Find(host, "Softness"), Value::Number(2));   // a world of its own
+        fx.SetValue(Find(host, "Texture"), Value::Layer(Picture(7, 5, 2)));
+        Image out;
+        ASSERT_EQ(fx.Render({.depth = c.depth}, &out), PF_Err_NONE);
+        const int64_t before = host.CallCount(c.call);
+        ASSERT_TRUE(host.FailCall(c.call, 1, PF_Err_INVALID_CALLBACK));
+        EXPECT_EQ(c.render ? fx.Render({.depth = c.depth}, &out) : fx.UpdateParamsUI(),
+                  PF_Err_INVALID_CALLBACK);
+        EXPECT_GT(host.CallCount(c.call), before);
+        // The one thing the host would not take back is all it reports.
+        EXPECT_EQ(host.Leaks().size(), 1u) << host.ProblemText();
+        host.ClearFaults();
+    }
+}
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<PluginCase, Depth>>& info)
 {
     return std::string(std::get<0>(info.param).name) + "_" +
