@@ -52,28 +52,47 @@ enum class Preset { kNone, kGrd, kPat };
 // parameters given pictures, and the preset file the file-path parameter
 // names.
 struct PluginCase {
-    const char* name;
+    const char* label;
     const char* path;
     Preset preset;
     std::vector<std::pair<const char*, double>> numbers;
     std::vector<const char*> layers;
+    bool preset_drawn = false;   // the picture shows the preset file
 };
 
-void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.label; }
 
+// Two settings a plug-in, which between them reach every host call the
+// plug-in makes: preset files, textures, the Alt Source, colours from
+// layers and over time, the translucent and the normal modes.
 const PluginCase kPlugins[] = {
-    {"OmbrixStroke", OMBRIX_STROKE_PLUGIN, Preset::kGrd,
+    {"StrokeGrdFile", OMBRIX_STROKE_PLUGIN, Preset::kGrd,
      {{"Color Type", 4}, {"Size", 2}},
-     {"Texture", "Alt Source"}},
-    {"OmbrixDropShadow", OMBRIX_DROPSHADOW_PLUGIN, Preset::kNone,
+     {"Texture", "Alt Source"},
+     true},
+    {"StrokeLayerColours", OMBRIX_STROKE_PLUGIN, Preset::kGrd,
+     {{"Mode", 1}, {"Color Type", 3}, {"Gradient", 1}, {"Translucent Mode", 2}},
+     {"Gradient Layer"}},
+    {"DropShadowTexture", OMBRIX_DROPSHADOW_PLUGIN, Preset::kNone,
      {{"Softness", 2}, {"Distance", 2}},
      {"Texture", "Alt Source"}},
-    {"OmbrixGradientOverlay", OMBRIX_GRADIENTOVERLAY_PLUGIN, Preset::kGrd,
-     {{"Mode", 5}},
+    {"DropShadowNormalHls", OMBRIX_DROPSHADOW_PLUGIN, Preset::kNone,
+     {{"Mode", 1}, {"Color Type", 2}, {"Translucent Mode", 3}},
      {}},
-    {"OmbrixPatternOverlay", OMBRIX_PATTERNOVERLAY_PLUGIN, Preset::kPat,
+    {"GradientOverlayGrdFile", OMBRIX_GRADIENTOVERLAY_PLUGIN, Preset::kGrd,
+     {{"Mode", 5}},
+     {},
+     true},
+    {"GradientOverlayLayer", OMBRIX_GRADIENTOVERLAY_PLUGIN, Preset::kGrd,
+     {{"Mode", 4}, {"Style", 2}, {"Blending Mode", 2}},
+     {"Layer"}},
+    {"PatternOverlayPatFile", OMBRIX_PATTERNOVERLAY_PLUGIN, Preset::kPat,
      {{"Pattern", 2}},
-     {"Mask ", "Alt Source"}},
+     {"Mask ", "Alt Source"},
+     true},
+    {"PatternOverlayLayer", OMBRIX_PATTERNOVERLAY_PLUGIN, Preset::kPat,
+     {{"Pattern", 1}, {"Color Correction", 4}, {"Composite", 3}},
+     {"Pattern Layer"}},
 };
 
 constexpr FaultKind kKinds[] = {FaultKind::kNewHandle, FaultKind::kLock,    FaultKind::kWorld,
@@ -146,10 +165,17 @@ protected:
              [this, &host, &plugin] {
                  hostemu::Effect& fx = host.effect();
                  fx.SetInputLayer(Picture(20, 16, 1));
-                 for (const auto& [name, v] : plugin.numbers) fx.SetValue(Find(host, name), Value::Number(v));
+                 for (const auto& [name, v] : plugin.numbers)
+                     if (const int index = Find(host, name); index > 0)
+                         fx.SetValue(index, Value::Number(v));
+                     else
+                         ADD_FAILURE() << "no parameter " << name;
                  int seed = 2;
                  for (const char* name : plugin.layers)
-                     fx.SetValue(Find(host, name), Value::Layer(Picture(7, 5, seed++)));
+                     if (const int index = Find(host, name); index > 0)
+                         fx.SetValue(index, Value::Layer(Picture(7, 5, seed++)));
+                     else
+                         ADD_FAILURE() << "no parameter " << name;
                  host.SetProjectPath(dir_.Text() + "/project.aep");
                  return file_param(host) > 0 ? fx.SetText(file_param(host), preset_) : PF_Err_NONE;
              }},
@@ -230,6 +256,16 @@ protected:
         for (FaultKind k : kKinds) (*counts)[k] = host_->KindCount(k) - before[k];
         EXPECT_EQ(host_->ProblemText(), "");
         EXPECT_FALSE(picture->empty());
+        if (!std::get<0>(GetParam()).preset_drawn) return;
+        // The preset file shows in the picture, so that a path lost on the
+        // way would show too.
+        const std::string path = preset_;
+        preset_.clear();
+        Image without;
+        NewHost();
+        for (const Step& s : Steps(&without)) ASSERT_EQ(s.run(), PF_Err_NONE) << s.what;
+        preset_ = path;
+        EXPECT_FALSE(without == *picture);
     }
 
     // One run failing the nth call of kind. Returns the step that met it
@@ -340,7 +376,7 @@ TEST(HostFaultsOnGivingBack, TheCommandAnswersTheHostsError)
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<PluginCase, Depth>>& info)
 {
-    return std::string(std::get<0>(info.param).name) + "_" +
+    return std::string(std::get<0>(info.param).label) + "_" +
            std::to_string(int(std::get<1>(info.param)));
 }
 
