@@ -99,6 +99,7 @@ ScopedWorld::~ScopedWorld()
                 float_suite_->as<PF_WorldSuite2>()->PF_DisposeWorld(in_data->effect_ref, world));
         }
     }
+    if (float_suite_ != nullptr) ReleaseErrors::Note(float_suite_->Release());
     float_suite_.reset();
     world = nullptr;
 }
