@@ -199,8 +199,11 @@ protected:
                                  return host.effect().SendEvent(click);
                              }});
         }
-        steps.push_back({"render", [&host, picture, depth] {
-                             return host.effect().Render({.depth = depth}, picture);
+        steps.push_back({"render", [this, &host, picture, depth] {
+                             hostemu::RenderInfo info;
+                             const PF_Err err = host.effect().Render({.depth = depth}, picture, &info);
+                             pre_render_failed_ = info.pre_render_err != PF_Err_NONE;
+                             return err;
                          }});
         steps.push_back({"sequence set-down", [&host] { return host.effect().SequenceSetdown(); }});
         steps.push_back({"global set-down", [&host] { return host.GlobalSetdown(); }});
@@ -281,7 +284,8 @@ protected:
         for (; i < steps.size(); ++i) {
             const PF_Err err = steps[i].run();
             if (!host_->FaultPending()) {
-                met = {steps[i].what, err};
+                const bool pre_render = steps[i].what == std::string("render") && pre_render_failed_;
+                met = {pre_render ? "pre-render" : steps[i].what, err};
                 break;
             }
             EXPECT_EQ(err, PF_Err_NONE) << steps[i].what << " without a failure";
@@ -305,6 +309,7 @@ protected:
     test::TempDir dir_;
     std::string preset_;
     std::optional<Host> host_;
+    bool pre_render_failed_ = false;   // of the last render step
 };
 
 TEST_P(HostFaults, EveryCallOfEveryKindFailsCleanly)
