@@ -95,13 +95,15 @@ PF_Err GlobalSetdown(PF_InData* in_data)
 
 PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data)
 {
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
-    const PF_HandleSuite1* handles = suites.HandleSuite1();
     if (in_data->sequence_data != nullptr) {
-        handles->host_dispose_handle(in_data->sequence_data);
+        // Given back without a suite, as at set-down: whatever fails later,
+        // the old data does not stay behind.
+        in_data->utils->host_dispose_handle(in_data->sequence_data);
         // The host must not keep the handle just given back.
         out_data->sequence_data = nullptr;
     }
+    AEGP_SuiteHandler suites(in_data->pica_basicP);
+    const PF_HandleSuite1* handles = suites.HandleSuite1();
     PF_Handle handle = handles->host_new_handle(sizeof(SequenceData));
     if (handle == nullptr) return PF_Err_OUT_OF_MEMORY;
     PendingHandle pending(handles, handle);

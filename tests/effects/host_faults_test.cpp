@@ -183,6 +183,7 @@ protected:
         if (plugin.preset != Preset::kNone) {
             steps.push_back({"round trip", [&host, this] { return host.effect().RoundTrip(file_param(host)); }});
         }
+        steps.push_back({"sequence re-setup", [&host] { return host.effect().SequenceResetup(); }});
         steps.push_back({"interface update", [&host] { return host.effect().UpdateParamsUI(); }});
         if (plugin.preset != Preset::kNone) {
             steps.push_back({"draw event", [&host, this] {
