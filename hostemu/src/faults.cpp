@@ -45,20 +45,6 @@ void FaultTable::Arm(Fn fn, int64_t nth, PF_Err err)
     UpdateHot();
 }
 
-std::vector<Fn> KindFunctions(int kind)
-{
-    switch (kind) {
-    case 0: return {Fn::host_new_handle};
-    case 1: return {Fn::host_lock_handle, Fn::AEGP_LockMemHandle};
-    case 2: return {Fn::new_world, Fn::PF_NewWorld};
-    case 3: return {Fn::checkout_param, Fn::checkout_layer, Fn::checkout_layer_pixels,
-                    Fn::checkout_output};
-    case 4: return {Fn::iterate_generic};
-    case 6: return {Fn::AcquireSuite};
-    default: return {};
-    }
-}
-
 void FaultTable::ArmGroup(const std::vector<Fn>& fns, int64_t nth, PF_Err err)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -47,11 +47,6 @@ const char* FnName(Fn fn);
 bool FnByName(const std::string& name, Fn* fn);
 bool IsHot(Fn fn);   // called per pixel: counted only on request
 
-// The host functions that fail together as one kind of call (see
-// hostemu::FaultKind); empty for the abort kind, which the abort callback
-// answers itself.
-std::vector<Fn> KindFunctions(int kind);
-
 class FaultTable {
 public:
     FaultTable() { for (auto& c : calls_) c.store(0); }

@@ -414,6 +414,28 @@ void Host::AbortAtPoll(int nth)
     state_->abort_at = nth < 1 ? 0 : state_->abort_polls.load() + nth;
 }
 
+namespace {
+
+// The host functions that fail together as one kind of call; none for the
+// abort kind, which the abort callback answers itself.
+std::vector<Fn> KindFunctions(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::kNewHandle: return {Fn::host_new_handle};
+    case FaultKind::kLock: return {Fn::host_lock_handle, Fn::AEGP_LockMemHandle};
+    case FaultKind::kWorld: return {Fn::new_world, Fn::PF_NewWorld};
+    case FaultKind::kCheckout:
+        return {Fn::checkout_param, Fn::checkout_layer, Fn::checkout_layer_pixels,
+                Fn::checkout_output};
+    case FaultKind::kIterate: return {Fn::iterate_generic};
+    case FaultKind::kSuite: return {Fn::AcquireSuite};
+    case FaultKind::kAbort: break;
+    }
+    return {};
+}
+
+}  // namespace
+
 const char* FaultKindName(FaultKind kind)
 {
     static const char* const kNames[kFaultKindCount] = {"new handle", "lock", "world",
@@ -426,7 +448,7 @@ void Host::FailNth(FaultKind kind, int nth)
     if (nth < 1) return;
     if (kind == FaultKind::kAbort) return AbortAtPoll(nth);
     const PF_Err err = kind == FaultKind::kCheckout ? PF_Err_INVALID_INDEX : PF_Err_OUT_OF_MEMORY;
-    state_->faults.ArmGroup(KindFunctions(int(kind)), nth, err);
+    state_->faults.ArmGroup(KindFunctions(kind), nth, err);
 }
 
 bool Host::FaultPending() const
@@ -439,7 +461,7 @@ int64_t Host::KindCount(FaultKind kind) const
 {
     if (kind == FaultKind::kAbort) return state_->abort_polls.load();
     int64_t n = 0;
-    for (Fn fn : KindFunctions(int(kind))) n += state_->faults.Count(fn);
+    for (Fn fn : KindFunctions(kind)) n += state_->faults.Count(fn);
     return n;
 }
 
