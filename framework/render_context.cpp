@@ -37,7 +37,7 @@ RenderContext::~RenderContext()
 PF_Err RenderContext::Run()
 {
     // What the render's holders fail to give back when they go.
-    const ReleaseErrors release_errors;
+    const ReleaseErrors release_errors(in_data);
     PF_Err err = suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
     if (err == PF_Err_NONE) err = suites.LayerSuite7()->AEGP_GetLayerParentComp(layer, &comp);
     if (err == PF_Err_NONE) err = effect.Open();

@@ -1,6 +1,8 @@
 #include "framework/worlds.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "framework/render_checks.h"
 #include "framework/suite_report.h"
@@ -11,16 +13,51 @@ namespace Ombrix {
 // Errors of giving back.
 
 namespace {
-thread_local ReleaseErrors* t_release_errors = nullptr;
+
+// The collectors alive, each for one render's in_data. Renders on several
+// host threads at once each find their own.
+struct Collectors {
+    std::mutex mutex;
+    std::vector<ReleaseErrors*> alive;
+};
+Collectors& TheCollectors()
+{
+    static Collectors collectors;
+    return collectors;
+}
+
 }  // namespace
 
-ReleaseErrors::ReleaseErrors() : outer_(t_release_errors) { t_release_errors = this; }
-ReleaseErrors::~ReleaseErrors() { t_release_errors = outer_; }
-
-void ReleaseErrors::Note(PF_Err err)
+ReleaseErrors::ReleaseErrors(const PF_InData* in_data) : in_data_(in_data)
 {
-    ReleaseErrors* errors = t_release_errors;
-    if (errors != nullptr && errors->first_ == PF_Err_NONE) errors->first_ = err;
+    Collectors& c = TheCollectors();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.alive.push_back(this);
+}
+
+ReleaseErrors::~ReleaseErrors()
+{
+    Collectors& c = TheCollectors();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.alive.erase(std::find(c.alive.begin(), c.alive.end(), this));
+}
+
+PF_Err ReleaseErrors::first() const
+{
+    std::lock_guard<std::mutex> lock(TheCollectors().mutex);
+    return first_;
+}
+
+void ReleaseErrors::Note(const PF_InData* in_data, PF_Err err)
+{
+    if (err == PF_Err_NONE) return;
+    Collectors& c = TheCollectors();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    for (auto it = c.alive.rbegin(); it != c.alive.rend(); ++it) {
+        if ((*it)->in_data_ != in_data) continue;
+        if ((*it)->first_ == PF_Err_NONE) (*it)->first_ = err;
+        return;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -34,7 +71,8 @@ ScopedParamCheckout::ScopedParamCheckout(PF_InData* in_data, AEGP_SuiteHandler* 
 ScopedParamCheckout::~ScopedParamCheckout()
 {
     // Every check-out the host granted is checked in, with pixels or not.
-    if (checked_out_) ReleaseErrors::Note(in_data->inter.checkin_param(in_data->effect_ref, &param));
+    if (checked_out_)
+        ReleaseErrors::Note(in_data, in_data->inter.checkin_param(in_data->effect_ref, &param));
     world = nullptr;
 }
 
@@ -89,17 +127,18 @@ ScopedWorld::~ScopedWorld()
     if (world->data != nullptr) {
         if (depth == kDepth8 || depth == kDepth16) {
             try {
-                ReleaseErrors::Note(suites->WorldSuite1()->dispose_world(in_data->effect_ref, world));
+                const PF_WorldSuite1* worlds = suites->WorldSuite1();
+                ReleaseErrors::Note(in_data, worlds->dispose_world(in_data->effect_ref, world));
             } catch (long) {
                 // Not reached: the world was made through the suite cache's
                 // suite, which it keeps.
             }
         } else if (depth == kDepthFloat && float_suite_ != nullptr) {
-            ReleaseErrors::Note(
-                float_suite_->as<PF_WorldSuite2>()->PF_DisposeWorld(in_data->effect_ref, world));
+            const auto* worlds = float_suite_->as<PF_WorldSuite2>();
+            ReleaseErrors::Note(in_data, worlds->PF_DisposeWorld(in_data->effect_ref, world));
         }
     }
-    if (float_suite_ != nullptr) ReleaseErrors::Note(float_suite_->Release());
+    if (float_suite_ != nullptr) ReleaseErrors::Note(in_data, float_suite_->Release());
     float_suite_.reset();
     world = nullptr;
 }

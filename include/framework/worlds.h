@@ -15,21 +15,20 @@ namespace Ombrix {
 
 // Holders give back what they hold in their destructors, which cannot
 // answer. A host error met there is kept by the innermost collector alive
-// on the thread (the render's), whose command answers it when it has no
-// error of its own; without a collector it is dropped. Holders live and go
-// on the render thread only.
+// for the holder's in_data (the render's), whose command answers it when it
+// has no error of its own; without a collector it is dropped.
 class ReleaseErrors {
 public:
-    ReleaseErrors();
+    explicit ReleaseErrors(const PF_InData* in_data);
     ~ReleaseErrors();
     ReleaseErrors(const ReleaseErrors&) = delete;
     ReleaseErrors& operator=(const ReleaseErrors&) = delete;
 
-    PF_Err first() const { return first_; }
-    static void Note(PF_Err err);
+    PF_Err first() const;
+    static void Note(const PF_InData* in_data, PF_Err err);
 
 private:
-    ReleaseErrors* outer_;
+    const PF_InData* in_data_;
     PF_Err first_ = PF_Err_NONE;
 };
 

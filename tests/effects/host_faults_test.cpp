@@ -20,6 +20,7 @@
 #include "gradients/grd_builder.h"
 #include "gradients/temp_dir.h"
 #include "hostemu/host.h"
+#include "hostemu/library.h"
 #include "pat_writer.h"
 
 namespace Ombrix {
@@ -127,14 +128,19 @@ protected:
     void SetUp() override
     {
         const PluginCase& plugin = std::get<0>(GetParam());
+        // The module stays loaded from run to run, as in a host that applies
+        // the effect again and again; each run still sets it up and down.
+        module_ = hostemu::OpenLibrary(plugin.path, nullptr);
+        ASSERT_NE(module_, nullptr);
         if (plugin.preset == Preset::kGrd) {
             preset_ = dir_.Text() + "/ramp.grd";
             test::TempDir::WriteFile(
                 preset_, test::GrdBuilder().FileStart(1).SimpleGradient("Ramp").Bytes());
         } else if (plugin.preset == Preset::kPat) {
             preset_ = dir_.Text() + "/tiles.pat";
-            const PatWriter::Bytes bytes =
-                PatWriter::PatFileBytes({PatWriter::TestPattern(PatWriter::kRgb, 5, 4, 8, true, true, 3)});
+            const PatWriter::Pattern tiles =
+                PatWriter::TestPattern(PatWriter::kRgb, 5, 4, 8, true, true, 3);
+            const PatWriter::Bytes bytes = PatWriter::PatFileBytes({tiles});
             test::TempDir::WriteFile(preset_, std::string(bytes.begin(), bytes.end()));
         }
     }
@@ -181,7 +187,8 @@ protected:
              }},
         };
         if (plugin.preset != Preset::kNone) {
-            steps.push_back({"round trip", [&host, this] { return host.effect().RoundTrip(file_param(host)); }});
+            steps.push_back({"round trip",
+                             [&host, this] { return host.effect().RoundTrip(file_param(host)); }});
         }
         steps.push_back({"sequence re-setup", [&host] { return host.effect().SequenceResetup(); }});
         steps.push_back({"interface update", [&host] { return host.effect().UpdateParamsUI(); }});
@@ -202,7 +209,8 @@ protected:
         }
         steps.push_back({"render", [this, &host, picture, depth] {
                              hostemu::RenderInfo info;
-                             const PF_Err err = host.effect().Render({.depth = depth}, picture, &info);
+                             const PF_Err err =
+                                 host.effect().Render({.depth = depth}, picture, &info);
                              pre_render_failed_ = info.pre_render_err != PF_Err_NONE;
                              return err;
                          }});
@@ -285,7 +293,8 @@ protected:
         for (; i < steps.size(); ++i) {
             const PF_Err err = steps[i].run();
             if (!host_->FaultPending()) {
-                const bool pre_render = steps[i].what == std::string("render") && pre_render_failed_;
+                const bool pre_render =
+                    steps[i].what == std::string("render") && pre_render_failed_;
                 met = {pre_render ? "pre-render" : steps[i].what, err};
                 break;
             }
@@ -294,8 +303,10 @@ protected:
         host_->ClearFaults();
         if (i < steps.size()) {
             EXPECT_NE(met.second, PF_Err_NONE) << met.first << " answered success";
-            EXPECT_EQ(kCodes.at(kind).count(met.second), 1u) << met.first << " answered " << met.second;
-            for (const std::string& leak : host_->Leaks()) ADD_FAILURE() << met.first << ": " << leak;
+            EXPECT_EQ(kCodes.at(kind).count(met.second), 1u)
+                << met.first << " answered " << met.second;
+            for (const std::string& leak : host_->Leaks())
+                ADD_FAILURE() << met.first << ": " << leak;
             // Taken up again at the command that failed: every command
             // succeeds and the picture is the clean run's.
             for (; i < steps.size(); ++i)
@@ -307,6 +318,13 @@ protected:
         return met;
     }
 
+    void TearDown() override
+    {
+        host_.reset();
+        if (module_ != nullptr) hostemu::CloseLibrary(module_);
+    }
+
+    void* module_ = nullptr;
     test::TempDir dir_;
     std::string preset_;
     std::optional<Host> host_;
@@ -386,9 +404,15 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<PluginCase, Depth
            std::to_string(int(std::get<1>(info.param)));
 }
 
+#ifdef OMBRIX_FAULTS_WITHOUT_16_BITS
+constexpr Depth kDepths[] = {Depth::k8, Depth::k32};
+#else
+constexpr Depth kDepths[] = {Depth::k8, Depth::k16, Depth::k32};
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Plugins, HostFaults,
                          ::testing::Combine(::testing::ValuesIn(kPlugins),
-                                            ::testing::Values(Depth::k8, Depth::k16, Depth::k32)),
+                                            ::testing::ValuesIn(kDepths)),
                          CaseName);
 
 }  // namespace
