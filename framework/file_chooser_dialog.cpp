@@ -36,6 +36,8 @@ PF_Err TakeScriptResult(const AEGP_MemorySuite1* memory, AEGP_MemHandle result, 
         if (err == PF_Err_NONE) {
             void* data = nullptr;
             err = memory->AEGP_LockMemHandle(result, &data);
+            // An answer that cannot be read is no answer at all.
+            if (err == PF_Err_NONE && data == nullptr && size > 0) err = PF_Err_OUT_OF_MEMORY;
             if (err == PF_Err_NONE && data != nullptr && size > 0) {
                 const char* chars = static_cast<const char*>(data);
                 const void* nul = std::memchr(chars, 0, size_t(size));
@@ -147,7 +149,10 @@ PF_Err FileChooserDialog(uint32_t plugin_id, PF_InData* in_data, PF_OutData* out
     const PF_ParamDef* def = PathParamDef(params, file_param_index);
     if (def == nullptr || PathParamDisabled(*def)) return PF_Err_NONE;
 
-    const std::string script = BuildDialogScript(PathParamName(*def), PathParamText(in_data, *def));
+    // The dialog opens at the current path or not at all.
+    std::string current;
+    if (const PF_Err err = PathParamText(in_data, *def, current)) return err;
+    const std::string script = BuildDialogScript(PathParamName(*def), current);
 
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     const AEGP_UtilitySuite5* utility = suites.UtilitySuite5();

@@ -17,8 +17,9 @@ namespace {
 float FrameWidth(const PF_LRect& frame) { return float(int64_t(frame.right) - frame.left + 1); }
 float FrameHeight(const PF_LRect& frame) { return float(int64_t(frame.bottom) - frame.top); }
 
-// Draws the text in the row; every failure on the way is dropped, as the
-// row then simply shows nothing.
+// Draws the text in the row; a failure to convert or draw is dropped, as
+// the row then simply shows nothing. A value that cannot be read draws
+// nothing and is the result: it must not show as "(empty)".
 PF_Err DrawTextQuietly(PF_InData* in_data, const PF_ParamDef& def, const std::string& empty_text,
                        const DRAWBOT_SurfaceSuite1* surface_suite, DRAWBOT_SurfaceRef surface,
                        DRAWBOT_BrushRef brush, DRAWBOT_FontRef font,
@@ -26,7 +27,8 @@ PF_Err DrawTextQuietly(PF_InData* in_data, const PF_ParamDef& def, const std::st
 {
     PF_Err err = PF_Err_NONE;
     try {
-        std::string text = PathParamText(in_data, def);
+        std::string text;
+        if (const PF_Err read_err = PathParamText(in_data, def, text)) return read_err;
         if (text.empty()) text = empty_text;
         const std::u16string wide = Utf8ToUtf16(text);
         err = surface_suite->SetAntiAliasPolicy(surface, kDRAWBOT_AntiAliasPolicy_High);

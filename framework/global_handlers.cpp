@@ -83,23 +83,27 @@ PF_Err GlobalSetup(const PluginVersion& version, uint32_t out_flags, uint32_t ou
     return err;
 }
 
+// The set-downs give their handle back through the utility callbacks,
+// which need no suite: a suite the host refuses then cannot leave the
+// handle behind.
 PF_Err GlobalSetdown(PF_InData* in_data)
 {
     if (in_data->global_data == nullptr) return PF_Err_NONE;
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
-    suites.HandleSuite1()->host_dispose_handle(in_data->global_data);
+    in_data->utils->host_dispose_handle(in_data->global_data);
     return PF_Err_NONE;
 }
 
 PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data)
 {
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
-    const PF_HandleSuite1* handles = suites.HandleSuite1();
     if (in_data->sequence_data != nullptr) {
-        handles->host_dispose_handle(in_data->sequence_data);
+        // Given back without a suite, as at set-down: whatever fails later,
+        // the old data does not stay behind.
+        in_data->utils->host_dispose_handle(in_data->sequence_data);
         // The host must not keep the handle just given back.
         out_data->sequence_data = nullptr;
     }
+    AEGP_SuiteHandler suites(in_data->pica_basicP);
+    const PF_HandleSuite1* handles = suites.HandleSuite1();
     PF_Handle handle = handles->host_new_handle(sizeof(SequenceData));
     if (handle == nullptr) return PF_Err_OUT_OF_MEMORY;
     PendingHandle pending(handles, handle);
@@ -115,8 +119,7 @@ PF_Err SequenceSetup(PF_InData* in_data, PF_OutData* out_data)
 PF_Err SequenceSetdown(PF_InData* in_data, PF_OutData* out_data)
 {
     if (in_data->sequence_data == nullptr) return PF_Err_NONE;
-    AEGP_SuiteHandler suites(in_data->pica_basicP);
-    suites.HandleSuite1()->host_dispose_handle(in_data->sequence_data);
+    in_data->utils->host_dispose_handle(in_data->sequence_data);
     out_data->sequence_data = nullptr;
     return PF_Err_NONE;
 }

@@ -23,6 +23,9 @@ void StreamReader::CloseQuietly() noexcept
 
 PF_Err ScopedEffect::Open()
 {
+    // The suite that gives the reference back is taken before the reference
+    // is: once held, the reference can always be disposed.
+    suites_->EffectSuite3();
     return suites_->PFInterfaceSuite1()->AEGP_GetNewEffectForEffect(
         AEGP_PluginID(plugin_id_), in_data_->effect_ref, &effect_);
 }

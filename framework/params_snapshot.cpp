@@ -57,7 +57,8 @@ PF_Err SnapshotParams(PF_InData* in_data, const ParamSpec* table, int32_t count,
                                           in_data->time_scale, &def);
         if (err != PF_Err_NONE) return err;
         StoreValue(spec.kind, def, snapshot[k]);
-        in_data->inter.checkin_param(in_data->effect_ref, &def);
+        if (const PF_Err checkin_err = in_data->inter.checkin_param(in_data->effect_ref, &def))
+            return checkin_err;
     }
     return PF_Err_NONE;
 }

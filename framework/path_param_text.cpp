@@ -27,14 +27,15 @@ bool PathParamNameBlank(const PF_ParamDef& def)
     return boost::algorithm::trim_copy(PathParamName(def)).empty();
 }
 
-std::string PathParamText(PF_InData* in_data, const PF_ParamDef& def)
+PF_Err PathParamText(PF_InData* in_data, const PF_ParamDef& def, std::string& text)
 {
+    text.clear();
     const PF_Handle value = def.u.arb_d.value;
-    if (value == nullptr) return {};
+    if (value == nullptr) return PF_Err_NONE;
     const PF_UtilCallbacks* utils = in_data->utils;
     const uint64_t size = utils->host_get_handle_size(value);
     const char* data = static_cast<const char*>(utils->host_lock_handle(value));
-    if (data == nullptr) return {};
+    if (data == nullptr) return PF_Err_OUT_OF_MEMORY;
     // Unlocked however the copy ends.
     struct Unlock {
         const PF_UtilCallbacks* utils;
@@ -42,8 +43,8 @@ std::string PathParamText(PF_InData* in_data, const PF_ParamDef& def)
         ~Unlock() { utils->host_unlock_handle(value); }
     } unlock{utils, value};
     const void* nul = std::memchr(data, 0, size_t(size));
-    return std::string(data, nul != nullptr ? size_t(static_cast<const char*>(nul) - data)
-                                            : size_t(size));
+    text.assign(data, nul != nullptr ? size_t(static_cast<const char*>(nul) - data) : size_t(size));
+    return PF_Err_NONE;
 }
 
 }  // namespace Ombrix

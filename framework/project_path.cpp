@@ -9,6 +9,9 @@ namespace Ombrix {
 PF_Err GetProjectPath(const AEGP_SuiteHandler& suites, std::string& out)
 {
     const AEGP_ProjSuite5* projects = suites.ProjSuite5();
+    // Taken before the host makes the path's handle, so that the handle can
+    // always be freed.
+    const AEGP_MemorySuite1* memory = suites.MemorySuite1();
     AEGP_ProjectH project = nullptr;
     PF_Err err = projects->AEGP_GetProjectByIndex(0, &project);
     if (err != PF_Err_NONE) return err;
@@ -17,14 +20,15 @@ PF_Err GetProjectPath(const AEGP_SuiteHandler& suites, std::string& out)
     err = projects->AEGP_GetProjectPath(project, &path_handle);
     if (path_handle == nullptr) return err;
 
-    const AEGP_MemorySuite1* memory = suites.MemorySuite1();
     // The text is read no further than the handle reaches, even when the
     // host left out its terminating NUL.
     AEGP_MemSize size = 0;
-    const PF_Err size_err = memory->AEGP_GetMemHandleSize(path_handle, &size);
+    PF_Err read_err = memory->AEGP_GetMemHandleSize(path_handle, &size);
     void* data = nullptr;
-    memory->AEGP_LockMemHandle(path_handle, &data);
-    if (data != nullptr && size_err == PF_Err_NONE) {
+    if (read_err == PF_Err_NONE) read_err = memory->AEGP_LockMemHandle(path_handle, &data);
+    // A path that cannot be read is an error, not a project without a file.
+    if (read_err == PF_Err_NONE && data == nullptr && size > 0) read_err = PF_Err_OUT_OF_MEMORY;
+    if (read_err == PF_Err_NONE && data != nullptr) {
         const uint64_t max_units = size / sizeof(char16_t);
         const unsigned char* bytes = static_cast<const unsigned char*>(data);
         std::u16string text;
@@ -37,7 +41,7 @@ PF_Err GetProjectPath(const AEGP_SuiteHandler& suites, std::string& out)
         out = Utf16ToUtf8(text);
     }
     const PF_Err free_err = memory->AEGP_FreeMemHandle(path_handle);
-    if (err == PF_Err_NONE) err = size_err;
+    if (err == PF_Err_NONE) err = read_err;
     if (err == PF_Err_NONE) err = free_err;
     return err;
 }

@@ -29,12 +29,15 @@ RenderContext::~RenderContext()
     try {
         effect.Close();
     } catch (long) {
-        // Without the suite there is nothing to give the reference back to.
+        // Not reached: the suite that disposes the reference is taken
+        // before the reference is.
     }
 }
 
 PF_Err RenderContext::Run()
 {
+    // What the render's holders fail to give back when they go.
+    const ReleaseErrors release_errors(in_data);
     PF_Err err = suites.PFInterfaceSuite1()->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
     if (err == PF_Err_NONE) err = suites.LayerSuite7()->AEGP_GetLayerParentComp(layer, &comp);
     if (err == PF_Err_NONE) err = effect.Open();
@@ -44,6 +47,11 @@ PF_Err RenderContext::Run()
         if (err == PF_Err_NONE) thread_count = uint32_t(std::max<A_long>(threads, 1));
     }
     if (err == PF_Err_NONE) err = RenderSmart();
+    // A reference the host will not take back is the render's result when
+    // it has none of its own.
+    const PF_Err close_err = effect.Close();
+    if (err == PF_Err_NONE) err = close_err;
+    if (err == PF_Err_NONE) err = release_errors.first();
     return err;
 }
 

@@ -17,20 +17,23 @@ size_t BoundedLength(const char* data, size_t max)
 
 // Copies a value's text into dst (room for dst_size bytes, at least 1): up
 // to its NUL, at most 255 bytes, never past the handle's size nor dst's
-// room, always NUL-terminated. A handle that cannot be read gives "".
-void ReadValueText(PF_InData* in_data, PF_Handle value, char* dst, size_t dst_size)
+// room, always NUL-terminated. No handle reads as the empty text; a handle
+// the host cannot lock is an error (dst is left empty), never an empty
+// value, so that a failed lock changes no value and reports no success.
+PF_Err ReadValueText(PF_InData* in_data, PF_Handle value, char* dst, size_t dst_size)
 {
     dst[0] = '\0';
-    if (value == nullptr) return;
+    if (value == nullptr) return PF_Err_NONE;
     const PF_UtilCallbacks* utils = in_data->utils;
     const uint64_t size = utils->host_get_handle_size(value);
     const char* data = static_cast<const char*>(utils->host_lock_handle(value));
-    if (data == nullptr) return;
+    if (data == nullptr) return PF_Err_OUT_OF_MEMORY;
     const size_t limit = size_t(std::min<uint64_t>({size, kStringArbMaxText, dst_size - 1}));
     const size_t n = BoundedLength(data, limit);
     std::memcpy(dst, data, n);
     dst[n] = '\0';
     utils->host_unlock_handle(value);
+    return PF_Err_NONE;
 }
 
 // Text of a flat form: up to its NUL, at most 255 bytes, never past the
@@ -47,7 +50,8 @@ PF_Err Flatten(PF_InData* in_data, PF_Handle value, void* buffer, uint64_t buffe
 {
     if (buffer_size == 0) return PF_Err_NONE;
     char text[kStringArbBytes];
-    ReadValueText(in_data, value, text, sizeof text);
+    // A value that cannot be read writes nothing.
+    if (const PF_Err err = ReadValueText(in_data, value, text, sizeof text)) return err;
     // The text never runs past the buffer; what follows it is zero so that
     // a saved project holds nothing but the path.
     const size_t n = std::min<size_t>(std::strlen(text), size_t(buffer_size - 1));
@@ -74,7 +78,8 @@ PF_Err Handle(PF_InData* in_data, PF_ArbParamsExtra& arb)
     case PF_Arbitrary_COPY_FUNC: {
         auto& p = arb.u.copy_func_params;
         if (p.src_arbH == nullptr || p.dst_arbPH == nullptr) return PF_Err_NONE;
-        ReadValueText(in_data, p.src_arbH, text, sizeof text);
+        *p.dst_arbPH = nullptr;
+        if (const PF_Err err = ReadValueText(in_data, p.src_arbH, text, sizeof text)) return err;
         return NewStringArbHandle(in_data, p.dst_arbPH, text);
     }
     case PF_Arbitrary_FLAT_SIZE_FUNC: {
@@ -101,7 +106,8 @@ PF_Err Handle(PF_InData* in_data, PF_ArbParamsExtra& arb)
         auto& p = arb.u.interp_func_params;
         if (p.left_arbH == nullptr || p.right_arbH == nullptr || p.interpPH == nullptr)
             return PF_Err_NONE;
-        ReadValueText(in_data, p.left_arbH, text, sizeof text);
+        *p.interpPH = nullptr;
+        if (const PF_Err err = ReadValueText(in_data, p.left_arbH, text, sizeof text)) return err;
         return NewStringArbHandle(in_data, p.interpPH, text);
     }
     case PF_Arbitrary_COMPARE_FUNC: {
@@ -109,8 +115,10 @@ PF_Err Handle(PF_InData* in_data, PF_ArbParamsExtra& arb)
         if (p.a_arbH == nullptr || p.b_arbH == nullptr || p.compareP == nullptr)
             return PF_Err_NONE;
         char other[kStringArbBytes];
-        ReadValueText(in_data, p.a_arbH, text, sizeof text);
-        ReadValueText(in_data, p.b_arbH, other, sizeof other);
+        // Two values of which one cannot be read are neither equal nor
+        // different: the error is the answer.
+        if (const PF_Err err = ReadValueText(in_data, p.a_arbH, text, sizeof text)) return err;
+        if (const PF_Err err = ReadValueText(in_data, p.b_arbH, other, sizeof other)) return err;
         *p.compareP =
             std::strcmp(text, other) == 0 ? PF_ArbCompare_EQUAL : PF_ArbCompare_NOT_EQUAL;
         return PF_Err_NONE;
@@ -169,7 +177,8 @@ PF_Err ReadPathParamAt(uint32_t plugin_id, PF_InData* in_data, const AEGP_SuiteH
                                               AEGP_LTimeMode_LayerTime, &time, false, &value);
         have_value = err == PF_Err_NONE;
     }
-    if (have_value) ReadValueText(in_data, static_cast<PF_Handle>(value.val.arbH), buffer, buffer_size);
+    if (have_value)
+        err = ReadValueText(in_data, static_cast<PF_Handle>(value.val.arbH), buffer, buffer_size);
     if (have_value) {
         const PF_Err dispose_err = streams->AEGP_DisposeStreamValue(&value);
         if (err == PF_Err_NONE) err = dispose_err;

@@ -41,7 +41,11 @@ PF_Err OneShotSuite::Release()
         ReportSuiteFailure(in_data_, out_data_, kCouldNotReleaseSuite);
         return PF_Err_BAD_CALLBACK_PARAM;
     }
-    basic->ReleaseSuite(name_, version_);
+    // A suite the host will not take back is reported like a missing one.
+    if (basic->ReleaseSuite(name_, version_) != kSPNoError) {
+        ReportSuiteFailure(in_data_, out_data_, kCouldNotReleaseSuite);
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
     return PF_Err_NONE;
 }
 

@@ -1,11 +1,64 @@
 #include "framework/worlds.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "framework/render_checks.h"
 #include "framework/suite_report.h"
 
 namespace Ombrix {
+
+// ---------------------------------------------------------------------------
+// Errors of giving back.
+
+namespace {
+
+// The collectors alive, each for one render's in_data. Renders on several
+// host threads at once each find their own.
+struct Collectors {
+    std::mutex mutex;
+    std::vector<ReleaseErrors*> alive;
+};
+Collectors& TheCollectors()
+{
+    static Collectors collectors;
+    return collectors;
+}
+
+}  // namespace
+
+ReleaseErrors::ReleaseErrors(const PF_InData* in_data) : in_data_(in_data)
+{
+    Collectors& c = TheCollectors();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.alive.push_back(this);
+}
+
+ReleaseErrors::~ReleaseErrors()
+{
+    Collectors& c = TheCollectors();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.alive.erase(std::find(c.alive.begin(), c.alive.end(), this));
+}
+
+PF_Err ReleaseErrors::first() const
+{
+    std::lock_guard<std::mutex> lock(TheCollectors().mutex);
+    return first_;
+}
+
+void ReleaseErrors::Note(const PF_InData* in_data, PF_Err err)
+{
+    if (err == PF_Err_NONE) return;
+    Collectors& c = TheCollectors();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    for (auto it = c.alive.rbegin(); it != c.alive.rend(); ++it) {
+        if ((*it)->in_data_ != in_data) continue;
+        if ((*it)->first_ == PF_Err_NONE) (*it)->first_ = err;
+        return;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Holders.
@@ -18,7 +71,8 @@ ScopedParamCheckout::ScopedParamCheckout(PF_InData* in_data, AEGP_SuiteHandler* 
 ScopedParamCheckout::~ScopedParamCheckout()
 {
     // Every check-out the host granted is checked in, with pixels or not.
-    if (checked_out_) in_data->inter.checkin_param(in_data->effect_ref, &param);
+    if (checked_out_)
+        ReleaseErrors::Note(in_data, in_data->inter.checkin_param(in_data->effect_ref, &param));
     world = nullptr;
 }
 
@@ -52,12 +106,16 @@ PF_Err ScopedWorld::Create(uint32_t new_depth, int32_t width, int32_t height, bo
         return suites->WorldSuite1()->new_world(in_data->effect_ref, width, height,
                                                 clear | PF_NewWorldFlag_DEEP_PIXELS, world);
     case kDepthFloat: {
-        OneShotSuite suite(in_data, out_data, kPFWorldSuite, kPFWorldSuiteVersion2);
-        if (suite.get() == nullptr) return PF_Err_NONE;
-        const PF_Err err = suite.as<PF_WorldSuite2>()->PF_NewWorld(
+        // The suite that disposes the world is held for the world's life:
+        // taken once here, a world made through it can always be given back.
+        auto suite = std::make_unique<OneShotSuite>(in_data, out_data, kPFWorldSuite,
+                                                    kPFWorldSuiteVersion2);
+        if (suite->get() == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
+        const PF_Err err = suite->as<PF_WorldSuite2>()->PF_NewWorld(
             in_data->effect_ref, width, height, clear_pixels, PF_PixelFormat_ARGB128, world);
-        suite.Release();
-        return err;
+        if (err != PF_Err_NONE) return err;
+        float_suite_ = std::move(suite);
+        return PF_Err_NONE;
     }
     default:
         return PF_Err_NONE;
@@ -69,18 +127,19 @@ ScopedWorld::~ScopedWorld()
     if (world->data != nullptr) {
         if (depth == kDepth8 || depth == kDepth16) {
             try {
-                suites->WorldSuite1()->dispose_world(in_data->effect_ref, world);
+                const PF_WorldSuite1* worlds = suites->WorldSuite1();
+                ReleaseErrors::Note(in_data, worlds->dispose_world(in_data->effect_ref, world));
             } catch (long) {
-                // Reached only without the suite; nothing can be given back then.
+                // Not reached: the world was made through the suite cache's
+                // suite, which it keeps.
             }
-        } else if (depth == kDepthFloat) {
-            OneShotSuite suite(in_data, out_data, kPFWorldSuite, kPFWorldSuiteVersion2);
-            if (suite.get() != nullptr) {
-                suite.as<PF_WorldSuite2>()->PF_DisposeWorld(in_data->effect_ref, world);
-                suite.Release();
-            }
+        } else if (depth == kDepthFloat && float_suite_ != nullptr) {
+            const auto* worlds = float_suite_->as<PF_WorldSuite2>();
+            ReleaseErrors::Note(in_data, worlds->PF_DisposeWorld(in_data->effect_ref, world));
         }
     }
+    if (float_suite_ != nullptr) ReleaseErrors::Note(in_data, float_suite_->Release());
+    float_suite_.reset();
     world = nullptr;
 }
 

@@ -51,7 +51,8 @@ PF_Err DropShadowUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_Par
     if (err == PF_Err_NONE)
         err = EnableTextureSettings(id, in_data, &suites, effect.Get(), params, kHostTexture);
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
-    effect.Close();
+    const PF_Err close_err = effect.Close();
+    if (err == PF_Err_NONE) err = close_err;
     return err;
 }
 

@@ -45,13 +45,14 @@ PF_Err GradientOverlayQueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data
                                                in_data->time_scale, &def);
     if (err != PF_Err_NONE) return err;
     const int32_t mode = def.u.pd.value;
-    // The value is read; giving the definition back cannot change it.
-    in_data->inter.checkin_param(in_data->effect_ref, &def);
+    // The value is read; a definition the host will not take back is the
+    // answer all the same.
+    const PF_Err checkin_err = in_data->inter.checkin_param(in_data->effect_ref, &def);
     if (SampledOverTime(mode))
         out_data->out_flags |= PF_OutFlag_WIDE_TIME_INPUT;
     else
         out_data->out_flags &= ~PF_OutFlag_WIDE_TIME_INPUT;
-    return PF_Err_NONE;
+    return checkin_err;
 }
 
 PF_Err GradientOverlayUserChangedParam(PF_InData* in_data, PF_OutData* out_data,
@@ -82,7 +83,8 @@ PF_Err GradientOverlayUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data,
     PF_Err err = effect.Open();
     if (err == PF_Err_NONE) err = ApplyMode(id, in_data, suites, effect.Get(), params, mode);
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
-    effect.Close();
+    const PF_Err close_err = effect.Close();
+    if (err == PF_Err_NONE) err = close_err;
     return err;
 }
 

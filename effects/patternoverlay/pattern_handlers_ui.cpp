@@ -90,7 +90,8 @@ PF_Err PatternOverlayUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data,
                                params[kHostWrap]->u.pd.value != kWrapItemRepeat);
     if (err == PF_Err_NONE) err = ApplyComposite(id, in_data, suites, effect.Get(), params);
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
-    effect.Close();
+    const PF_Err close_err = effect.Close();
+    if (err == PF_Err_NONE) err = close_err;
     return err;
 }
 

@@ -126,6 +126,29 @@ PF_Err ArbUnflatten(Effect::State* inst, int index, const std::vector<uint8_t>& 
     return Made(err, out, keep, "unflatten");
 }
 
+PF_Err ArbInterp(Effect::State* inst, int index, PF_Handle left, PF_Handle right, double t,
+                 PF_Handle* out, bool keep)
+{
+    *out = nullptr;
+    PF_ArbParamsExtra extra = Record(PF_Arbitrary_INTERP_FUNC);
+    extra.u.interp_func_params.left_arbH = left;
+    extra.u.interp_func_params.right_arbH = right;
+    extra.u.interp_func_params.tF = t;
+    extra.u.interp_func_params.interpPH = out;
+    const PF_Err err = Send(inst, index, extra, keep ? out : nullptr);
+    return Made(err, out, keep, "interpolation");
+}
+
+PF_Err ArbCompare(Effect::State* inst, int index, PF_Handle a, PF_Handle b,
+                  PF_ArbCompareResult* result)
+{
+    PF_ArbParamsExtra extra = Record(PF_Arbitrary_COMPARE_FUNC);
+    extra.u.compare_func_params.a_arbH = a;
+    extra.u.compare_func_params.b_arbH = b;
+    extra.u.compare_func_params.compareP = result;
+    return Send(inst, index, extra);
+}
+
 std::string FlatText(const std::vector<uint8_t>& flat)
 {
     const auto nul = std::find(flat.begin(), flat.end(), uint8_t(0));
@@ -181,6 +204,32 @@ PF_Err SetArbFromHandle(Effect::State& inst, int index, PF_Handle src)
     PF_Handle made = nullptr;
     if (PF_Err err = ArbCopy(&inst, index, src, &made, true)) return err;
     return Replace(inst, index, made);
+}
+
+PF_Err ArbRoundTrip(Effect::State& inst, int index)
+{
+    PF_Handle value = inst.params[size_t(index)].arb;
+    if (value == nullptr) return PF_Err_NONE;
+    // Values made on the way belong to this call until one is taken.
+    PF_Handle opened = nullptr, copied = nullptr, keyed = nullptr;
+    std::vector<uint8_t> flat;
+    PF_Err err = ArbFlatten(&inst, index, value, &flat);
+    if (err == PF_Err_NONE) err = ArbUnflatten(&inst, index, flat, &opened, true);
+    PF_ArbCompareResult same = PF_ArbCompare_NOT_EQUAL;
+    if (err == PF_Err_NONE) err = ArbCompare(&inst, index, value, opened, &same);
+    if (err == PF_Err_NONE && same != PF_ArbCompare_EQUAL)
+        g_host->Problem("parameter " + std::to_string(index) +
+                        ": the value read back from its flat form differs from it");
+    if (err == PF_Err_NONE) err = ArbCopy(&inst, index, opened, &copied, true);
+    if (err == PF_Err_NONE) err = ArbInterp(&inst, index, copied, opened, 0.5, &keyed, true);
+    // After an error no interpolated value was made (Made takes it back).
+    for (PF_Handle h : {opened, copied}) {
+        if (h == nullptr) continue;
+        ForgetArb(h);
+        ArbDispose(&inst, index, h);
+    }
+    if (err != PF_Err_NONE) return err;
+    return Replace(inst, index, keyed);
 }
 
 void MakeArbValues(Effect::State& inst)

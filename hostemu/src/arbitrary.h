@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ae_arbitrary.h"
 #include "state.h"
 
 namespace hostemu::detail {
@@ -24,6 +25,11 @@ PF_Err ArbFlatten(Effect::State* inst, int index, PF_Handle value, std::vector<u
 PF_Err ArbUnflatten(Effect::State* inst, int index, const std::vector<uint8_t>& flat,
                     PF_Handle* out, bool keep);
 
+PF_Err ArbInterp(Effect::State* inst, int index, PF_Handle left, PF_Handle right, double t,
+                 PF_Handle* out, bool keep);
+PF_Err ArbCompare(Effect::State* inst, int index, PF_Handle a, PF_Handle b,
+                  PF_ArbCompareResult* result);
+
 // The flat form as text: up to its first NUL. The host's own notation for
 // tests and the command line, not a reading of the plug-in's data.
 std::string FlatText(const std::vector<uint8_t>& flat);
@@ -38,6 +44,12 @@ void ForgetArb(PF_Handle h);
 // error is returned and the old value stays.
 PF_Err SetArbFromFlat(Effect::State& inst, int index, const std::vector<uint8_t>& flat);
 PF_Err SetArbFromHandle(Effect::State& inst, int index, PF_Handle src);
+// The value of parameter index as a host carries it through a project saved
+// and opened again, a duplicated effect and a keyframe: flattened,
+// unflattened, compared with the value (a difference is a problem), copied
+// and interpolated; the result becomes the value. The first error is
+// returned, every value made on the way goes back, and the value stays.
+PF_Err ArbRoundTrip(Effect::State& inst, int index);
 // Every arbitrary value of the instance: a copy of its parameter's default
 // (a new value when there is none).
 void MakeArbValues(Effect::State& inst);

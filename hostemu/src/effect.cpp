@@ -98,6 +98,19 @@ void Effect::SetKeyframe(int index, double seconds, const Value& value)
     else ps.keys.insert(it, Keyframe{seconds, value});
 }
 
+PF_Err Effect::SetText(int index, const std::string& text)
+{
+    if (!IsArbitrary(index)) return PF_Err_BAD_CALLBACK_PARAM;
+    state_->seen_cache.clear();
+    return SetArbFromFlat(*state_, index, TextFlat(text));
+}
+
+PF_Err Effect::RoundTrip(int index)
+{
+    if (!IsArbitrary(index)) return PF_Err_BAD_CALLBACK_PARAM;
+    return ArbRoundTrip(*state_, index);
+}
+
 bool Effect::IsKeyframed(int index) const { return !state_->params.at(size_t(index)).keys.empty(); }
 
 Value Effect::ValueAt(int index, double seconds) const

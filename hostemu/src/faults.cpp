@@ -1,5 +1,6 @@
 #include "faults.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace hostemu::detail {
@@ -44,10 +45,24 @@ void FaultTable::Arm(Fn fn, int64_t nth, PF_Err err)
     UpdateHot();
 }
 
+void FaultTable::ArmGroup(const std::vector<Fn>& fns, int64_t nth, PF_Err err)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    groups_.push_back({fns, nth, err});
+    UpdateArmed();
+}
+
+bool FaultTable::Pending()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !entries_.empty() || !groups_.empty();
+}
+
 void FaultTable::Clear()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.clear();
+    groups_.clear();
     armed_ = false;
     UpdateHot();
 }
@@ -66,9 +81,17 @@ PF_Err FaultTable::Check(Fn fn, int64_t n)
         if (entries_[i].fn == fn && entries_[i].at == n) {
             PF_Err err = entries_[i].err;
             entries_.erase(entries_.begin() + long(i));
-            if (entries_.empty()) armed_ = false;
+            UpdateArmed();
             return err;
         }
+    }
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        Group& g = groups_[i];
+        if (std::find(g.fns.begin(), g.fns.end(), fn) == g.fns.end() || --g.remaining > 0) continue;
+        const PF_Err err = g.err;
+        groups_.erase(groups_.begin() + long(i));
+        UpdateArmed();
+        return err;
     }
     return PF_Err_NONE;
 }

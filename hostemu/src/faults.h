@@ -61,6 +61,9 @@ public:
     }
 
     void Arm(Fn fn, int64_t nth, PF_Err err);
+    // The nth call from now of any of fns, counted together, fails once.
+    void ArmGroup(const std::vector<Fn>& fns, int64_t nth, PF_Err err);
+    bool Pending();   // an armed failure has not been reached yet
     void Clear();
     int64_t Count(Fn fn) const { return calls_[int(fn)].load(); }
     void SetCountHot(bool on) { user_count_hot_ = on; UpdateHot(); }
@@ -71,8 +74,14 @@ private:
         int64_t at;
         PF_Err err;
     };
+    struct Group {
+        std::vector<Fn> fns;
+        int64_t remaining;   // calls until the failing one, that one included
+        PF_Err err;
+    };
     PF_Err Check(Fn fn, int64_t n);
     void UpdateHot();
+    void UpdateArmed() { armed_ = !entries_.empty() || !groups_.empty(); }
 
     std::array<std::atomic<int64_t>, kFnCount> calls_;
     std::atomic<bool> armed_{false};
@@ -80,6 +89,7 @@ private:
     bool user_count_hot_ = false;
     std::mutex mutex_;
     std::vector<Entry> entries_;
+    std::vector<Group> groups_;
 };
 
 }  // namespace hostemu::detail

@@ -182,6 +182,7 @@ PF_Err Host::State::Run(CommandContext& ctx, PF_EffectWorld* output, void* extra
     }
     last_entry_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    last.err = err;   // what follows the entry may ask how the command ended
     if (after_entry) after_entry();
     last.cmd = ctx.cmd;
     last.err = err;
@@ -332,8 +333,9 @@ PF_Err Host::ParamsSetup()
     s.params.push_back(input);
     CommandContext ctx;
     ctx.cmd = PF_Cmd_PARAMS_SETUP;
+    // A setup that failed part way has no count to check.
     PF_Err err = s.Run(ctx, nullptr, nullptr, [&] {
-        if (size_t(ctx.out.num_params) != s.params.size())
+        if (ctx.out.num_params != A_long(s.params.size()) && s.last.err == PF_Err_NONE)
             s.Problem("parameter count " + std::to_string(ctx.out.num_params) + " but " +
                       std::to_string(s.params.size()) + " parameters added");
     });
@@ -410,6 +412,57 @@ bool Host::FailCall(const std::string& name, int nth, PF_Err err)
 void Host::AbortAtPoll(int nth)
 {
     state_->abort_at = nth < 1 ? 0 : state_->abort_polls.load() + nth;
+}
+
+namespace {
+
+// The host functions that fail together as one kind of call; none for the
+// abort kind, which the abort callback answers itself.
+std::vector<Fn> KindFunctions(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::kNewHandle: return {Fn::host_new_handle};
+    case FaultKind::kLock: return {Fn::host_lock_handle, Fn::AEGP_LockMemHandle};
+    case FaultKind::kWorld: return {Fn::new_world, Fn::PF_NewWorld};
+    case FaultKind::kCheckout:
+        return {Fn::checkout_param, Fn::checkout_layer, Fn::checkout_layer_pixels,
+                Fn::checkout_output};
+    case FaultKind::kIterate: return {Fn::iterate_generic};
+    case FaultKind::kSuite: return {Fn::AcquireSuite};
+    case FaultKind::kAbort: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+const char* FaultKindName(FaultKind kind)
+{
+    static const char* const kNames[kFaultKindCount] = {"new handle", "lock", "world",
+                                                        "check-out", "iterate", "abort", "suite"};
+    return kNames[int(kind)];
+}
+
+void Host::FailNth(FaultKind kind, int nth)
+{
+    if (nth < 1) return;
+    if (kind == FaultKind::kAbort) return AbortAtPoll(nth);
+    const PF_Err err = kind == FaultKind::kCheckout ? PF_Err_INVALID_INDEX : PF_Err_OUT_OF_MEMORY;
+    state_->faults.ArmGroup(KindFunctions(kind), nth, err);
+}
+
+bool Host::FaultPending() const
+{
+    const int64_t at = state_->abort_at.load();
+    return state_->faults.Pending() || (at > 0 && state_->abort_polls.load() < at);
+}
+
+int64_t Host::KindCount(FaultKind kind) const
+{
+    if (kind == FaultKind::kAbort) return state_->abort_polls.load();
+    int64_t n = 0;
+    for (Fn fn : KindFunctions(kind)) n += state_->faults.Count(fn);
+    return n;
 }
 
 void Host::DisableSuite(const std::string& name, int32_t version)

@@ -164,21 +164,29 @@ bool ReadPiplSection(const std::string& path, std::vector<uint8_t>* bytes, std::
     if (!in) return fail("cannot open");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail("not a file");
-    std::vector<uint8_t> file;
-    try {
-        // One bulk read: a plug-in built with sanitizers is tens of
-        // megabytes, which a character-by-character read takes seconds over.
-        const std::uintmax_t length = std::filesystem::file_size(path, ec);
-        if (ec) return fail("cannot read");
-        file.resize(std::size_t(length));
-        if (length > 0 && !in.read(reinterpret_cast<char*>(file.data()), std::streamsize(length)))
-            return fail("cannot read");
-    } catch (const std::exception&) {   // the library reports some read errors by throwing
-        return fail("cannot read");
-    }
-    const size_t size = file.size();
-    const uint8_t* f = file.data();
-    if (size < 64 || std::memcmp(f, "\x7f" "ELF", 4) != 0) return fail("not an ELF file");
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (ec) return fail("cannot read");
+    const uint64_t size = uint64_t(length);
+    // Only the parts the section is found through are read: a plug-in built
+    // with sanitizers is tens of megabytes, and hosts are made by the
+    // thousand in some tests. Every part is checked against the file's size
+    // before it is read.
+    auto read = [&](uint64_t off, uint64_t len, std::vector<uint8_t>& out) {
+        try {
+            out.resize(size_t(len));
+            in.clear();
+            in.seekg(std::streamoff(off));
+            return len == 0 ||
+                   bool(in.read(reinterpret_cast<char*>(out.data()), std::streamsize(len)));
+        } catch (const std::exception&) {   // the library reports some read errors by throwing
+            return false;
+        }
+    };
+    std::vector<uint8_t> head;
+    if (size < 64) return fail("not an ELF file");
+    if (!read(0, 64, head)) return fail("cannot read");
+    const uint8_t* f = head.data();
+    if (std::memcmp(f, "\x7f" "ELF", 4) != 0) return fail("not an ELF file");
     if (f[4] != 2 || f[5] != 1) return fail("not a 64-bit little-endian ELF file");
     const uint64_t shoff = Get64(f + 0x28);
     const uint16_t shentsize = Get16(f + 0x3A);
@@ -187,22 +195,26 @@ bool ReadPiplSection(const std::string& path, std::vector<uint8_t>* bytes, std::
     if (shentsize < 64 || shnum == 0 || shstrndx >= shnum) return fail("no section headers");
     if (shoff > size || uint64_t(shnum) * shentsize > size - shoff)
         return fail("section headers beyond the end of the file");
-    auto header = [&](uint16_t i) { return f + shoff + uint64_t(i) * shentsize; };
+    std::vector<uint8_t> headers;
+    if (!read(shoff, uint64_t(shnum) * shentsize, headers)) return fail("cannot read");
+    auto header = [&](uint16_t i) { return headers.data() + uint64_t(i) * shentsize; };
     const uint8_t* strtab = header(shstrndx);
     const uint64_t str_off = Get64(strtab + 0x18), str_size = Get64(strtab + 0x20);
     if (str_off > size || str_size > size - str_off) return fail("section names beyond the end");
+    std::vector<uint8_t> names;
+    if (!read(str_off, str_size, names)) return fail("cannot read");
     for (uint16_t i = 0; i < shnum; ++i) {
         const uint8_t* sh = header(i);
         const uint32_t name = Get32(sh);
         if (name >= str_size) continue;
-        const char* n = reinterpret_cast<const char*>(f + str_off + name);
+        const char* n = reinterpret_cast<const char*>(names.data() + name);
         const size_t max_len = size_t(str_size - name);
         if (strnlen(n, max_len) == max_len || std::strcmp(n, ".pipl") != 0) continue;
         const uint32_t type = Get32(sh + 4);
         const uint64_t off = Get64(sh + 0x18), len = Get64(sh + 0x20);
         if (type == 8 /* no bits in the file */) return fail("section .pipl holds no data");
         if (off > size || len > size - off) return fail("section .pipl beyond the end of the file");
-        bytes->assign(f + off, f + off + len);
+        if (!read(off, len, *bytes)) return fail("cannot read");
         return true;
     }
     return fail("no .pipl section");

@@ -20,8 +20,10 @@ std::string PathParamName(const PF_ParamDef& def);
 // The name without leading and trailing white space is empty.
 bool PathParamNameBlank(const PF_ParamDef& def);
 
-// The value's text: the handle locked, its bytes copied up to the NUL
-// (never past the handle's size), unlocked. No value gives "".
-std::string PathParamText(PF_InData* in_data, const PF_ParamDef& def);
+// The value's text into text: the handle locked, its bytes copied up to
+// the NUL (never past the handle's size), unlocked. No value gives "". A
+// value the host cannot lock is PF_Err_OUT_OF_MEMORY with text empty: the
+// row and the dialog must not take it for an empty path.
+PF_Err PathParamText(PF_InData* in_data, const PF_ParamDef& def, std::string& text);
 
 }  // namespace Ombrix

@@ -27,7 +27,7 @@ public:
     template <class Suite>
     const Suite* as() const { return static_cast<const Suite*>(suite_); }
     // 0, or 516 after reporting "Couldn't release suite." when the basic
-    // suite is missing. Idempotent.
+    // suite is missing or refuses the release. Idempotent.
     PF_Err Release();
 
 private:

@@ -9,8 +9,28 @@
 
 #include "host_sdk.h"
 #include "framework/pixel.h"
+#include "framework/suite_report.h"
 
 namespace Ombrix {
+
+// Holders give back what they hold in their destructors, which cannot
+// answer. A host error met there is kept by the innermost collector alive
+// for the holder's in_data (the render's), whose command answers it when it
+// has no error of its own; without a collector it is dropped.
+class ReleaseErrors {
+public:
+    explicit ReleaseErrors(const PF_InData* in_data);
+    ~ReleaseErrors();
+    ReleaseErrors(const ReleaseErrors&) = delete;
+    ReleaseErrors& operator=(const ReleaseErrors&) = delete;
+
+    PF_Err first() const;
+    static void Note(const PF_InData* in_data, PF_Err err);
+
+private:
+    const PF_InData* in_data_;
+    PF_Err first_ = PF_Err_NONE;
+};
 
 // Holds a world the host lends for the render; gives nothing back.
 class WorldHolder {
@@ -64,7 +84,8 @@ public:
     ~ScopedWorld() override;
 
     // Makes the world once; a second call does nothing. At depth 2 a missing
-    // "PF World Suite" 2 is reported and leaves a world without pixels.
+    // "PF World Suite" 2 is reported, leaves a world without pixels and is
+    // answered 516.
     PF_Err Create(uint32_t depth, int32_t width, int32_t height, bool clear_pixels = true);
 
     PF_InData* in_data;
@@ -75,6 +96,8 @@ public:
 
 private:
     std::unique_ptr<PF_EffectWorld> record_;
+    // Depth 2: the suite the world was made and is disposed through.
+    std::unique_ptr<OneShotSuite> float_suite_;
 };
 
 PF_Err CheckoutLayerPixels(PF_InData* in_data, PF_SmartRenderExtra* extra, SharedWorld& out);

@@ -272,6 +272,36 @@ TEST_F(StringArbTest, AValueTheHostCannotGiveIsReportedAsOutOfMemory)
     Dispose(source);
 }
 
+TEST_F(StringArbTest, AValueTheHostCannotLockIsAnErrorNeverAnEmptyText)
+{
+    PF_Handle source = Make("x.grd");
+    for (PF_FunctionSelector selector : {PF_Arbitrary_COPY_FUNC, PF_Arbitrary_FLATTEN_FUNC,
+                                         PF_Arbitrary_INTERP_FUNC, PF_Arbitrary_COMPARE_FUNC}) {
+        SCOPED_TRACE(::testing::Message() << "selector " << selector);
+        ArbCall arb = Record(selector);
+        PF_Handle result = Cast(reinterpret_cast<FakeHandle*>(0x1));
+        std::vector<char> flat(256, char(0xAB));
+        PF_ArbCompareResult compared = -1;
+        arb.result_arbPH = &result;
+        arb.arbH = source;
+        arb.other_arbH = source;
+        arb.flat_dataPV = flat.data();
+        arb.flat_buf_size = A_u_long(flat.size());
+        arb.compareP = &compared;
+        host.fail_lock = true;
+        EXPECT_EQ(Call(arb), PF_Err_OUT_OF_MEMORY);
+        host.fail_lock = false;
+        // No value handed back, nothing written, no answer given.
+        if (selector != PF_Arbitrary_FLATTEN_FUNC && selector != PF_Arbitrary_COMPARE_FUNC)
+            EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(flat, std::vector<char>(256, char(0xAB)));
+        EXPECT_EQ(compared, -1);
+        EXPECT_EQ(host.live.size(), 1u);   // only the source
+    }
+    EXPECT_EQ(Text(source), "x.grd");
+    Dispose(source);
+}
+
 TEST_F(StringArbTest, OtherParametersAndUnofferedSelectorsAreLeftAlone)
 {
     PF_Handle value = Make("keep.grd");
@@ -554,15 +584,20 @@ TEST_F(ReadPathTest, ReadsTheTextBoundedByBufferAndHandle)
 
 TEST_F(ReadPathTest, AFailedReadLeavesAnEmptyText)
 {
-    for (int which : {0, 1}) {
+    // A stream that cannot be opened, a value that cannot be had, a value
+    // whose handle cannot be locked (an error, not an empty path).
+    for (int which : {0, 1, 2}) {
+        streams.bytes = std::string("C:\\a.grd\0", 9);
         streams.open_err = which == 0 ? PF_Err_INVALID_INDEX : PF_Err_NONE;
         streams.value_err = which == 1 ? PF_Err_OUT_OF_MEMORY : PF_Err_NONE;
+        host.fail_lock = which == 2;
         char buffer[256];
         std::memset(buffer, 'q', sizeof buffer);
         AEGP_SuiteHandler suites(&kBasic);
         EXPECT_EQ(ReadPathParam(77, &in_data, suites, nullptr, 22, buffer, sizeof buffer),
                   which == 0 ? PF_Err_INVALID_INDEX : PF_Err_OUT_OF_MEMORY);
         EXPECT_EQ(buffer[0], '\0');
+        host.fail_lock = false;
     }
 }
 

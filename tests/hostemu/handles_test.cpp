@@ -134,6 +134,48 @@ TEST_F(ProbeTest, FaultInjectionFailsTheNthCall)
     EXPECT_EQ(host().ProblemText(), "");
 }
 
+// The calls of one kind count together: the third lock is the failing
+// one whether it locks a host handle or a general-layer memory handle, and
+// it fails once.
+TEST_F(ProbeTest, AKindOfCallFailsAtItsNthCallAcrossItsFunctions)
+{
+    Start();
+    const int64_t locks_before = host().KindCount(hostemu::FaultKind::kLock);
+    host().FailNth(hostemu::FaultKind::kLock, 3);
+    EXPECT_TRUE(host().FaultPending());
+    Inside([&](PF_InData* in, PF_OutData*) {
+        PF_Handle h = in->utils->host_new_handle(4);
+        EXPECT_NE(in->utils->host_lock_handle(h), nullptr);
+        in->utils->host_unlock_handle(h);
+        const void* s = nullptr;
+        EXPECT_EQ(in->pica_basicP->AcquireSuite(kAEGPMemorySuite, kAEGPMemorySuiteVersion1, &s),
+                  kSPNoError);
+        const auto* memory = static_cast<const AEGP_MemorySuite1*>(s);
+        const void* p = nullptr;
+        EXPECT_EQ(in->pica_basicP->AcquireSuite(kAEGPProjSuite, kAEGPProjSuiteVersion5, &p),
+                  kSPNoError);
+        const auto* projects = static_cast<const AEGP_ProjSuite5*>(p);
+        AEGP_ProjectH project = nullptr;
+        EXPECT_EQ(projects->AEGP_GetProjectByIndex(0, &project), PF_Err_NONE);
+        AEGP_MemHandle m = nullptr;   // the project's path, made by the host
+        EXPECT_EQ(projects->AEGP_GetProjectPath(project, &m), PF_Err_NONE);
+        in->pica_basicP->ReleaseSuite(kAEGPProjSuite, kAEGPProjSuiteVersion5);
+        void* data = nullptr;
+        EXPECT_EQ(memory->AEGP_LockMemHandle(m, &data), PF_Err_NONE);
+        EXPECT_EQ(memory->AEGP_LockMemHandle(m, &data), PF_Err_OUT_OF_MEMORY);   // the third
+        EXPECT_EQ(data, nullptr);
+        EXPECT_NE(in->utils->host_lock_handle(h), nullptr);                     // once
+        in->utils->host_unlock_handle(h);
+        EXPECT_EQ(memory->AEGP_FreeMemHandle(m), PF_Err_NONE);
+        in->pica_basicP->ReleaseSuite(kAEGPMemorySuite, kAEGPMemorySuiteVersion1);
+        in->utils->host_dispose_handle(h);
+        return PF_Err_NONE;
+    });
+    EXPECT_FALSE(host().FaultPending());
+    EXPECT_EQ(host().KindCount(hostemu::FaultKind::kLock) - locks_before, 4);
+    EXPECT_EQ(host().ProblemText(), "");
+}
+
 TEST_F(ProbeTest, AbortAnswersCancelFromTheNthPollUntilTheCommandEnds)
 {
     Start();

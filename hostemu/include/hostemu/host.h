@@ -141,6 +141,21 @@ struct UiEventResult {
     std::vector<DrawnText> drawn;            // in drawing order
 };
 
+// Kinds of host call that a run can be made to fail at (Host::FailNth),
+// each counted over every function of the kind, as a host under memory
+// pressure or user action fails them.
+enum class FaultKind {
+    kNewHandle,   // host_new_handle gives no handle
+    kLock,        // host_lock_handle gives no data; AEGP_LockMemHandle answers 4
+    kWorld,       // new_world, PF_NewWorld answer 4
+    kCheckout,    // parameter, layer, layer-pixel and output check-outs answer 513
+    kIterate,     // iterate_generic answers 4
+    kAbort,       // the abort callback answers 517 (the user cancels)
+    kSuite,       // the basic suite finds no suite
+};
+constexpr int kFaultKindCount = 7;
+const char* FaultKindName(FaultKind kind);
+
 class Host;
 
 // One applied instance of the effect: its sequence data, its parameter
@@ -165,6 +180,17 @@ public:
     void SetValue(int index, const Value& value);
     void SetKeyframe(int index, double seconds, const Value& value);
     bool IsKeyframed(int index) const;
+    // An arbitrary-data value made by the plug-in from text (its flat
+    // form), and the plug-in's error; on error the value stays as it was
+    // (SetValue reports that error as a problem instead).
+    PF_Err SetText(int index, const std::string& text);
+    // The arbitrary-data value carried as a host carries it through a
+    // project saved and opened again, a duplicated effect and a keyframe:
+    // flattened, unflattened, compared with itself, copied, interpolated,
+    // the result taking the value's place. The plug-in's first error is
+    // returned and the value stays; a read-back that compares unequal is a
+    // problem.
+    PF_Err RoundTrip(int index);
     Value ValueAt(int index, double seconds) const;
 
     // Interface states as the plug-in left them.
@@ -291,6 +317,14 @@ public:
     // The abort callback answers PF_Interrupt_CANCEL from its nth call from
     // now until the end of that command.
     void AbortAtPoll(int nth);
+    // The nth call of a kind from now (1: the next) fails once; for the
+    // abort kind, the nth poll from now and every later one of that command
+    // answer cancel (AbortAtPoll). FaultPending tells whether the failure
+    // is still to come; KindCount counts the kind's calls since the host
+    // was made (abort: polls).
+    void FailNth(FaultKind kind, int nth);
+    bool FaultPending() const;
+    int64_t KindCount(FaultKind kind) const;
     // The basic suite reports this suite as not found.
     void DisableSuite(const std::string& name, int32_t version);
     void EnableSuite(const std::string& name, int32_t version);
