@@ -127,7 +127,12 @@ TEST(ShadowTargetRect, OutputPartCutsToTheOutput)
         {{40, 40, 40, 50}, 0, 0, 100, 100, {40, 40, 40, 50}},
     };
     for (const Case& c : cases) {
-        const PixelRect r = OutputPart(c.rect, c.x, c.y, c.width, c.height);
+        OutputWindow window;
+        window.x = c.x;
+        window.y = c.y;
+        window.width = c.width;
+        window.height = c.height;
+        const PixelRect r = window.Cut(c.rect);
         EXPECT_EQ(r.left, c.expected.left) << c.x << "," << c.y;
         EXPECT_EQ(r.top, c.expected.top) << c.x << "," << c.y;
         EXPECT_EQ(r.right, c.expected.right) << c.x << "," << c.y;
