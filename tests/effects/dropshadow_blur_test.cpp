@@ -109,7 +109,7 @@ TEST(ShadowTargetRect, MovesWidensAndClips)
 // The output's part of a rectangle on the shadow's grid, in output pixels:
 // whole, cut at each side, missed (empty, never inverted), and with the
 // output placed at the ends of the 32-bit range.
-TEST(ShadowTargetRect, OutputPartCutsToTheOutput)
+TEST(ShadowTargetRect, OutputWindowCutsToTheOutput)
 {
     struct Case {
         PixelRect rect;
