@@ -53,6 +53,15 @@ PixelRect OutputWindow::Cut(const PixelRect& rect) const
     return r;
 }
 
+PixelRect OutputWindow::CutFor(const PixelRect& rect, const PF_EffectWorld* output) const
+{
+    OutputWindow held = *this;
+    held.width = std::min<int32_t>(width, output != nullptr ? std::max<A_long>(output->width, 0) : 0);
+    held.height =
+        std::min<int32_t>(height, output != nullptr ? std::max<A_long>(output->height, 0) : 0);
+    return held.Cut(rect);
+}
+
 PixelRect OutputWindow::CutOnGrid(const PixelRect& rect) const
 {
     const PixelRect r = Cut(rect);

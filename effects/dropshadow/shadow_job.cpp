@@ -26,7 +26,7 @@ ShadowJob::ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t dep
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
-    SetRect(settings->window.Cut(settings->target));
+    SetRect(settings->window.CutFor(settings->target, output));
     ShadowOffset(in_data, *settings, &offset_x, &offset_y);
 }
 
@@ -70,7 +70,7 @@ TranslucentShadowJob::TranslucentShadowJob(PF_InData* in_data, AEGP_SuiteHandler
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
-    SetRect(settings->window.Cut(settings->target));
+    SetRect(settings->window.CutFor(settings->target, output));
     ShadowOffset(in_data, *settings, &offset_x, &offset_y);
 }
 

@@ -15,7 +15,7 @@ StrokeJob::StrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t dep
 {
     column_stripes = 0;
     // The output's part of the stroke rectangle.
-    SetRect(settings->window.Cut(settings->rect));
+    SetRect(settings->window.CutFor(settings->rect, output));
 }
 
 template <class Traits>

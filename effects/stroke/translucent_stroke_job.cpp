@@ -14,7 +14,7 @@ TranslucentStrokeJob::TranslucentStrokeJob(PF_InData* in_data, AEGP_SuiteHandler
 {
     column_stripes = 0;
     // The output's part of the stroke rectangle.
-    SetRect(settings->window.Cut(settings->rect));
+    SetRect(settings->window.CutFor(settings->rect, output));
 }
 
 namespace {

@@ -60,6 +60,8 @@ struct OutputWindow {
     // The output pixels that a rectangle of the grid covers: the rectangle
     // moved to output pixels and cut to the output. Never inverted.
     PixelRect Cut(const PixelRect& on_grid) const;
+    // A job's rectangle: as Cut, and never beyond the world it writes.
+    PixelRect CutFor(const PixelRect& on_grid, const PF_EffectWorld* output) const;
     // The grid pixels of the output's part of a rectangle of the grid.
     PixelRect CutOnGrid(const PixelRect& on_grid) const;
 };

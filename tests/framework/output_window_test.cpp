@@ -83,6 +83,15 @@ TEST(OutputWindowTest, TheWindowMapsOutputPixelsOntoTheGrid)
     EXPECT_EQ(on_grid.top, 20);
     EXPECT_EQ(on_grid.right, 40);
     EXPECT_EQ(on_grid.bottom, 29);
+    // A job's rectangle never reaches past the world it writes, even through
+    // a window left as made.
+    const PF_EffectWorld small = Placed(0, 0, 10, 8);
+    const PixelRect job = OutputWindow{}.CutFor(PixelRect{2, 3, 30, 30}, &small);
+    EXPECT_EQ(job.left, 2);
+    EXPECT_EQ(job.top, 3);
+    EXPECT_EQ(job.right, 10);
+    EXPECT_EQ(job.bottom, 8);
+    EXPECT_TRUE(window.CutFor(PixelRect{10, 20, 40, 60}, nullptr).Empty());
     // Far from the output: empty, not inverted.
     const PixelRect missed = window.Cut(PixelRect{200, 200, 300, 300});
     EXPECT_TRUE(missed.Empty());
