@@ -87,7 +87,7 @@ void LabelParts(const PF_EffectWorld* world, const PixelRect& region, std::vecto
 
 template <class Traits, class Convert>
 void PartMaxima(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
-                std::vector<float>& maxima, Convert convert)
+                ScratchVector<float>& maxima, Convert convert)
 {
     std::vector<typename Traits::Channel> channel_maxima;
     LabelParts<Traits>(world, region, labels, channel_maxima);
@@ -114,7 +114,7 @@ void LabelPartsFloat(const PF_EffectWorld* world, const PixelRect& region,
 }
 
 void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelRect& rect,
-                       std::vector<uint32_t>& labels, std::vector<float>& maxima)
+                       std::vector<uint32_t>& labels, ScratchVector<float>& maxima)
 {
     switch (depth) {
     case kDepth8:
@@ -124,13 +124,13 @@ void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelR
         PartMaxima<Depth16>(world, rect, labels, maxima,
                             [](uint16_t v) { return float(v) * (1.0f / 32768.0f); });
         break;
-    case kDepthFloat: LabelPartsFloat(world, rect, labels, maxima); break;
+    case kDepthFloat: PartMaxima<DepthFloat>(world, rect, labels, maxima, [](float v) { return v; }); break;
     default: break;
     }
 }
 
 void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, std::vector<uint32_t>& labels,
-                       std::vector<float>& maxima)
+                       ScratchVector<float>& maxima)
 {
     const PixelRect whole{0, 0, world ? world->width : 0, world ? world->height : 0};
     ComputePartMaxima(depth, world, whole, labels, maxima);

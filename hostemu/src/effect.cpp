@@ -296,7 +296,9 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
             p.world = nullptr;
         }
         if (output) {
-            *output = Image(int(ow), int(oh), settings.depth);
+            // Every row is copied: an output image of the same size keeps
+            // its memory from the frame before.
+            output->Reshape(int(ow), int(oh), settings.depth);
             output->origin_x = r.left;
             output->origin_y = r.top;
             const size_t bytes = output->rowbytes();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/pixel.h"
+#include "framework/scratch_memory.h"
 
 namespace Ombrix {
 
@@ -17,10 +18,10 @@ inline constexpr uint32_t kNoPartLabel = 0xFFFFFFFFu;
 // world count as transparent). labels get one entry per pixel; maxima[k] is
 // the largest alpha of the part holding label k (maxima[0] is 0 and unused).
 void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelRect& rect,
-                       std::vector<uint32_t>& labels, std::vector<float>& maxima);
+                       std::vector<uint32_t>& labels, ScratchVector<float>& maxima);
 // The whole world, indexed y x width + x.
 void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, std::vector<uint32_t>& labels,
-                       std::vector<float>& maxima);
+                       ScratchVector<float>& maxima);
 
 // One depth each; the maxima come in the world's channel type.
 void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,

@@ -60,7 +60,7 @@ template <class Traits>
 void ExpectMatchesFloodFill(const TestWorld<Traits>& w, const PixelRect& r)
 {
     std::vector<uint32_t> labels{5};
-    std::vector<float> maxima{3.0f};
+    ScratchVector<float> maxima{3.0f};
     ComputePartMaxima(Traits::kDepth, &w.world, r, labels, maxima);
     std::vector<int> part;
     std::vector<float> part_max;
@@ -112,7 +112,7 @@ TEST(PartLabels, UShapeArmsShareTheirMaximum)
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 5; ++x) w.At(x, y).alpha = rows[y][x] == '.' ? 0 : (rows[y][x] == 'b' ? 200 : 10);
     std::vector<uint32_t> labels;
-    std::vector<float> maxima;
+    ScratchVector<float> maxima;
     ComputePartMaxima(kDepth8, &w.world, labels, maxima);
     EXPECT_EQ(labels[0], 1u);   // the first present pixel in raster order
     EXPECT_EQ(labels[4], 2u);
@@ -126,10 +126,10 @@ TEST(PartLabels, CornerContactKeepsPartsApart)
     w.At(0, 0).alpha = 50;
     w.At(1, 1).alpha = 90;
     std::vector<uint32_t> labels;
-    std::vector<float> maxima;
+    ScratchVector<float> maxima;
     ComputePartMaxima(kDepth8, &w.world, labels, maxima);
     EXPECT_EQ(labels, (std::vector<uint32_t>{1, kNoPartLabel, kNoPartLabel, 2}));
-    EXPECT_EQ(maxima, (std::vector<float>{0.0f, 50.0f / 255.0f, 90.0f / 255.0f}));
+    EXPECT_EQ(maxima, (ScratchVector<float>{0.0f, 50.0f / 255.0f, 90.0f / 255.0f}));
 }
 
 TEST(PartLabels, PresenceThresholds)
@@ -153,14 +153,14 @@ TEST(PartLabels, EmptyAndInvertedRegions)
 {
     TestWorld<Depth16> w(4, 3);
     std::vector<uint32_t> labels;
-    std::vector<float> maxima;
+    ScratchVector<float> maxima;
     ComputePartMaxima(kDepth16, &w.world, labels, maxima);   // nothing present
     EXPECT_EQ(labels, std::vector<uint32_t>(12, kNoPartLabel));
-    EXPECT_EQ(maxima, std::vector<float>{0.0f});
+    EXPECT_EQ(maxima, ScratchVector<float>{0.0f});
     w.At(1, 1).alpha = 32768;
     ComputePartMaxima(kDepth16, &w.world, PixelRect{3, 2, 1, 0}, labels, maxima);
     EXPECT_TRUE(labels.empty());
-    EXPECT_EQ(maxima, std::vector<float>{0.0f});
+    EXPECT_EQ(maxima, ScratchVector<float>{0.0f});
     ComputePartMaxima(7, &w.world, labels, maxima);   // unknown depth: untouched
     EXPECT_TRUE(labels.empty());
 }
