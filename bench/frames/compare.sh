@@ -10,8 +10,8 @@
 # (.exe for Windows) built in them. OMBRIX_BENCH_CPUS picks the cores
 # (default 2,3); OMBRIX_BENCH_THREADS the thread counts (default "1 2 4").
 set -euo pipefail
-linux=${1:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}
-windows=${2:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}
+linux=$(realpath "${1:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}")
+windows=$(realpath "${2:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}")
 rounds=${3:-3}
 frames=${4:-5}
 cpus=${OMBRIX_BENCH_CPUS:-2,3}
@@ -23,7 +23,7 @@ results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# One line of the program's table for one case: label, ms, faults, copy ms.
+# One line of the program's table for one case: ms, faults a frame, copy ms.
 run() {
   local build=$1 threads=$2 case=$3
   if [ "$build" = linux ]; then
@@ -32,7 +32,7 @@ run() {
   else
     taskset -c "$cpus" wine "$windows/bench/frames/ombrix_render_frames.exe" \
       "$windows/plugins" "$frames" "$threads" "$case" 2>/dev/null | tr -d '\r'
-  fi | awk 'NR > 2 { n = NF; printf "%s\t%s\t%s\n", $(n-3), $(n-2), $(n-1) }'
+  fi | awk 'NR > 2 { n = NF; printf "%s\t%s\t%s\n", $(n-4), $(n-2), $(n-1) }'
 }
 for threads in $thread_counts; do
   for case in "${cases[@]}"; do

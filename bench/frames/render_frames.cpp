@@ -6,7 +6,8 @@
 // gives the median of the smart render's own time over the frames, the
 // median of the page faults a frame takes (the whole render, host included;
 // the host keeps its images from one frame to the next, as a host's cache
-// does), and beside them the median of plain copies of one frame of the
+// does; the first column is the warm-up frame's, before anything is kept),
+// and beside them the median of plain copies of one frame of the
 // same size taken in the same run (the copy floor).
 //   ombrix_render_frames PLUGIN_DIR [FRAMES [THREADS [CASE]]]
 // (default 7 frames, 4 threads, every case; CASE is a case's number from 0,
@@ -56,23 +57,26 @@ double Median(std::vector<double> v)
 }
 
 // Page faults of the process so far. Under Wine the process is a Linux
-// process whose count the system keeps in /proc, which Wine does not pass
-// on; on Windows itself the process's own count.
+// process whose count Wine does not pass on through the Windows call, so it
+// is asked of Linux itself (getrusage, system call 98 on x86-64; ru_minflt
+// is the ninth 64-bit word of the record). On Windows itself, the process's
+// own count.
 uint64_t PageFaults()
 {
 #if defined(_WIN32)
-    if (std::FILE* f = std::fopen("Z:\\proc\\self\\stat", "r")) {
-        char text[1024] = {};
-        const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
-        std::fclose(f);
-        text[n] = 0;
-        // The fields after the command's closing parenthesis: state, then
-        // ppid, pgrp, session, tty, tpgid, flags, minflt.
-        if (const char* p = std::strrchr(text, ')')) {
-            unsigned long long minflt = 0;
-            if (std::sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %llu", &minflt) == 1) return minflt;
-        }
+    static const bool wine =
+        GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+#if defined(__x86_64__)
+    if (wine) {
+        long long usage[18] = {};
+        long long result = 0;
+        asm volatile("syscall"
+                     : "=a"(result)
+                     : "a"(98LL), "D"(0LL), "S"(usage)
+                     : "rcx", "r11", "memory");
+        return result == 0 ? uint64_t(usage[8]) + uint64_t(usage[9]) : 0;
     }
+#endif
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
@@ -88,6 +92,7 @@ uint64_t PageFaults()
 struct FrameTimes {
     std::vector<double> ms;       // the smart render's own time, per frame
     std::vector<double> faults;   // page faults of the whole render, per frame
+    uint64_t first_faults = 0;    // of the frame before them, which fills the caches
 };
 
 // Milliseconds of each of `frames` copies of one 8-bit frame.
@@ -138,7 +143,10 @@ FrameTimes RenderTimes(const std::string& dir, const Case& c, int frames, int th
             std::fprintf(stderr, "%s: the render failed\n", c.label);
             return {};
         }
-        if (i < 0) continue;
+        if (i < 0) {
+            times.first_faults = PageFaults() - faults;
+            continue;
+        }
         times.ms.push_back(info.smart_render_ms);
         times.faults.push_back(double(PageFaults() - faults));
     }
@@ -174,8 +182,8 @@ int main(int argc, char** argv)
     }
     std::printf("%d x %d, 8-bit, %d threads, medians of %d frames, forms: %s\n", kWidth, kHeight,
                 threads, frames, Ombrix::IsaName(Ombrix::ChosenIsa()));
-    std::printf("%-36s %10s %12s %10s %8s\n", "render", "ms", "faults/frame", "copy ms",
-                "x copy");
+    std::printf("%-36s %10s %12s %12s %10s %8s\n", "render", "ms", "first faults",
+                "faults/frame", "copy ms", "x copy");
     int status = 0;
     for (int i = 0; i < int(cases.size()); ++i) {
         if (only >= 0 && i != only) continue;
@@ -186,7 +194,8 @@ int main(int argc, char** argv)
             continue;
         }
         const double render = Median(times.ms), copy = Median(CopyTimes(frames));
-        std::printf("%-36s %10.2f %12.0f %10.2f %8.1f\n", c.label, render, Median(times.faults),
+        std::printf("%-36s %10.2f %12llu %12.0f %10.2f %8.1f\n", c.label, render,
+                    static_cast<unsigned long long>(times.first_faults), Median(times.faults),
                     copy, render / copy);
     }
     return status;

@@ -26,7 +26,7 @@
 namespace Ombrix {
 
 // Buffers smaller than this come from the ordinary heap, which keeps them.
-inline constexpr std::size_t kScratchMinBytes = std::size_t(256) << 10;
+inline constexpr std::size_t kScratchMinBytes = std::size_t(64) << 10;
 
 // Blocks kept for later renders, at most this much in all by default.
 inline constexpr std::size_t kScratchKeptLimit = std::size_t(512) << 20;
