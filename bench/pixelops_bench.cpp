@@ -71,7 +71,7 @@ template <class Traits>
 void LabelCheckerboard(benchmark::State& state)
 {
     Frame<Traits> src(3, true);
-    std::vector<uint32_t> labels;
+    ScratchVector<uint32_t> labels;
     ScratchVector<float> maxima;
     for (auto _ : state) {
         ComputePartMaxima(Traits::kDepth, &src.world, labels, maxima);

@@ -127,8 +127,14 @@ void ScratchPool::Give(void* memory) noexcept
         kept_bytes_ -= kept_.front().capacity;
         kept_.erase(kept_.begin());
     }
+    ++gives_;
+    while (!kept_.empty() && gives_ - kept_.front().given_at > kScratchIdleGives) {
+        source_.free(kept_.front().block);
+        kept_bytes_ -= kept_.front().capacity;
+        kept_.erase(kept_.begin());
+    }
     try {
-        kept_.push_back({block, capacity});
+        kept_.push_back({block, capacity, gives_});
         kept_bytes_ += capacity;
     } catch (...) {
         source_.free(block);   // no room to note it: back to the system

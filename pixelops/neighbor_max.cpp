@@ -229,8 +229,9 @@ void NeighborMaxJob::VerticalBand(int64_t x0, int64_t x1)
     const int64_t span_w = span1_ - span0_;
     ScratchVector<Cell>& cells = Cells<Cell>();
 
-    std::vector<Cell> blocks(static_cast<size_t>(2 * block_rows * band));
-    std::vector<Cell> prefix(static_cast<size_t>(band));
+    // Uncleared: each row is loaded, and the prefix copied, before it is read.
+    ScratchVector<Cell> blocks(static_cast<size_t>(2 * block_rows * band));
+    ScratchVector<Cell> prefix(static_cast<size_t>(band));
     auto block_rows_of = [&](int64_t block_start) {
         return blocks.data() + (((block_start - lo) / k) & 1) * block_rows * band;
     };
@@ -283,7 +284,8 @@ void NeighborMaxJob::HorizontalRows(int64_t y0, int64_t y1)
     // is right even where both ends share a block (then it is that block).
     const int64_t inner0 = std::max(first, r), inner1 = std::min(last, span_w - r);
     ScratchVector<Cell>& cells = Cells<Cell>();
-    std::vector<Cell> prefix(static_cast<size_t>(span_w)), suffix(static_cast<size_t>(span_w));
+    // Uncleared: each line's blocks fill both before they are read.
+    ScratchVector<Cell> prefix(static_cast<size_t>(span_w)), suffix(static_cast<size_t>(span_w));
 
     for (int64_t y = y0; y < y1; ++y) {
         const Cell* line = cells.data() + (y - row0_) * span_w;

@@ -29,7 +29,7 @@ void Join(std::vector<int32_t>& parents, int32_t l, int32_t u)
 }
 
 template <class Traits>
-void LabelParts(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
+void LabelParts(const PF_EffectWorld* world, const PixelRect& region, ScratchVector<uint32_t>& labels,
                 std::vector<typename Traits::Channel>& maxima)
 {
     using Channel = typename Traits::Channel;
@@ -86,7 +86,7 @@ void LabelParts(const PF_EffectWorld* world, const PixelRect& region, std::vecto
 }
 
 template <class Traits, class Convert>
-void PartMaxima(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
+void PartMaxima(const PF_EffectWorld* world, const PixelRect& region, ScratchVector<uint32_t>& labels,
                 ScratchVector<float>& maxima, Convert convert)
 {
     std::vector<typename Traits::Channel> channel_maxima;
@@ -97,24 +97,24 @@ void PartMaxima(const PF_EffectWorld* world, const PixelRect& region, std::vecto
 
 }  // namespace
 
-void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
+void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, ScratchVector<uint32_t>& labels,
                  std::vector<uint8_t>& maxima)
 {
     LabelParts<Depth8>(world, region, labels, maxima);
 }
 void LabelParts16(const PF_EffectWorld* world, const PixelRect& region,
-                  std::vector<uint32_t>& labels, std::vector<uint16_t>& maxima)
+                  ScratchVector<uint32_t>& labels, std::vector<uint16_t>& maxima)
 {
     LabelParts<Depth16>(world, region, labels, maxima);
 }
 void LabelPartsFloat(const PF_EffectWorld* world, const PixelRect& region,
-                     std::vector<uint32_t>& labels, std::vector<float>& maxima)
+                     ScratchVector<uint32_t>& labels, std::vector<float>& maxima)
 {
     LabelParts<DepthFloat>(world, region, labels, maxima);
 }
 
 void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelRect& rect,
-                       std::vector<uint32_t>& labels, ScratchVector<float>& maxima)
+                       ScratchVector<uint32_t>& labels, ScratchVector<float>& maxima)
 {
     switch (depth) {
     case kDepth8:
@@ -129,7 +129,7 @@ void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelR
     }
 }
 
-void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, std::vector<uint32_t>& labels,
+void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, ScratchVector<uint32_t>& labels,
                        ScratchVector<float>& maxima)
 {
     const PixelRect whole{0, 0, world ? world->width : 0, world ? world->height : 0};

@@ -4,14 +4,14 @@
 # the other, round after round, on the same cores, so that what else the
 # machine does weighs on both alike. Prints a table of the medians over the
 # rounds (of each run's median frame), the ratio Windows / Linux, the page
-# faults a frame of each, and the copy floor.
+# faults and context switches a frame of each, and the copy floor.
 #   bench/frames/compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]
 # The builds are folders with plugins/ and bench/frames/ombrix_render_frames
 # (.exe for Windows) built in them. OMBRIX_BENCH_CPUS picks the cores
 # (default 2,3); OMBRIX_BENCH_THREADS the thread counts (default "1 2 4").
 set -euo pipefail
-linux=${1:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}
-windows=${2:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}
+linux=$(realpath "${1:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}")
+windows=$(realpath "${2:?usage: compare.sh LINUX_BUILD WINDOWS_BUILD [ROUNDS [FRAMES]]}")
 rounds=${3:-3}
 frames=${4:-5}
 cpus=${OMBRIX_BENCH_CPUS:-2,3}
@@ -23,7 +23,8 @@ results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# One line of the program's table for one case: label, ms, faults, copy ms.
+# One line of the program's table for one case: ms, faults a frame, context
+# switches a frame, copy ms.
 run() {
   local build=$1 threads=$2 case=$3
   if [ "$build" = linux ]; then
@@ -32,7 +33,7 @@ run() {
   else
     taskset -c "$cpus" wine "$windows/bench/frames/ombrix_render_frames.exe" \
       "$windows/plugins" "$frames" "$threads" "$case" 2>/dev/null | tr -d '\r'
-  fi | awk 'NR > 2 { n = NF; printf "%s\t%s\t%s\n", $(n-3), $(n-2), $(n-1) }'
+  fi | awk 'NR > 2 { n = NF; printf "%s\t%s\t%s\t%s\n", $(n-5), $(n-3), $(n-2), $(n-1) }'
 }
 for threads in $thread_counts; do
   for case in "${cases[@]}"; do
@@ -50,7 +51,7 @@ echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 labels=("stroke Size 10, Normal" "drop shadow Softness 30, Normal" "gradient overlay, Blending Normal")
 printf '\n3840 x 2160 8-bit, cores %s, medians over %d rounds of the median of %d frames\n\n' \
   "$cpus" "$rounds" "$frames"
-echo "| render | threads | Linux ms | Windows ms | Windows / Linux | Linux faults/frame | Windows faults/frame | copy ms (Linux / Windows) |"
+echo "| render | threads | Linux ms | Windows ms | Windows / Linux | faults/frame (Linux / Windows) | switches/frame (Linux / Windows) | copy ms (Linux / Windows) |"
 echo "|---|---|---|---|---|---|---|---|"
 for threads in $thread_counts; do
   for case in "${cases[@]}"; do
@@ -60,13 +61,14 @@ for threads in $thread_counts; do
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
       }
       $1 == t && $2 == c {
-        if ($3 == "linux") { lm[++ln] = $4; lf[ln] = $5; lc[ln] = $6 }
-        else { wm[++wn] = $4; wf[wn] = $5; wc[wn] = $6 }
+        if ($3 == "linux") { lm[++ln] = $4; lf[ln] = $5; ls[ln] = $6; lc[ln] = $7 }
+        else { wm[++wn] = $4; wf[wn] = $5; ws[wn] = $6; wc[wn] = $7 }
       }
       END {
         l = median(lm, ln); w = median(wm, wn)
-        printf "| %s | %s | %.1f | %.1f | %.2fx | %.0f | %.0f | %.2f / %.2f |\n", label, t, l, w, w / l,
-               median(lf, ln), median(wf, wn), median(lc, ln), median(wc, wn)
+        printf "| %s | %s | %.1f | %.1f | %.2fx | %.0f / %.0f | %.0f / %.0f | %.2f / %.2f |\n", label, t,
+               l, w, w / l, median(lf, ln), median(wf, wn), median(ls, ln), median(ws, wn),
+               median(lc, ln), median(wc, wn)
       }' "$results"
   done
 done

@@ -26,10 +26,12 @@
 namespace Ombrix {
 
 // Buffers smaller than this come from the ordinary heap, which keeps them.
-inline constexpr std::size_t kScratchMinBytes = std::size_t(256) << 10;
+inline constexpr std::size_t kScratchMinBytes = std::size_t(64) << 10;
 
 // Blocks kept for later renders, at most this much in all by default.
 inline constexpr std::size_t kScratchKeptLimit = std::size_t(512) << 20;
+// A kept block that sits unused while this many others come back is freed.
+inline constexpr uint64_t kScratchIdleGives = 4096;
 
 // Where a pool's blocks come from: the system's heap, or a stand-in in tests.
 struct ScratchSource {
@@ -53,7 +55,9 @@ public:
     void* Take(std::size_t bytes);
     // Gives back a block from Take (null is ignored). It is kept for a later
     // Take; the blocks given back longest ago are freed while the kept total
-    // would exceed the limit.
+    // would exceed the limit, and so is a block no Take has wanted while
+    // kScratchIdleGives other blocks came back (the renders have moved on to
+    // other sizes).
     void Give(void* block) noexcept;
     // Frees every kept block; blocks in use stay with their holders.
     void Release() noexcept;
@@ -70,6 +74,7 @@ private:
     struct Kept {
         void* block;
         std::size_t capacity;
+        uint64_t given_at;   // gives_ when it came back
     };
     const std::size_t kept_limit_;
     const ScratchSource source_;
@@ -78,6 +83,7 @@ private:
     std::size_t kept_bytes_ = 0;
     std::size_t lent_ = 0;
     uint64_t system_blocks_ = 0;
+    uint64_t gives_ = 0;
 };
 
 // The module's pool, shared by every render of the plug-in.

@@ -121,6 +121,21 @@ TEST_F(ScratchPoolTest, KeptMemoryStaysWithinTheLimit)
     EXPECT_EQ(CountingSource::live, 0);
 }
 
+// A size the renders no longer ask for (the frame size changed) is not kept
+// for ever: once enough other blocks have come back without it being taken,
+// it goes back to the system.
+TEST_F(ScratchPoolTest, BlocksNoRenderWantsAnyMoreAreFreed)
+{
+    ScratchPool pool(256 * kMiB, CountingSource::kSource);
+    pool.Give(pool.Take(40 * kMiB));
+    for (uint64_t i = 0; i < kScratchIdleGives; ++i) pool.Give(pool.Take(1 * kMiB));
+    EXPECT_EQ(pool.stats().kept_blocks, 2u);   // still within the idle allowance
+    pool.Give(pool.Take(1 * kMiB));
+    EXPECT_EQ(pool.stats().kept_blocks, 1u);
+    EXPECT_EQ(CountingSource::live, 1);
+    pool.Release();
+}
+
 TEST_F(ScratchPoolTest, RefusedBlockReleasesTheKeptOnesAndIsAskedForOnceMore)
 {
     ScratchPool pool(64 * kMiB, CountingSource::kSource);

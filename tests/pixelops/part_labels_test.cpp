@@ -59,7 +59,7 @@ void FloodFill(const TestWorld<Traits>& w, const PixelRect& r, std::vector<int>&
 template <class Traits>
 void ExpectMatchesFloodFill(const TestWorld<Traits>& w, const PixelRect& r)
 {
-    std::vector<uint32_t> labels{5};
+    ScratchVector<uint32_t> labels{5};
     ScratchVector<float> maxima{3.0f};
     ComputePartMaxima(Traits::kDepth, &w.world, r, labels, maxima);
     std::vector<int> part;
@@ -111,7 +111,7 @@ TEST(PartLabels, UShapeArmsShareTheirMaximum)
     const char* rows[] = {"a...b", "a...b", "a...b", "aaaab"};
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 5; ++x) w.At(x, y).alpha = rows[y][x] == '.' ? 0 : (rows[y][x] == 'b' ? 200 : 10);
-    std::vector<uint32_t> labels;
+    ScratchVector<uint32_t> labels;
     ScratchVector<float> maxima;
     ComputePartMaxima(kDepth8, &w.world, labels, maxima);
     EXPECT_EQ(labels[0], 1u);   // the first present pixel in raster order
@@ -125,10 +125,10 @@ TEST(PartLabels, CornerContactKeepsPartsApart)
     TestWorld<Depth8> w(2, 2);
     w.At(0, 0).alpha = 50;
     w.At(1, 1).alpha = 90;
-    std::vector<uint32_t> labels;
+    ScratchVector<uint32_t> labels;
     ScratchVector<float> maxima;
     ComputePartMaxima(kDepth8, &w.world, labels, maxima);
-    EXPECT_EQ(labels, (std::vector<uint32_t>{1, kNoPartLabel, kNoPartLabel, 2}));
+    EXPECT_EQ(labels, (ScratchVector<uint32_t>{1, kNoPartLabel, kNoPartLabel, 2}));
     EXPECT_EQ(maxima, (ScratchVector<float>{0.0f, 50.0f / 255.0f, 90.0f / 255.0f}));
 }
 
@@ -152,10 +152,10 @@ TEST(PartLabels, PresenceThresholds)
 TEST(PartLabels, EmptyAndInvertedRegions)
 {
     TestWorld<Depth16> w(4, 3);
-    std::vector<uint32_t> labels;
+    ScratchVector<uint32_t> labels;
     ScratchVector<float> maxima;
     ComputePartMaxima(kDepth16, &w.world, labels, maxima);   // nothing present
-    EXPECT_EQ(labels, std::vector<uint32_t>(12, kNoPartLabel));
+    EXPECT_EQ(labels, ScratchVector<uint32_t>(12, kNoPartLabel));
     EXPECT_EQ(maxima, ScratchVector<float>{0.0f});
     w.At(1, 1).alpha = 32768;
     ComputePartMaxima(kDepth16, &w.world, PixelRect{3, 2, 1, 0}, labels, maxima);
