@@ -75,8 +75,9 @@ struct EffectGrid {
 };
 
 // The one rule. The output's grid is kept when the output holds the whole
-// input (a render of the whole layer, or of more), or when no input pixel
-// that matters lies within reach of it. Otherwise the grid is a wider world:
+// input (a render of the whole layer, or of more), or when the input has no
+// pixel on the layer nor under the output (nothing of it can show).
+// Otherwise the grid is a wider world:
 // the input's pixels on the layer and in the output (the layer box taken as
 // the pre-render asks for it, so that transparent margins a host adds to the
 // input never move the grid's edges), plus the part of the output within
