@@ -14,8 +14,7 @@
 #include <cstdint>
 
 #include "framework/pixel.h"
-
-struct PF_EffectWorld;
+#include "host_sdk.h"
 
 namespace Ombrix {
 
