@@ -57,7 +57,7 @@ template <class Traits>
 void NeighborMax(benchmark::State& state)
 {
     Frame<Traits> src(2);
-    std::vector<float> out;
+    ScratchVector<float> out;
     const PixelRect rect{0, 0, kWidth, kHeight};
     const NeighborMaxSettings settings{uint32_t(state.range(0)), rect, &out};
     for (auto _ : state) {
@@ -71,8 +71,8 @@ template <class Traits>
 void LabelCheckerboard(benchmark::State& state)
 {
     Frame<Traits> src(3, true);
-    std::vector<uint32_t> labels;
-    std::vector<float> maxima;
+    ScratchVector<uint32_t> labels;
+    ScratchVector<float> maxima;
     for (auto _ : state) {
         ComputePartMaxima(Traits::kDepth, &src.world, labels, maxima);
         benchmark::DoNotOptimize(maxima.data());

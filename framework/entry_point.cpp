@@ -2,6 +2,7 @@
 
 #include "framework/plugin.h"
 #include "framework/host_error_guard.h"
+#include "framework/scratch_memory.h"
 #include "framework/smart_render.h"
 
 namespace Ombrix {
@@ -62,7 +63,8 @@ PF_Err Dispatch(const PluginDescription& plugin, PF_Cmd cmd, PF_InData* in_data,
         return err;
     }
     case PF_Cmd_GLOBAL_SETDOWN: {
-        // The cache goes whatever set-down answers, a suite failure included.
+        // The cache and the kept scratch memory go whatever set-down
+        // answers, a suite failure included.
         PF_Err err = PF_Err_NONE;
         bool thrown = false;
         try {
@@ -75,6 +77,7 @@ PF_Err Dispatch(const PluginDescription& plugin, PF_Cmd cmd, PF_InData* in_data,
             if (plugin.cache_ops != nullptr) plugin.cache_ops->destroy(plugin.state->preset_cache);
             plugin.state->preset_cache = nullptr;
         }
+        ReleaseModuleScratch();
         if (thrown) throw static_cast<long>(err);
         return err;
     }
@@ -131,8 +134,12 @@ PF_Err DispatchCommand(const PluginDescription& plugin, PF_Cmd cmd, PF_InData* i
                        void* extra) noexcept
 {
     if (!Handles(plugin, cmd)) return PF_Err_NONE;
-    return GuardHostErrors(
+    const PF_Err err = GuardHostErrors(
         [&] { return Dispatch(plugin, cmd, in_data, out_data, params, output, extra); });
+    // Memory ran short somewhere in the command: what the module keeps
+    // between renders goes back to the system.
+    if (err == PF_Err_OUT_OF_MEMORY) ReleaseModuleScratch();
+    return err;
 }
 
 }  // namespace Ombrix

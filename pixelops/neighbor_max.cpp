@@ -90,8 +90,8 @@ NeighborMaxJob::NeighborMaxJob(PF_InData* in_data, AEGP_SuiteHandler* suites, ui
 {
 }
 
-template <> std::vector<uint8_t>& NeighborMaxJob::Cells<uint8_t>() { return cells8_; }
-template <> std::vector<uint16_t>& NeighborMaxJob::Cells<uint16_t>() { return cells16_; }
+template <> ScratchVector<uint8_t>& NeighborMaxJob::Cells<uint8_t>() { return cells8_; }
+template <> ScratchVector<uint16_t>& NeighborMaxJob::Cells<uint16_t>() { return cells16_; }
 
 void NeighborMaxJob::BeginVertical()
 {
@@ -99,7 +99,10 @@ void NeighborMaxJob::BeginVertical()
     radius_ = int64_t(settings_->radius);
     const int64_t width = r.Width();
     const int64_t height = r.Height();
-    settings_->out->assign(size_t(width * height), 0.0f);
+    // Uncleared: the row pass writes every value whose window meets the
+    // world, and Finish the others.
+    settings_->out->clear();
+    settings_->out->resize(size_t(width * height));
 
     const bool has_world = input && input->data && input->width > 0 && input->height > 0;
     const int64_t world_w = has_world ? input->width : 0, world_h = has_world ? input->height : 0;
@@ -113,10 +116,14 @@ void NeighborMaxJob::BeginVertical()
     if (col1_ == 0) span0_ = span1_ = 0;
 
     const size_t cells = size_t((row1_ - row0_) * (span1_ - span0_));
-    if (depth == kDepth8)
-        cells8_.assign(cells, 0);
-    else
-        cells16_.assign(cells, 0);
+    if (depth == kDepth8) {
+        cells8_.clear();
+        cells8_.resize(cells);
+    } else {
+        cells16_.clear();
+        cells16_.resize(cells);
+    }
+    columns_done_.store(0, std::memory_order_relaxed);
 
     SetRect(PixelRect{int32_t(span0_), int32_t(row0_), int32_t(span1_), int32_t(row1_)});
     column_stripes = 1;
@@ -132,24 +139,41 @@ void NeighborMaxJob::BeginHorizontal()
 
 void NeighborMaxJob::Finish(bool horizontal_done)
 {
+    const PixelRect& r = settings_->rect;
+    const int64_t out_w = int64_t(r.right) - r.left;
+    ScratchVector<float>& out = *settings_->out;
+    // Values whose window lies beyond the world are 0.
+    for (int64_t y = r.top; y < r.bottom; ++y) {
+        float* dst = out.data() + (y - r.top) * out_w;
+        if (y < row0_ || y >= row1_ || col1_ <= col0_) {
+            std::fill(dst, dst + out_w, 0.0f);
+            continue;
+        }
+        std::fill(dst, dst + (col0_ - r.left), 0.0f);
+        std::fill(dst + (col1_ - r.left), dst + out_w, 0.0f);
+    }
+    // After a failed row pass the values are the column maxima alone, as far
+    // as the column pass got (0 where it did not).
     auto from_cells = [&](auto& cells) {
         using Cell = typename std::decay_t<decltype(cells)>::value_type;
         if (horizontal_done || cells.empty()) return;
-        const PixelRect& r = settings_->rect;
-        const int64_t out_w = int64_t(r.right) - r.left, span_w = span1_ - span0_;
-        std::vector<float>& out = *settings_->out;
+        const int64_t span_w = span1_ - span0_;
+        const bool columns_complete = columns_done_.load(std::memory_order_acquire) == span_w;
         for (int64_t y = row0_; y < row1_; ++y) {
             const Cell* row = cells.data() + (y - row0_) * span_w;
             float* dst = out.data() + (y - r.top) * out_w;
-            for (int64_t x = col0_; x < col1_; ++x) dst[x - r.left] = CellToUnit<Cell>(row[x - span0_]);
+            for (int64_t x = col0_; x < col1_; ++x)
+                dst[x - r.left] = columns_complete ? CellToUnit<Cell>(row[x - span0_]) : 0.0f;
         }
     };
     if (depth == kDepth8)
         from_cells(cells8_);
     else if (depth == kDepth16 || depth == kDepthFloat)
         from_cells(cells16_);
-    std::vector<uint8_t>().swap(cells8_);
-    std::vector<uint16_t>().swap(cells16_);
+    else
+        std::fill(out.begin(), out.end(), 0.0f);   // no pass ran
+    ScratchVector<uint8_t>().swap(cells8_);
+    ScratchVector<uint16_t>().swap(cells16_);
 }
 
 PF_Err NeighborMaxJob::Run(int32_t thread_count)
@@ -177,7 +201,10 @@ PF_Err NeighborMaxJob::Body(const PixelRect& stripe)
     if (pass == 1) {
         const int64_t x0 = std::max<int64_t>(stripe.left, span0_);
         const int64_t x1 = std::min<int64_t>(stripe.right, span1_);
-        if (x1 > x0) VerticalBand<Traits, Cell>(x0, x1);
+        if (x1 > x0) {
+            VerticalBand<Traits, Cell>(x0, x1);
+            columns_done_.fetch_add(x1 - x0, std::memory_order_acq_rel);
+        }
     } else {
         const int64_t y0 = std::max<int64_t>(stripe.top, row0_);
         const int64_t y1 = std::min<int64_t>(stripe.bottom, row1_);
@@ -200,10 +227,11 @@ void NeighborMaxJob::VerticalBand(int64_t x0, int64_t x1)
     const int64_t k = 2 * radius_ + 1;
     const int64_t block_rows = std::min(k, hi - lo);
     const int64_t span_w = span1_ - span0_;
-    std::vector<Cell>& cells = Cells<Cell>();
+    ScratchVector<Cell>& cells = Cells<Cell>();
 
-    std::vector<Cell> blocks(static_cast<size_t>(2 * block_rows * band));
-    std::vector<Cell> prefix(static_cast<size_t>(band));
+    // Uncleared: each row is loaded, and the prefix copied, before it is read.
+    ScratchVector<Cell> blocks(static_cast<size_t>(2 * block_rows * band));
+    ScratchVector<Cell> prefix(static_cast<size_t>(band));
     auto block_rows_of = [&](int64_t block_start) {
         return blocks.data() + (((block_start - lo) / k) & 1) * block_rows * band;
     };
@@ -255,8 +283,9 @@ void NeighborMaxJob::HorizontalRows(int64_t y0, int64_t y1)
     // Outputs whose window lies wholly in the line: there max(suffix, prefix)
     // is right even where both ends share a block (then it is that block).
     const int64_t inner0 = std::max(first, r), inner1 = std::min(last, span_w - r);
-    std::vector<Cell>& cells = Cells<Cell>();
-    std::vector<Cell> prefix(static_cast<size_t>(span_w)), suffix(static_cast<size_t>(span_w));
+    ScratchVector<Cell>& cells = Cells<Cell>();
+    // Uncleared: each line's blocks fill both before they are read.
+    ScratchVector<Cell> prefix(static_cast<size_t>(span_w)), suffix(static_cast<size_t>(span_w));
 
     for (int64_t y = y0; y < y1; ++y) {
         const Cell* line = cells.data() + (y - row0_) * span_w;
@@ -293,7 +322,7 @@ void NeighborMaxJob::HorizontalRows(int64_t y0, int64_t y1)
 
 PF_Err ComputeNeighborMax(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                           PF_EffectWorld* source, const PixelRect& rect, uint32_t radius,
-                          std::vector<float>& out)
+                          ScratchVector<float>& out)
 {
     const NeighborMaxSettings settings{radius, rect, &out};
     NeighborMaxJob job(in_data, suites, depth, source, &settings);

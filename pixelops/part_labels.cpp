@@ -29,7 +29,7 @@ void Join(std::vector<int32_t>& parents, int32_t l, int32_t u)
 }
 
 template <class Traits>
-void LabelParts(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
+void LabelParts(const PF_EffectWorld* world, const PixelRect& region, ScratchVector<uint32_t>& labels,
                 std::vector<typename Traits::Channel>& maxima)
 {
     using Channel = typename Traits::Channel;
@@ -86,8 +86,8 @@ void LabelParts(const PF_EffectWorld* world, const PixelRect& region, std::vecto
 }
 
 template <class Traits, class Convert>
-void PartMaxima(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
-                std::vector<float>& maxima, Convert convert)
+void PartMaxima(const PF_EffectWorld* world, const PixelRect& region, ScratchVector<uint32_t>& labels,
+                ScratchVector<float>& maxima, Convert convert)
 {
     std::vector<typename Traits::Channel> channel_maxima;
     LabelParts<Traits>(world, region, labels, channel_maxima);
@@ -97,24 +97,24 @@ void PartMaxima(const PF_EffectWorld* world, const PixelRect& region, std::vecto
 
 }  // namespace
 
-void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
+void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, ScratchVector<uint32_t>& labels,
                  std::vector<uint8_t>& maxima)
 {
     LabelParts<Depth8>(world, region, labels, maxima);
 }
 void LabelParts16(const PF_EffectWorld* world, const PixelRect& region,
-                  std::vector<uint32_t>& labels, std::vector<uint16_t>& maxima)
+                  ScratchVector<uint32_t>& labels, std::vector<uint16_t>& maxima)
 {
     LabelParts<Depth16>(world, region, labels, maxima);
 }
 void LabelPartsFloat(const PF_EffectWorld* world, const PixelRect& region,
-                     std::vector<uint32_t>& labels, std::vector<float>& maxima)
+                     ScratchVector<uint32_t>& labels, std::vector<float>& maxima)
 {
     LabelParts<DepthFloat>(world, region, labels, maxima);
 }
 
 void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelRect& rect,
-                       std::vector<uint32_t>& labels, std::vector<float>& maxima)
+                       ScratchVector<uint32_t>& labels, ScratchVector<float>& maxima)
 {
     switch (depth) {
     case kDepth8:
@@ -124,13 +124,13 @@ void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelR
         PartMaxima<Depth16>(world, rect, labels, maxima,
                             [](uint16_t v) { return float(v) * (1.0f / 32768.0f); });
         break;
-    case kDepthFloat: LabelPartsFloat(world, rect, labels, maxima); break;
+    case kDepthFloat: PartMaxima<DepthFloat>(world, rect, labels, maxima, [](float v) { return v; }); break;
     default: break;
     }
 }
 
-void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, std::vector<uint32_t>& labels,
-                       std::vector<float>& maxima)
+void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, ScratchVector<uint32_t>& labels,
+                       ScratchVector<float>& maxima)
 {
     const PixelRect whole{0, 0, world ? world->width : 0, world ? world->height : 0};
     ComputePartMaxima(depth, world, whole, labels, maxima);

@@ -54,7 +54,7 @@ std::unique_ptr<TextureSampler> MakeTextureSampler(EffectRenderContext& context,
 
 PF_Err PrepareTexture(EffectRenderContext& context, const TextureParams& params,
                       const DoubleBox& align_box, bool poll_after_resample, SharedWorld& texture,
-                      std::unique_ptr<TextureSampler>& sampler, int32_t frame_x, int32_t frame_y)
+                      std::unique_ptr<TextureSampler>& sampler, const OutputWindow& window)
 {
     const A_Time now{context.current_time, context.time_scale};
     PF_Err err = CheckoutLayerParam(context.in_data, &context.suites, params.host_index, now,
@@ -78,10 +78,9 @@ PF_Err PrepareTexture(EffectRenderContext& context, const TextureParams& params,
     placement.scale_y = sy;
     placement.rotation_degrees = params.rotation_degrees;
     if (!params.align_with_box) {
-        // The grid's own origin in layer pixels.
-        const PF_EffectWorld* output = context.output.world();
-        placement.x = params.position[0] - double(int64_t(output->origin_x) - frame_x);
-        placement.y = params.position[1] - double(int64_t(output->origin_y) - frame_y);
+        // The position on the grid: less the grid's own origin in layer pixels.
+        placement.x = params.position[0] - double(window.grid_left);
+        placement.y = params.position[1] - double(window.grid_top);
     } else {
         // The position as a fraction of the layer, inside the box.
         const DoubleBox& box = align_box;

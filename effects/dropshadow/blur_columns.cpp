@@ -7,11 +7,9 @@
 #include <new>
 #include <type_traits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #include <cstdint>
 
+#include "framework/scratch_memory.h"
 #include "framework/stripes.h"
 
 #if !defined(OMBRIX_FORM)
@@ -274,33 +272,13 @@ void ColumnSums::WriteRow(int64_t j, std::size_t m, double* out)
 
 // Sample buffer --------------------------------------------------------------
 
-#if defined(__linux__)
-
-void FreeBlurSamples::operator()(double* samples) const { std::free(samples); }
+void FreeBlurSamples::operator()(double* samples) const { ModuleScratch().Give(samples); }
 
 BlurSampleBuffer AllocateBlurSamples(std::size_t doubles)
 {
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (doubles > (SIZE_MAX - kHugePage) / sizeof(double)) return nullptr;
-    const std::size_t bytes = doubles * sizeof(double);
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = rounded > 0 ? std::aligned_alloc(kHugePage, rounded) : nullptr;
-#if defined(MADV_HUGEPAGE)
-    if (p != nullptr) (void)madvise(p, rounded, MADV_HUGEPAGE);   // a hint; refusal is harmless
-#endif
-    return BlurSampleBuffer(static_cast<double*>(p));
+    if (doubles > SIZE_MAX / sizeof(double)) return nullptr;
+    return BlurSampleBuffer(static_cast<double*>(ModuleScratch().Take(doubles * sizeof(double))));
 }
-
-#else
-
-void FreeBlurSamples::operator()(double* samples) const { delete[] samples; }
-
-BlurSampleBuffer AllocateBlurSamples(std::size_t doubles)
-{
-    return BlurSampleBuffer(new (std::nothrow) double[doubles]);
-}
-
-#endif
 
 // Row filter ----------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/scratch_memory.h"
 #include "softness_blur.h"
 
 namespace Ombrix::DropShadow {
@@ -44,7 +45,7 @@ private:
     BoxWindow window_;
     int64_t rows_;          // rows the ring holds
     std::size_t stride_;    // doubles per ring row
-    std::vector<double> ring_;
+    ScratchVector<double> ring_;   // every row is written before it is read
     std::vector<double> zero_;
 };
 
@@ -130,9 +131,10 @@ void FilterColumnBlock(ColumnBoxFilterOf<Sample>& filter, Sample* samples, int64
         [&](int64_t j) { return samples + j * width + x0; });
 }
 
-// The blur's sample buffer: uncleared, and on Linux in huge pages where the
-// system grants them, since a fresh buffer of this size otherwise spends
-// much of the blur's time faulting in small pages.
+// The blur's sample buffer: uncleared, from the module's scratch memory
+// (kept between frames, in huge pages on Linux where the system grants
+// them), since a fresh buffer of this size spends much of the blur's time
+// faulting in small pages.
 // Counted in doubles: four a sample with colour, one with alpha alone.
 struct FreeBlurSamples {
     void operator()(double* samples) const;

@@ -26,6 +26,7 @@ ShadowJob::ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t dep
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
+    SetRect(settings->window.CutFor(settings->target, output));
     ShadowOffset(in_data, *settings, &offset_x, &offset_y);
 }
 
@@ -40,10 +41,10 @@ PF_Err ShadowJob::Body(const PixelRect& stripe, bool)
     // Sampled and textured on the shadow's grid, drawn into the output.
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         Pixel* row = RowOf<Traits>(output, y);
-        const int32_t gy = y + s.frame_y;
+        const int32_t gy = s.window.GridY(y);
         const double source_y = double(gy) - offset_y;
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
-            const int32_t gx = x + s.frame_x;
+            const int32_t gx = s.window.GridX(x);
             Pixel sampled;
             if (PF_Err err = sampler.Sample<Traits>(double(gx) - offset_x, source_y, &sampled))
                 return err;
@@ -69,6 +70,7 @@ TranslucentShadowJob::TranslucentShadowJob(PF_InData* in_data, AEGP_SuiteHandler
       sampler(in_data, suites, settings->source, kWrapNone)
 {
     column_stripes = 0;
+    SetRect(settings->window.CutFor(settings->target, output));
     ShadowOffset(in_data, *settings, &offset_x, &offset_y);
 }
 
@@ -85,15 +87,15 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
     const TextureSampler* texture = s.texture.get();
     const PF_EffectWorld* layer_world = job.input;
 
-    // The layer and the source are read on the shadow's grid (gx, gy), the
-    // output and the neighbourhood maxima at the output pixel (x, y).
+    // The layer, the source and the neighbourhood maxima are read on the
+    // shadow's grid (gx, gy), the output at the output pixel (x, y).
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
-        const int32_t gy = y + s.frame_y;
+        const int32_t gy = s.window.GridY(y);
         const Pixel* layer = RowOf<Traits>(layer_world, gy);
         Pixel* row = RowOf<Traits>(job.output, y);
         const double source_y = double(gy) - job.offset_y;
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
-            const int32_t gx = x + s.frame_x;
+            const int32_t gx = s.window.GridX(x);
             Pixel sampled;
             if (PF_Err err = job.sampler.Sample<Traits>(double(gx) - job.offset_x, source_y,
                                                        &sampled))
@@ -114,7 +116,7 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
                     Channel lowest{};
                     if (!weakening.LowestOpen(layer_world, gx, gy, lowest)) continue;
                     shadow.alpha = weakening.Neighbor(shadow.alpha, la, lowest,
-                                                      std::size_t(s.target.IndexOf(x, y)));
+                                                      std::size_t(s.target.IndexOf(gx, gy)));
                 }
             } else if constexpr (Mode == kTranslucentParts) {
                 shadow.alpha = weakening.Parts(

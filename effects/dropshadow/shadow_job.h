@@ -20,7 +20,7 @@ void ShadowOffset(PF_InData* in_data, const ShadowSettings& settings, double* of
 
 class ShadowJob : public DepthStripeJob<ShadowJob, ShadowSettings> {
 public:
-    // Row stripes; the rectangle is left for the caller to set.
+    // Row stripes over the output's part of the settings' target.
     ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
               PF_EffectWorld* input, PF_EffectWorld* output, const ShadowSettings* settings);
 

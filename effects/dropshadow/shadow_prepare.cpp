@@ -56,8 +56,7 @@ PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
         settings.color.blue = float(p[kRecSaturation].value.d * 0.01);
     }
     settings.color.alpha = float(p[kRecOpacity].value.d * 0.01);
-    settings.frame_x = frame.x;
-    settings.frame_y = frame.y;
+    settings.window = frame.window;
     settings.source_origin_x = origin_x;
     settings.source_origin_y = origin_y;
     settings.source = source.world();
@@ -66,11 +65,9 @@ PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
     ShadowOffset(context.in_data, settings, &ox, &oy);
     // What the shadow reaches on the grid, then the output's part of it.
     const PF_EffectWorld* grid = frame.layer.world();
-    const PF_EffectWorld* output = context.output.world();
     const PixelRect reach =
         ShadowTarget(source_box, ox, oy, grid ? grid->width : 0, grid ? grid->height : 0);
-    settings.target = OutputPart(reach, frame.x, frame.y, output ? output->width : 0,
-                                 output ? output->height : 0);
+    settings.target = frame.window.CutOnGrid(reach);
 
     if (!(box.left < box.right) || !(box.top < box.bottom)) return PF_Err_NONE;
 
@@ -95,8 +92,7 @@ PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
         box.top += dy;
         box.bottom += dy;
     }
-    return PrepareTexture(context, params, box, false, texture, settings.texture, frame.x,
-                          frame.y);
+    return PrepareTexture(context, params, box, false, texture, settings.texture, frame.window);
 }
 
 }  // namespace Ombrix::DropShadow

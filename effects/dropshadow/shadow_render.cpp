@@ -1,6 +1,7 @@
 // OmbrixDropShadow's render body.
 #include "shadow_render.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "dropshadow_handlers.h"
@@ -31,7 +32,6 @@ PF_Err RunNormal(EffectRenderContext& context, const EffectFrame& frame, ShadowS
     if (err != PF_Err_NONE) return err;
     ShadowJob job(context.in_data, &context.suites, context.depth, frame.layer.world(),
                   context.output.world(), &settings);
-    job.SetRect(settings.target);
     return job.Run(-1);
 }
 
@@ -51,12 +51,9 @@ PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame, Sh
                          p[kRecNeighbor].value.i, context.downsample_x,
                          p[kRecThreshold].value.d, p[kRecThresholdSoftness].value.d,
                          p[kRecCriterialOpacity].value.d);
-    // Measured on the layer's grid, over the target rectangle's place there.
-    const PixelRect& t = settings.target;
-    const PixelRect on_grid{t.left + frame.x, t.top + frame.y, t.right + frame.x,
-                            t.bottom + frame.y};
+    // Measured on the layer's grid, over the target rectangle.
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
-                                      frame.layer.world(), on_grid, true);
+                                      frame.layer.world(), settings.target, true);
     if (err != PF_Err_NONE) return err;
     // The kernels read the neighbourhood maxima per pixel of the target
     // rectangle and the labels per pixel of the layer.
@@ -67,7 +64,6 @@ PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame, Sh
 
     TranslucentShadowJob job(context.in_data, &context.suites, context.depth,
                              frame.layer.world(), context.output.world(), &settings);
-    job.SetRect(settings.target);
     return job.Run(-1);
 }
 
@@ -90,7 +86,11 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     PF_Err err = OpenLayerEffectRender(context, p[kRecShadowOnly].value.b != 0,
                                        int32_t(p[kRecAltSource].host_index), layer, alt, cast);
     if (err != PF_Err_NONE) return err;
-    if ((err = OpenEffectFrame(context, layer, cast, alt, frame)) != PF_Err_NONE) return err;
+    // The shadow reaches as far as its offset and its softness carry it.
+    const int64_t reach = ReachOf(std::fabs(p[kRecDistance].value.d * context.downsample_x) +
+                                  std::fabs(p[kRecSoftness].value.d * context.downsample_x));
+    if ((err = OpenEffectFrame(context, layer, cast, alt, reach, frame)) != PF_Err_NONE)
+        return err;
     src.world = frame.source;
 
     // A Color Type that is neither Color nor HLS (only damaged data holds

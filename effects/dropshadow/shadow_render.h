@@ -26,9 +26,9 @@ PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
                      double origin_y, SharedWorld& texture, DoubleBox& box,
                      ShadowSettings& settings);
 
-// The rectangle of output pixels the shadow can reach: the source's opaque
+// The rectangle of grid pixels the shadow can reach: the source's opaque
 // box moved by the offset, widened by 1.5 pixels for the subpixel sampling,
-// kept inside the output (width x height). Never inverted.
+// kept inside the grid (width x height). Never inverted.
 PixelRect ShadowTarget(const PixelRect& source_box, double offset_x, double offset_y,
                        int32_t width, int32_t height);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/output_window.h"
 #include "framework/pixel.h"
 #include "pixelops/texture_sampler.h"
 #include "pixelops/translucent.h"
@@ -22,16 +23,16 @@ struct ShadowSettings {
     // alpha: opacity factor. Color: red, green, blue 0..1. HLS: red = hue
     // shift in degrees, green = lightness factor, blue = saturation factor.
     ArgbColor color{0.0f, 0.0f, 0.0f, 0.0f};
-    // The shadow is computed on a grid of its own (the output's, or the
-    // input's when the host asks for part of the layer): output pixel (x, y)
-    // is grid pixel (x + frame_x, y + frame_y). The source and the layer
-    // world that the translucent kernels read lie on that grid.
-    int32_t frame_x = 0;
-    int32_t frame_y = 0;
+    // Where the output lies on the grid the shadow is computed on. The
+    // source, the layer world that the translucent kernels read, the target
+    // and the texture's placement lie on that grid.
+    OutputWindow window;
     double source_origin_x = 0.0;   // grid position of the source's pixel (0, 0)
     double source_origin_y = 0.0;
     const PF_EffectWorld* source = nullptr;   // not owned
-    PixelRect target{0, 0, 0, 0};             // the output pixels the job visits
+    // The grid pixels the job visits: what the shadow reaches, cut to the
+    // output's window.
+    PixelRect target{0, 0, 0, 0};
     std::unique_ptr<TextureSampler> texture;  // or none
 };
 

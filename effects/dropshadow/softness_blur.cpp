@@ -292,7 +292,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool polls
     BlurSample* samples = s.samples;
     const int64_t n = output->width;
     if (n <= 0 || stripe.Height() == 0) return PF_Err_NONE;
-    std::vector<BlurSample> prefix(static_cast<std::size_t>(n));
+    ScratchVector<BlurSample> prefix(static_cast<std::size_t>(n));   // written before read
 
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         BlurSample* line = samples + int64_t(y) * n;
@@ -329,7 +329,7 @@ PF_Err BlurHorizontalJob::BlurHorizontalAlphaPass(const PixelRect& stripe, bool 
     double* alphas = s.alphas;
     const int64_t n = output->width;
     if (n <= 0 || stripe.Height() == 0) return PF_Err_NONE;
-    std::vector<double> prefix(static_cast<std::size_t>(n) * kAlphaRows);
+    ScratchVector<double> prefix(static_cast<std::size_t>(n) * kAlphaRows);   // written before read
 
     for (int32_t y0 = stripe.top; y0 < stripe.bottom; y0 += kAlphaRows) {
         const int count = int(std::min<int32_t>(kAlphaRows, stripe.bottom - y0));

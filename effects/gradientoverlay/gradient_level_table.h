@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/scratch_memory.h"
 #include "gradient_run_colors.h"
 
 namespace Ombrix::GradientOverlay {
@@ -49,7 +50,7 @@ private:
     void BuildFor(const Ramp& ramp, int log2_cells);
 
     float cells_ = 0.0f;
-    std::vector<uint32_t> words_;
+    ScratchVector<uint32_t> words_;   // kept between frames by the module
 };
 
 }  // namespace Ombrix::GradientOverlay

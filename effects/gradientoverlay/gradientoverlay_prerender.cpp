@@ -1,8 +1,8 @@
 // The gradient overlay's own pre-render: the parameter snapshot, and the
-// input asked for as the host asks for the output. The gradient is drawn
-// only over the layer's own pixels, so nothing outside the request is
-// needed and the result is the input's as it comes; only a gradient aligned
-// with the layer's opaque box needs the whole layer, to measure that box.
+// input asked for over the whole layer. The gradient is drawn only over the
+// layer's opaque box, which also decides where colour under transparent
+// pixels takes the gradient's: any part of the layer needs the whole layer
+// to measure that box. The result is the input's as it comes.
 #include "framework/pre_render_snapshot.h"
 #include "framework/smart_render.h"
 #include "gradientoverlay_handlers.h"
@@ -20,7 +20,7 @@ PF_Err GradientOverlaySmartPreRender(PF_InData* in_data, PF_OutData* out_data,
     PF_Err err = snapshot.Take(in_data, kParamTable, kParamCount);
     if (err != PF_Err_NONE) return err;
 
-    if (snapshot.Values()[kRecAlignWithBoundingBox].b != 0) WidenToLayer(request.rect, *in_data);
+    WidenToLayer(request.rect, *in_data);
     request.preserve_rgb_of_zero_alpha = 1;
     extra->output->flags |= PF_RenderOutputFlag_RETURNS_EXTRA_PIXELS;
 

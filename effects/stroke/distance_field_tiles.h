@@ -3,14 +3,19 @@
 // the mask's reach) and its left neighbour, so tile (tx, ty) may run once
 // tile (tx - 1, ty) and the tiles (.. tx + 1, ty - 1) of the row above are
 // done (tiles are at least as wide and as tall as the mask's reach). The
-// bottom-up pass is its mirror image. Each pixel then sees exactly the
-// values it sees in the plain raster walk, so the distances and the nearest
-// sources do not depend on the number of threads.
+// bottom-up pass is its mirror image and starts once the top-down pass is
+// complete. Each pixel then sees exactly the values it sees in the plain
+// raster walk, so the distances and the nearest sources do not depend on
+// the number of threads.
 //
-// Any number of threads call Work at once. Tiles are claimed in one fixed
-// order, each after every tile it needs, and a thread only waits for tiles
-// claimed before its own, which are being worked on: nothing can deadlock,
-// and a single thread simply walks them all in order.
+// Any number of threads call Work at once. A thread only ever takes a tile
+// whose tiles before it are done, so no thread waits while holding work
+// another needs; a thread that finds nothing ready looks again for a while
+// (a tile takes tens of microseconds) and only then sleeps until a tile is
+// done. Sleeping happens when the threads outnumber the work that can run
+// (at the start and end of a pass, or while the system has parked a thread
+// in the middle of a tile), so the wake-ups of a field grow with the
+// threads, not with the tiles. A single thread simply walks all the tiles.
 #pragma once
 
 #include <algorithm>
@@ -32,91 +37,121 @@ using FieldThreads = std::function<void(const std::function<void()>& worker)>;
 class WavefrontTiles {
 public:
     WavefrontTiles(int32_t columns, int32_t rows)
-        : columns_(columns), rows_(rows), forward_(new std::atomic<int32_t>[std::size_t(rows)]),
-          backward_(new std::atomic<int32_t>[std::size_t(rows)])
+        : columns_(columns), rows_(rows), total_(int64_t(columns) * int64_t(rows)),
+          claimed_(new std::atomic<int32_t>[2 * std::size_t(rows)]),
+          done_(new std::atomic<int32_t>[2 * std::size_t(rows)])
     {
-        for (int32_t r = 0; r < rows; ++r) forward_[r] = 0, backward_[r] = 0;
-        // Wavefront order: tile (tx, ty) at step tx + 2 ty, after every
-        // tile it needs.
-        order_.reserve(std::size_t(columns) * std::size_t(rows));
-        const int64_t steps = int64_t(columns) + 2 * int64_t(rows);
-        for (int64_t s = 0; s < steps; ++s)
-            for (int32_t ty = 0; ty < rows; ++ty) {
-                const int64_t tx = s - 2 * int64_t(ty);
-                if (tx >= 0 && tx < columns) order_.push_back({int32_t(tx), ty});
-            }
+        for (std::size_t r = 0; r < 2 * std::size_t(rows); ++r) claimed_[r] = 0, done_[r] = 0;
     }
 
     // forward(tx, ty) for every tile, then backward(tx, ty) for every tile.
     template <class Forward, class Backward>
     void Work(Forward&& forward, Backward&& backward)
     {
-        const int64_t total = int64_t(order_.size());
+        if (total_ <= 0) return;
+        int32_t row = 0;   // the row this thread last worked in, looked at first
+        int32_t looks = 0;
+        int64_t seen = progress_.load(std::memory_order_acquire);
         for (;;) {
-            const int64_t t = next_.fetch_add(1, std::memory_order_relaxed);
-            if (t >= 2 * total) return;
-            if (t < total) {
-                const Tile tile = order_[std::size_t(t)];
-                AwaitForward(tile);
-                forward(tile.x, tile.y);
-                Publish(forward_[tile.y], tile.x + 1);
+            const int pass = done_[rows_ - 1].load(std::memory_order_acquire) < columns_ ? 0 : 1;
+            if (pass == 1 && claims_.load(std::memory_order_acquire) >= 2 * total_) return;
+            int32_t column = 0;
+            if (Claim(pass, row, column) || Find(pass, row, column)) {
+                if (pass == 0)
+                    forward(column, row);
+                else
+                    backward(columns_ - 1 - column, rows_ - 1 - row);   // mirrored
+                Publish(pass, row, column);
+                looks = 0;
+                seen = progress_.load(std::memory_order_acquire);
+                continue;
+            }
+            // Nothing ready: every ready tile is being worked on.
+            const int64_t now = progress_.load(std::memory_order_acquire);
+            if (now != seen) {
+                seen = now, looks = 0;
+            } else if (++looks < kLooks) {
+                Pause();
             } else {
-                // The mirror image: counted from the bottom-right corner.
-                const Tile m = order_[std::size_t(t - total)];
-                const Tile tile{columns_ - 1 - m.x, rows_ - 1 - m.y};
-                AwaitBackward(m);
-                backward(tile.x, tile.y);
-                Publish(backward_[tile.y], m.x + 1);
+                Sleep(seen);
+                looks = 0;
+                seen = progress_.load(std::memory_order_acquire);
             }
         }
     }
 
 private:
-    struct Tile {
-        int32_t x, y;
-    };
+    std::atomic<int32_t>& Claimed(int pass, int32_t row) { return claimed_[pass * rows_ + row]; }
+    std::atomic<int32_t>& Done(int pass, int32_t row) { return done_[pass * rows_ + row]; }
 
-    // Waiting goes through one mutex and condition variable rather than
-    // atomic wait and notify: some C++ runtimes (MinGW's among them) can
-    // lose a wake-up of an atomic wait, which would hang the render.
-    void Publish(std::atomic<int32_t>& done, int32_t value)
+    // Takes the row's next tile if it is ready: the row's tiles before it
+    // are done and the row before is two tiles further on (or finished).
+    // Rows and columns are counted from the pass's own corner.
+    bool Claim(int pass, int32_t row, int32_t& column)
     {
-        {
+        std::atomic<int32_t>& claimed = Claimed(pass, row);
+        int32_t c = claimed.load(std::memory_order_acquire);
+        if (c >= columns_ || Done(pass, row).load(std::memory_order_acquire) != c) return false;
+        if (row > 0 &&
+            Done(pass, row - 1).load(std::memory_order_acquire) < std::min(c + 2, columns_))
+            return false;
+        if (!claimed.compare_exchange_strong(c, c + 1, std::memory_order_acq_rel)) return false;
+        claims_.fetch_add(1, std::memory_order_acq_rel);
+        column = c;
+        return true;
+    }
+
+    // The first ready tile from the top: rows below one not yet started
+    // cannot be ready.
+    bool Find(int pass, int32_t& row, int32_t& column)
+    {
+        for (int32_t r = first_[pass].load(std::memory_order_acquire); r < rows_; ++r) {
+            const int32_t c = Claimed(pass, r).load(std::memory_order_acquire);
+            if (c >= columns_) {
+                AdvanceFirst(pass, r);
+                continue;
+            }
+            if (Claim(pass, r, column)) {
+                row = r;
+                return true;
+            }
+            if (c == 0) return false;
+        }
+        return false;
+    }
+
+    void AdvanceFirst(int pass, int32_t finished_row)
+    {
+        int32_t first = first_[pass].load(std::memory_order_relaxed);
+        while (first <= finished_row &&
+               !first_[pass].compare_exchange_weak(first, finished_row + 1, std::memory_order_acq_rel)) {
+        }
+    }
+
+    // Marks the tile done and wakes the sleepers, if there are any. The
+    // count of finished tiles and the count of sleepers are both
+    // sequentially consistent, so either the tile's thread sees the sleeper
+    // or the sleeper sees the tile.
+    void Publish(int pass, int32_t row, int32_t column)
+    {
+        Done(pass, row).store(column + 1, std::memory_order_release);
+        progress_.fetch_add(1, std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) > 0) {
             std::lock_guard<std::mutex> lock(mutex_);
-            done.store(value, std::memory_order_release);
+            woken_.notify_all();
         }
-        published_.notify_all();
     }
 
-    // A tile takes tens of microseconds, so the tile waited for is most
-    // often nearly done: look again for a while before going to sleep,
-    // which keeps the threads off the mutex and the wake-ups.
-    void AwaitAtLeast(std::atomic<int32_t>& done, int32_t value)
+    // Waits for a tile to be finished after `seen` tiles were. Waiting goes
+    // through a mutex and a condition variable rather than atomic wait and
+    // notify: some C++ runtimes (MinGW's among them) can lose a wake-up of
+    // an atomic wait, which would hang the render.
+    void Sleep(int64_t seen)
     {
-        for (int32_t look = 0; look < kLooks; ++look) {
-            if (done.load(std::memory_order_acquire) >= value) return;
-            Pause();
-        }
         std::unique_lock<std::mutex> lock(mutex_);
-        published_.wait(lock, [&] { return done.load(std::memory_order_acquire) >= value; });
-    }
-
-    // Tiles of a row finish left to right (each needs its left neighbour),
-    // so one count per row says which are done.
-    void AwaitForward(Tile t)
-    {
-        AwaitAtLeast(forward_[t.y], t.x);
-        if (t.y > 0) AwaitAtLeast(forward_[t.y - 1], std::min(t.x + 2, columns_));
-    }
-
-    // m is the tile in mirrored coordinates; the first one also waits for
-    // the whole top-down pass (whose last tile needs every other one).
-    void AwaitBackward(Tile m)
-    {
-        if (m.x == 0 && m.y == 0) AwaitAtLeast(forward_[rows_ - 1], columns_);
-        const int32_t row = rows_ - 1 - m.y;
-        AwaitAtLeast(backward_[row], m.x);
-        if (m.y > 0) AwaitAtLeast(backward_[row + 1], std::min(m.x + 2, columns_));
+        sleepers_.fetch_add(1, std::memory_order_seq_cst);
+        woken_.wait(lock, [&] { return progress_.load(std::memory_order_seq_cst) != seen; });
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
     }
 
     static constexpr int32_t kLooks = 2048;
@@ -128,11 +163,16 @@ private:
     }
 
     int32_t columns_, rows_;
-    std::vector<Tile> order_;
-    std::unique_ptr<std::atomic<int32_t>[]> forward_, backward_;
-    std::atomic<int64_t> next_{0};
+    int64_t total_;   // tiles of one pass
+    // Per pass and row: tiles taken, tiles done (each row's tiles are done
+    // in order, one at a time).
+    std::unique_ptr<std::atomic<int32_t>[]> claimed_, done_;
+    std::atomic<int32_t> first_[2] = {0, 0};   // rows above are wholly taken
+    std::atomic<int64_t> claims_{0};            // tiles taken in both passes
+    std::atomic<int64_t> progress_{0};          // tiles done in both passes
+    std::atomic<int32_t> sleepers_{0};
     std::mutex mutex_;
-    std::condition_variable published_;
+    std::condition_variable woken_;
 };
 
 }  // namespace Ombrix

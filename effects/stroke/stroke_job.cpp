@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "constant_stroke_row.h"
-#include "framework/effect_frame.h"
 #include "pixelops/composite.h"
 #include "stroke_paint.h"
 
@@ -16,9 +15,7 @@ StrokeJob::StrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t dep
 {
     column_stripes = 0;
     // The output's part of the stroke rectangle.
-    SetRect(OutputPart(settings->rect, settings->frame_x, settings->frame_y,
-                       output != nullptr ? output->width : 0,
-                       output != nullptr ? output->height : 0));
+    SetRect(settings->window.CutFor(settings->rect, output));
 }
 
 template <class Traits>
@@ -30,7 +27,7 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
     const TextureSampler* texture = s.sampler.get();
     PF_Err err = PF_Err_NONE;
     // Output pixel (x, y) reads the field at grid pixel (x + fx, y + fy).
-    const int32_t fx = s.frame_x, fy = s.frame_y;
+    const int32_t fx = s.window.x, fy = s.window.y;
 
     if constexpr (std::is_same_v<Traits, Depth8>) {
         Pixel colour;

@@ -9,9 +9,9 @@ namespace Ombrix {
 
 class StrokeJob : public DepthStripeJob<StrokeJob, StrokeSettings> {
 public:
-    // Row stripes over the settings' rectangle. The input is the world the
-    // stroke is computed from (same size as the output), the output the
-    // world drawn into.
+    // Row stripes over the output's part of the settings' rectangle. The
+    // input is the world the stroke is computed from (on the grid of the
+    // settings' window), the output the world drawn into.
     StrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
               PF_EffectWorld* input, PF_EffectWorld* output, const StrokeSettings* settings);
 

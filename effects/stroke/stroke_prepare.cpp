@@ -140,8 +140,7 @@ PF_Err PrepareStroke(EffectRenderContext& context, const EffectFrame& frame, Sha
                      StrokeSettings& settings)
 {
     const SharedWorld& source = frame.source;
-    settings.frame_x = frame.x;
-    settings.frame_y = frame.y;
+    settings.window = frame.window;
     const ParamValue* p = context.records;
     settings.drawable = true;
     const float size = float(p[kRecSize].value.d * context.downsample_x);
@@ -182,8 +181,8 @@ PF_Err PrepareStroke(EffectRenderContext& context, const EffectFrame& frame, Sha
                                p[kRecTextureOpacity].value.d,
                                p[kRecTextureBlendingMode].value.i,
                                p[kRecTextureWrap].value.i};
-    return PrepareTexture(context, params, widened, true, texture, settings.sampler, frame.x,
-                          frame.y);
+    return PrepareTexture(context, params, widened, true, texture, settings.sampler,
+                          frame.window);
 }
 
 }  // namespace Ombrix::Stroke

@@ -50,8 +50,6 @@ PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame,
 
     TranslucentStrokeJob job(context.in_data, &context.suites, context.depth, source.world(),
                              context.output.world(), &settings);
-    const PF_EffectWorld* output = context.output.world();
-    job.SetRect(OutputPart(rect, settings.frame_x, settings.frame_y, output->width, output->height));
     return job.Run(-1);
 }
 
@@ -74,7 +72,9 @@ PF_Err RenderStroke(EffectRenderContext& context)
         OpenLayerEffectRender(context, p[kRecStrokeOnly].value.b != 0,
                               int32_t(p[kRecAltSource].host_index), layer, alt, source);
     if (err != PF_Err_NONE) return err;
-    if ((err = OpenEffectFrame(context, layer, source, alt, frame)) != PF_Err_NONE) return err;
+    const int64_t reach = ReachOf(p[kRecSize].value.d * context.downsample_x);
+    if ((err = OpenEffectFrame(context, layer, source, alt, reach, frame)) != PF_Err_NONE)
+        return err;
 
     switch (p[kRecMode].value.i) {
     case 1: return RunNormal(context, frame, texture);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "field_buffer.h"
+#include "framework/output_window.h"
 #include "framework/pixel.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"
@@ -49,12 +50,10 @@ struct StrokeSettings {
     GradientEvaluatorPtr evaluator;         // Grd kind only
     std::unique_ptr<TextureSampler> sampler;   // or none
     PixelRect rect{0, 0, 0, 0};             // B: the layer's bounding box grown by the stroke
-    // The stroke is computed on a grid of its own (the output's, or the
-    // input's when the host asks for part of the layer): output pixel (x, y)
-    // is grid pixel (x + frame_x, y + frame_y). B, the per-pixel vectors, the
-    // source world and the texture's placement lie on that grid.
-    int32_t frame_x = 0;
-    int32_t frame_y = 0;
+    // Where the output lies on the grid the stroke is computed on. B, the
+    // per-pixel vectors, the source world and the texture's placement lie
+    // on that grid.
+    OutputWindow window;
     FieldDistances distances;               // one per pixel of B, row-major
     FieldNearest nearest;                   // HLS only: nearest inside pixel, one per pixel of B
 

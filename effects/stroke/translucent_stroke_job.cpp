@@ -13,6 +13,8 @@ TranslucentStrokeJob::TranslucentStrokeJob(PF_InData* in_data, AEGP_SuiteHandler
     : TranslucentJob(in_data, suites, depth, input, output, settings)
 {
     column_stripes = 0;
+    // The output's part of the stroke rectangle.
+    SetRect(settings->window.CutFor(settings->rect, output));
 }
 
 namespace {
@@ -31,14 +33,14 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
     // The source and the per-pixel vectors are read on the stroke's grid
     // (gx, gy), the output at the output pixel.
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
-        const int32_t gy = y + s.frame_y;
+        const int32_t gy = s.window.GridY(y);
         const Pixel* layer = RowOf<Traits>(job.input, gy);
         Pixel* row = RowOf<Traits>(job.output, y);
-        const std::size_t first = s.IndexOf(stripe.left + s.frame_x, gy);
+        const std::size_t first = s.IndexOf(s.window.GridX(stripe.left), gy);
         paint.ForEachCovered(first, int32_t(stripe.Width()), [&](int32_t i, float d,
                                                                  float coverage) {
             const int32_t x = stripe.left + i;
-            const int32_t gx = x + s.frame_x;
+            const int32_t gx = s.window.GridX(x);
             const std::size_t index = first + std::size_t(i);
             const Channel a = layer[gx].alpha;
             const bool present = Traits::Present(a);

@@ -12,7 +12,7 @@ namespace Ombrix {
 class TranslucentStrokeJob
     : public TranslucentJob<TranslucentStrokeJob, TranslucentStrokeSettings> {
 public:
-    // Row stripes; the rectangle is left for the caller to set.
+    // Row stripes over the output's part of the settings' rectangle.
     TranslucentStrokeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                          PF_EffectWorld* input, PF_EffectWorld* output,
                          const TranslucentStrokeSettings* settings);

@@ -226,13 +226,16 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     ri.pre_render_err = err;
     ri.pre_render = pre_out;
     for (const PendingCheckout& p : checkouts) ri.checkouts.push_back(p.checkout);
-    // The output world: the plug-in's result, or the request alone when the
-    // host shows only that part of the layer.
-    const bool result_empty =
-        pre_out.result_rect.left >= pre_out.result_rect.right ||
-        pre_out.result_rect.top >= pre_out.result_rect.bottom;
+    // The output world: the plug-in's result or, when the host shows only
+    // part of the layer, the request cut to that result; nothing when the
+    // two do not meet.
+    const PF_LRect& result = pre_out.result_rect;
     const PF_LRect r =
-        settings.output_is_request && !result_empty ? request.rect : pre_out.result_rect;
+        settings.output_is_request
+            ? PF_LRect{std::max(request.rect.left, result.left), std::max(request.rect.top, result.top),
+                       std::min(request.rect.right, result.right),
+                       std::min(request.rect.bottom, result.bottom)}
+            : result;
     const bool empty = r.left >= r.right || r.top >= r.bottom;
     if (err != PF_Err_NONE || empty) {
         // No smart render follows: the data is given back in a command of
@@ -256,6 +259,12 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
         return err;
     }
 
+    // Worlds made from here on count towards the render's peak.
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        h.world_bytes_peak = h.world_bytes_alive;
+    }
+    const uint64_t bytes_before = h.world_bytes_alive;
     CommandContext ctx;
     ctx.cmd = PF_Cmd_SMART_RENDER;
     ctx.inst = state_.get();
@@ -300,7 +309,9 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
             p.world = nullptr;
         }
         if (output) {
-            *output = Image(int(ow), int(oh), settings.depth);
+            // Every row is copied: an output image of the same size keeps
+            // its memory from the frame before.
+            output->Reshape(int(ow), int(oh), settings.depth);
             output->origin_x = r.left;
             output->origin_y = r.top;
             const size_t bytes = output->rowbytes();
@@ -313,6 +324,10 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
         ctx.output = nullptr;
     });
     ri.rendered = true;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        ri.peak_world_bytes = h.world_bytes_peak - std::min(h.world_bytes_peak, bytes_before);
+    }
     return err;
 }
 

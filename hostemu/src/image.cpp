@@ -42,6 +42,16 @@ Image::Image(int width, int height, Depth depth)
 {
 }
 
+void Image::Reshape(int width, int height, Depth depth)
+{
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    depth_ = depth;
+    const size_t bytes = size_t(width_) * size_t(height_) * PixelSize(depth);
+    if (bytes_.size() != bytes) std::vector<uint8_t>(bytes, 0).swap(bytes_);
+    origin_x = origin_y = 0;
+}
+
 namespace {
 
 uint8_t To8(float v)

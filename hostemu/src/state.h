@@ -215,6 +215,8 @@ struct Host::State {
     std::unordered_set<PF_HandleRecord*> handles;
     std::unordered_set<_Up_OpaqueMem*> mem_handles;
     std::unordered_map<void*, detail::WorldAlloc*> worlds;   // by PF_EffectWorld*
+    uint64_t world_bytes_alive = 0;   // of the worlds above
+    uint64_t world_bytes_peak = 0;    // the most alive at once since the last render began
     std::vector<detail::ParamCheckout> param_checkouts;
     std::unordered_set<_AEGP_Effect*> effect_refs;
     std::unordered_set<_AEGPp_Stream*> streams;

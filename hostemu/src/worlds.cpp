@@ -127,6 +127,8 @@ WorldAlloc* AllocWorld(int width, int height, Depth depth, WorldFill fill, World
     record->reserved_host_8 = alloc;
     std::lock_guard<std::mutex> lock(g_host->mutex);
     g_host->worlds[data] = alloc;
+    g_host->world_bytes_alive += alloc->alloc_size;
+    g_host->world_bytes_peak = std::max(g_host->world_bytes_peak, g_host->world_bytes_alive);
     return alloc;
 }
 
@@ -147,6 +149,7 @@ void FreeWorld(WorldAlloc* alloc)
     {
         std::lock_guard<std::mutex> lock(g_host->mutex);
         g_host->worlds.erase(alloc->buffer + kGuard);
+        g_host->world_bytes_alive -= alloc->alloc_size;
     }
     if (!CheckGuards(*alloc)) g_host->Problem("guard bytes of " + alloc->what + " overwritten");
     GiveBuffer(alloc->buffer, alloc->alloc_size);

@@ -1,14 +1,13 @@
-// The pixel grid an effect that reaches beyond a pixel (a shadow, a stroke)
-// is computed in. Such an effect reaches into the output from layer pixels
-// some way off, so when the host asks for only part of the layer (an output
-// that does not hold the whole input) the effect is made from the whole
-// input as the pre-render asked for it, in the input's own coordinates, and
-// only drawn into the output. A render of the whole layer, or of more than
-// the input, keeps the output's grid.
+// The worlds an effect that reaches beyond a pixel (a shadow, a stroke) is
+// computed from, on the grid the output window rule chooses (see
+// output_window.h): the output's own grid for a render of the whole layer
+// or more, otherwise a wider world around the input in which the output is
+// a window.
 #pragma once
 
 #include <cstdint>
 
+#include "framework/output_window.h"
 #include "framework/pixel.h"
 #include "framework/render_context.h"
 #include "framework/worlds.h"
@@ -18,27 +17,28 @@ namespace Ombrix {
 struct EffectFrame {
     SharedWorld layer;    // the layer's pixels on the grid
     SharedWorld source;   // what the effect is computed from, on the same grid
-    // Grid position of the output's pixel (0, 0).
-    int32_t x = 0;
-    int32_t y = 0;
+    OutputWindow window;  // where the output lies on the grid
 };
 
-// Whether the output covers every input pixel, by the worlds' places on the
-// layer (their origins).
-bool OutputHoldsInput(const PF_EffectWorld* input, const PF_EffectWorld* output);
+// The layer's box as the pre-render asks for it: (0, 0) to the layer's size
+// at the render's downsampling.
+LayerRect LayerBoxOf(const PF_InData& in_data);
 
 // After OpenLayerEffectRender: aligned is the input placed on the output's
 // grid, source what the effect is computed from there, alt the checked-out
-// "Alt Source" layer. When input and output have one size, or the output
-// holds the input, the grid is the output's and these are taken as they
-// are; otherwise the grid is the input's, and an "Alt Source" layer is
-// placed on it where it lies on the layer (its pixel (0, 0) at the
-// layer's), in a new world of the input's size.
+// "Alt Source" layer; reach is how far the effect reaches from a pixel (see
+// ReachOf). When the rule keeps the output's grid these are taken as they
+// are. Otherwise the layer is the input's pixels on the wider grid
+// (transparent where the input has none), and an "Alt Source" layer is
+// placed on that grid where it lies on the layer (its pixel (0, 0) at the
+// layer's), in a new world of the grid's size.
 PF_Err OpenEffectFrame(EffectRenderContext& context, const SharedWorld& aligned,
-                       const SharedWorld& source, const SharedWorld& alt, EffectFrame& frame);
+                       const SharedWorld& source, const SharedWorld& alt, int64_t reach,
+                       EffectFrame& frame);
 
-// The part of rect (on a grid) that an output of width x height whose pixel
-// (0, 0) is grid pixel (x, y) covers, in output pixels. Never inverted.
-PixelRect OutputPart(const PixelRect& rect, int32_t x, int32_t y, int32_t width, int32_t height);
+// The input's pixels over a grid placed at place on the layer: the input
+// itself when it covers exactly that, otherwise a new world of the grid's
+// size holding what the input has there, transparent elsewhere.
+PF_Err InputOnGrid(EffectRenderContext& context, const LayerRect& place, SharedWorld& out);
 
 }  // namespace Ombrix

@@ -1,10 +1,11 @@
-// A render body run on a grid that holds the whole input. An effect placed
-// by the layer's opaque box, or one that draws colour under transparent
-// pixels over that box, depends on every pixel of the layer; when the host
-// asks for only part of the layer (an output that does not hold the whole
-// input), the body is run on a world spanning input and output, placed
-// where they lie on the layer, and the output's part of it is copied out.
-// An output that holds the input is rendered into directly.
+// A render body run on the grid the output window rule chooses (see
+// output_window.h), for an effect placed by the layer's opaque box or one
+// that draws colour under transparent pixels over that box: such an effect
+// depends on every pixel of the layer, though it reaches no further than
+// the pixel it draws. When the rule keeps the output's grid the body
+// renders into the output directly; otherwise it runs on a world over the
+// wider grid, with the input's pixels there as its input, and the output's
+// part of it is copied out (what lies beyond it is transparent).
 #pragma once
 
 #include "framework/render_context.h"

@@ -3,17 +3,19 @@
 // (columns, then rows), each costing O(1) per pixel whatever the radius.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "framework/iterate_job.h"
+#include "framework/scratch_memory.h"
 
 namespace Ombrix {
 
 struct NeighborMaxSettings {
     uint32_t radius;
     PixelRect rect;              // values are delivered for this rectangle
-    std::vector<float>* out;     // rect width x rect height, row-major
+    ScratchVector<float>* out;   // rect width x rect height, row-major
 };
 
 // Delivers out[(y - top) x width + (x - left)] = the largest alpha of the
@@ -21,7 +23,7 @@ struct NeighborMaxSettings {
 // outside the world are 0. Float alphas are quantised to multiples of 1/32768.
 PF_Err ComputeNeighborMax(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                           PF_EffectWorld* source, const PixelRect& rect, uint32_t radius,
-                          std::vector<float>& out);
+                          ScratchVector<float>& out);
 
 // The job behind ComputeNeighborMax. Run() carries out both passes through
 // the host's iteration; BeginVertical / BeginHorizontal / Finish let a caller
@@ -50,15 +52,18 @@ private:
     template <class Traits, class Cell> PF_Err Body(const PixelRect& stripe);
     template <class Traits, class Cell> void VerticalBand(int64_t x0, int64_t x1);
     template <class Cell> void HorizontalRows(int64_t y0, int64_t y1);
-    template <class Cell> std::vector<Cell>& Cells();
+    template <class Cell> ScratchVector<Cell>& Cells();
 
     const NeighborMaxSettings* settings_;
     int64_t radius_ = 0;
     // Output rows and columns that lie in the world, and the columns of the
     // world that their windows reach.
     int64_t row0_ = 0, row1_ = 0, col0_ = 0, col1_ = 0, span0_ = 0, span1_ = 0;
-    std::vector<uint8_t> cells8_;    // column maxima, 8-bit sources
-    std::vector<uint16_t> cells16_;  // column maxima, 16-bit and quantised float sources
+    // Column maxima (8-bit sources; 16-bit and quantised float sources),
+    // left uncleared: the column pass writes every one.
+    ScratchVector<uint8_t> cells8_;
+    ScratchVector<uint16_t> cells16_;
+    std::atomic<int64_t> columns_done_{0};   // of the column pass, span1_ - span0_ when complete
 };
 
 }  // namespace Ombrix

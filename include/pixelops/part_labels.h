@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/pixel.h"
+#include "framework/scratch_memory.h"
 
 namespace Ombrix {
 
@@ -17,17 +18,17 @@ inline constexpr uint32_t kNoPartLabel = 0xFFFFFFFFu;
 // world count as transparent). labels get one entry per pixel; maxima[k] is
 // the largest alpha of the part holding label k (maxima[0] is 0 and unused).
 void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, const PixelRect& rect,
-                       std::vector<uint32_t>& labels, std::vector<float>& maxima);
+                       ScratchVector<uint32_t>& labels, ScratchVector<float>& maxima);
 // The whole world, indexed y x width + x.
-void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, std::vector<uint32_t>& labels,
-                       std::vector<float>& maxima);
+void ComputePartMaxima(uint32_t depth, const PF_EffectWorld* world, ScratchVector<uint32_t>& labels,
+                       ScratchVector<float>& maxima);
 
 // One depth each; the maxima come in the world's channel type.
-void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, std::vector<uint32_t>& labels,
+void LabelParts8(const PF_EffectWorld* world, const PixelRect& region, ScratchVector<uint32_t>& labels,
                  std::vector<uint8_t>& maxima);
 void LabelParts16(const PF_EffectWorld* world, const PixelRect& region,
-                  std::vector<uint32_t>& labels, std::vector<uint16_t>& maxima);
+                  ScratchVector<uint32_t>& labels, std::vector<uint16_t>& maxima);
 void LabelPartsFloat(const PF_EffectWorld* world, const PixelRect& region,
-                     std::vector<uint32_t>& labels, std::vector<float>& maxima);
+                     ScratchVector<uint32_t>& labels, std::vector<float>& maxima);
 
 }  // namespace Ombrix

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "framework/output_window.h"
 #include "framework/render_context.h"
 #include "framework/worlds.h"
 #include "pixelops/texture_placement.h"
@@ -35,12 +36,10 @@ struct TextureParams {
 //   size, the drop shadow's box moved by the shadow's displacement;
 // - poll_after_resample: the stroke asks the host's abort callback once more
 //   after the world transform, the drop shadow does not.
-// The sampler maps pixels of a grid whose pixel (frame_x, frame_y) is the
-// output's pixel (0, 0); by default the output's own.
+// The sampler maps pixels of the grid that window places the output on.
 PF_Err PrepareTexture(EffectRenderContext& context, const TextureParams& params,
                       const DoubleBox& align_box, bool poll_after_resample, SharedWorld& texture,
-                      std::unique_ptr<TextureSampler>& sampler, int32_t frame_x = 0,
-                      int32_t frame_y = 0);
+                      std::unique_ptr<TextureSampler>& sampler, const OutputWindow& window);
 
 // Resamples the texture to scale s (below 1) through the host's world
 // transform into a new world of the render's depth; the holder then holds

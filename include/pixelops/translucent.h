@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/iterate_job.h"
+#include "framework/scratch_memory.h"
 #include "pixelops/part_labels.h"
 
 namespace Ombrix {
@@ -21,8 +22,8 @@ struct TranslucentCriteria {
     int32_t radius = 1;            // half-width of the Neighbor window
     float threshold = 0.0f;        // Neighbor: alpha at or below which a neighbour is outside
     float softness = 0.0f;         // Neighbor: band above the threshold where that fades out
-    std::vector<uint32_t> part_labels;   // Parts: label image (kNoPartLabel = transparent)
-    std::vector<float> criterion_values;   // Neighbor: maxima per rectangle pixel; Parts: per label
+    ScratchVector<uint32_t> part_labels;   // Parts: label image (kNoPartLabel = transparent)
+    ScratchVector<float> criterion_values;   // Neighbor: maxima per rectangle pixel; Parts: per label
     float constant = 0.0f;         // Constant: the reference alpha
 };
 

@@ -109,7 +109,7 @@ TEST(ShadowTargetRect, MovesWidensAndClips)
 // The output's part of a rectangle on the shadow's grid, in output pixels:
 // whole, cut at each side, missed (empty, never inverted), and with the
 // output placed at the ends of the 32-bit range.
-TEST(ShadowTargetRect, OutputPartCutsToTheOutput)
+TEST(ShadowTargetRect, OutputWindowCutsToTheOutput)
 {
     struct Case {
         PixelRect rect;
@@ -127,7 +127,12 @@ TEST(ShadowTargetRect, OutputPartCutsToTheOutput)
         {{40, 40, 40, 50}, 0, 0, 100, 100, {40, 40, 40, 50}},
     };
     for (const Case& c : cases) {
-        const PixelRect r = OutputPart(c.rect, c.x, c.y, c.width, c.height);
+        OutputWindow window;
+        window.x = c.x;
+        window.y = c.y;
+        window.width = c.width;
+        window.height = c.height;
+        const PixelRect r = window.Cut(c.rect);
         EXPECT_EQ(r.left, c.expected.left) << c.x << "," << c.y;
         EXPECT_EQ(r.top, c.expected.top) << c.x << "," << c.y;
         EXPECT_EQ(r.right, c.expected.right) << c.x << "," << c.y;

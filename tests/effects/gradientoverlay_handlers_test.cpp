@@ -244,7 +244,9 @@ TEST_F(GradientOverlayHandlersTest, ChangesToTimedSettingsForceARerender)
 
 // --- pre-render ------------------------------------------------------------------------
 
-TEST_F(GradientOverlayHandlersTest, PreRenderAsksForTheOutputRequestAsItIs)
+// The whole layer, or the request where it reaches beyond it: the layer's
+// opaque box decides where the gradient is drawn, for any part of it.
+TEST_F(GradientOverlayHandlersTest, PreRenderAsksForTheWholeLayerAndTheRequest)
 {
     Start();
     fx().SetInputLayer(hostemu::Image(100, 80, hostemu::Depth::k8));
@@ -252,11 +254,14 @@ TEST_F(GradientOverlayHandlersTest, PreRenderAsksForTheOutputRequestAsItIs)
         AEGP_ObjectType type;
         std::optional<PF_LRect> bounds;
         PF_LRect request;
+        PF_LRect asked;
     };
     const Case cases[] = {
-        {AEGP_ObjectType_AV, std::nullopt, {10, 10, 50, 50}},
-        {AEGP_ObjectType_TEXT, PF_LRect{20, 20, 60, 40}, {0, 0, 100, 80}},
-        {AEGP_ObjectType_VECTOR, PF_LRect{20, 20, 60, 40}, {-20, -20, 130, 100}},
+        {AEGP_ObjectType_AV, std::nullopt, {10, 10, 50, 50}, {0, 0, 100, 80}},
+        {AEGP_ObjectType_AV, std::nullopt, {60, 50, 140, 90}, {0, 0, 140, 90}},
+        {AEGP_ObjectType_TEXT, PF_LRect{20, 20, 60, 40}, {0, 0, 100, 80}, {0, 0, 100, 80}},
+        {AEGP_ObjectType_VECTOR, PF_LRect{20, 20, 60, 40}, {-20, -20, 130, 100},
+         {-20, -20, 130, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -268,10 +273,10 @@ TEST_F(GradientOverlayHandlersTest, PreRenderAsksForTheOutputRequestAsItIs)
         ExpectClean("render");
         ASSERT_EQ(info.checkouts.size(), 1u);
         const PF_RenderRequest& asked = info.checkouts[0].request;
-        EXPECT_EQ(asked.rect.left, c.request.left);
-        EXPECT_EQ(asked.rect.top, c.request.top);
-        EXPECT_EQ(asked.rect.right, c.request.right);
-        EXPECT_EQ(asked.rect.bottom, c.request.bottom);
+        EXPECT_EQ(asked.rect.left, c.asked.left);
+        EXPECT_EQ(asked.rect.top, c.asked.top);
+        EXPECT_EQ(asked.rect.right, c.asked.right);
+        EXPECT_EQ(asked.rect.bottom, c.asked.bottom);
         EXPECT_EQ(asked.preserve_rgb_of_zero_alpha, 1);
         // The result is the check-out's, neither widened nor united.
         const PF_CheckoutResult& got = info.checkouts[0].result;

@@ -1,9 +1,12 @@
 // Every plug-in rendered by regions: the host asks for one rectangle of the
-// layer (non-zero origin, edges, tiles that cover the layer) and lends the
-// whole input as the plug-in's pre-render asks; each region must hold
-// exactly the bytes of the same pixels of the whole render, at every depth.
+// layer (non-zero origin, edges, tiles that cover the layer, rectangles
+// reaching past it) and lends the whole input as the plug-in's pre-render
+// asks; the output is the request cut to the plug-in's result, and each
+// must hold exactly the bytes of the same pixels of the whole render, colour
+// under transparent pixels included, at every depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -21,19 +24,24 @@ using hostemu::Value;
 constexpr int kWidth = 72;
 constexpr int kHeight = 56;
 
-// Hard, soft and semi-transparent edges and a hole, in several colours.
+// Hard, soft and semi-transparent edges and a hole, in several colours, with
+// colour under the transparent pixels (kept by the pre-render's request) and
+// translucent pixels on the layer's edges.
 Image TestLayer()
 {
     Image layer(kWidth, kHeight, Depth::k8);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            PF_Pixel8 p{0, 0, 0, 0};
+            PF_Pixel8 p{0, uint8_t(40 + 2 * x), uint8_t(200 - 3 * y), 90};
             if (x >= 6 && x < 30 && y >= 8 && y < 40 && !(x >= 14 && x < 20 && y >= 18 && y < 26))
                 p = PF_Pixel8{255, 220, 60, 30};
             const int dx = x - 50, dy = y - 30, d2 = dx * dx + dy * dy;
             if (d2 < 144) p = PF_Pixel8{uint8_t(255 - d2), 40, 120, 230};
             if (x >= 36 && x < 70 && y >= 46 && y < 54) p = PF_Pixel8{128, 30, 200, 90};
             if (x >= 0 && x < 4 && y >= 0 && y < 10) p = PF_Pixel8{255, 250, 250, 250};
+            // Translucent along the layer's right and top edges.
+            if (x >= kWidth - 2 && y >= 14 && y < 34) p = PF_Pixel8{uint8_t(150 + 4 * (y - 14)), 240, 120, 10};
+            if (y < 2 && x >= 40 && x < 60) p = PF_Pixel8{uint8_t(200 - 2 * (x - 40)), 20, 220, 140};
             layer.at<PF_Pixel8>(x, y) = p;
         }
     return layer;
@@ -74,8 +82,11 @@ Value N(double v) { return Value::Number(v); }
 
 // Regions (left, top, right, bottom): inside with a non-zero origin, along
 // the top and the right edge, the bottom right corner, a single pixel, one
-// reaching past the layer's bottom right corner; then tiles of uneven sizes
-// that cover the layer.
+// reaching past the layer's bottom right corner, one of the layer's size at
+// another origin, one wholly past the layer (nothing to render), one past
+// its top left and the layer grown on every side (the input world then
+// reaches beyond the layer, with transparent margins); then tiles of uneven
+// sizes that cover the layer.
 std::vector<PF_LRect> Regions()
 {
     std::vector<PF_LRect> r = {
@@ -85,6 +96,10 @@ std::vector<PF_LRect> Regions()
         {kWidth - 20, kHeight - 16, kWidth, kHeight},
         {31, 27, 32, 28},
         {kWidth - 10, kHeight - 12, kWidth + 6, kHeight + 5},
+        {13, 9, 13 + kWidth, 9 + kHeight},
+        {kWidth + 3, 10, kWidth + 20, 30},
+        {-7, -5, 20, 15},
+        {-48, -48, kWidth + 48, kHeight + 48},
     };
     const int xs[] = {0, 25, 49, kWidth}, ys[] = {0, 17, kHeight};
     for (int j = 0; j + 1 < 3; ++j)
@@ -103,14 +118,18 @@ int ParamIndex(const hostemu::Host& host, const std::string& name)
     return -1;
 }
 
-// The first differing pixel, or "" when the region holds the whole render's
-// bytes over the layer (a region may reach past the layer, where the whole
-// render has nothing to compare with).
-std::string Mismatch(const Image& whole, const Image& part, const PF_LRect& r)
+// The first differing pixel, or "" when the output holds the whole render's
+// bytes over the region cut to the whole render (the plug-in's result: the
+// layer), and nothing when the region misses it.
+std::string Mismatch(const Image& whole, const Image& part, const PF_LRect& region)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (part.width() != w || part.height() != h || part.origin_x != r.left ||
-        part.origin_y != r.top)
+    const PF_LRect r{std::max(region.left, 0), std::max(region.top, 0),
+                     std::min<A_long>(region.right, whole.width()),
+                     std::min<A_long>(region.bottom, whole.height())};
+    const bool meets = r.left < r.right && r.top < r.bottom;
+    const int w = meets ? r.right - r.left : 0, h = meets ? r.bottom - r.top : 0;
+    if (part.width() != w || part.height() != h ||
+        (meets && (part.origin_x != r.left || part.origin_y != r.top)))
         return "output is " + std::to_string(part.width()) + " x " + std::to_string(part.height()) +
                " at " + std::to_string(part.origin_x) + "," + std::to_string(part.origin_y);
     const size_t ps = hostemu::PixelSize(whole.depth());
@@ -118,7 +137,6 @@ std::string Mismatch(const Image& whole, const Image& part, const PF_LRect& r)
     std::string first;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (r.left + x >= whole.width() || r.top + y >= whole.height()) continue;
             const auto* a = static_cast<const uint8_t*>(whole.row(r.top + y)) + (r.left + x) * ps;
             const auto* b = static_cast<const uint8_t*>(part.row(y)) + x * ps;
             if (std::memcmp(a, b, ps) == 0) continue;
@@ -165,9 +183,10 @@ TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
             ASSERT_EQ(whole.width(), kWidth);
             ASSERT_EQ(whole.height(), kHeight);
             // A case that draws nothing would pass whatever the regions hold.
-            if (depth == Depth::k8 && !c.draws_nothing)
+            if (depth == Depth::k8 && !c.draws_nothing) {
                 ASSERT_NE(Mismatch(whole, TestLayer(), PF_LRect{0, 0, kWidth, kHeight}), "")
                     << "the effect leaves the layer as it is";
+            }
             for (const PF_LRect& r : regions) {
                 Image part;
                 hostemu::RenderInfo info;
@@ -176,6 +195,7 @@ TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
                           PF_Err_NONE);
                 EXPECT_EQ(Mismatch(whole, part, r), "")
                     << "region " << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+                EXPECT_EQ(info.rendered, part.width() > 0);
                 // What can reach into the region comes from anywhere in the
                 // layer: the pre-render asks for all of it.
                 if (plugin.asks_whole_layer) {
@@ -187,6 +207,75 @@ TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
             }
             ASSERT_EQ(host.ProblemText(), "");
         }
+    }
+    EXPECT_EQ(host.Stop(), PF_Err_NONE);
+    EXPECT_EQ(host.ProblemText(), "");
+}
+
+// A request far from a small layer costs nothing: the host renders the
+// request cut to the plug-in's result, which it misses. One that reaches
+// far past the layer yet meets it makes the host lend an input as large as
+// the pre-render asks (the layer and the request); the plug-in's own worlds
+// then stay within the layer and the output, never a world spanning the
+// far corner.
+TEST_P(RegionRenderTest, MemoryIsBoundedByTheInputWhereverTheRequestLies)
+{
+    const Plugin& plugin = GetParam();
+    if (plugin.needs_fixtures) OMBRIX_REQUIRE_FIXTURES();
+    hostemu::Host host;
+    std::string error;
+    ASSERT_TRUE(host.Load(plugin.path, &error)) << error;
+    ASSERT_EQ(host.Start(), PF_Err_NONE);
+    hostemu::Effect& fx = host.effect();
+    for (const Setting& s : plugin.cases.front().settings)
+        fx.SetValue(ParamIndex(host, s.name),
+                    s.fixture != nullptr ? Value::Text(ombrix_fixtures::Path(s.fixture)) : s.value);
+    struct Far {
+        int layer_width, layer_height;
+        PF_LRect request;
+    };
+    const Far far[] = {
+        {1, 1, {21212, 21212, 21215, 21215}},
+        {64, 64, {5000, 5000, 5064, 5064}},
+        {1, 1, {-21212, 3, -21209, 6}},
+    };
+    for (Depth depth : {Depth::k8, Depth::k16, Depth::k32}) {
+        SCOPED_TRACE(int(depth));
+        for (const Far& f : far) {
+            Image layer(f.layer_width, f.layer_height, Depth::k8);
+            for (int y = 0; y < f.layer_height; ++y)
+                for (int x = 0; x < f.layer_width; ++x)
+                    layer.at<PF_Pixel8>(x, y) = PF_Pixel8{255, 200, 100, 50};
+            fx.SetInputLayer(layer);
+            Image part;
+            hostemu::RenderInfo info;
+            ASSERT_EQ(fx.Render({.depth = depth, .request = f.request, .output_is_request = true},
+                                &part, &info),
+                      PF_Err_NONE);
+            EXPECT_FALSE(info.rendered);
+            EXPECT_EQ(part.width(), 0);
+            EXPECT_EQ(info.peak_world_bytes, 0u);
+        }
+
+        // Reaching 600 pixels past a 24 x 16 layer: the host lends the
+        // 630 x 420 input; the plug-in adds no more than a world of the
+        // layer's size a few times over.
+        Image small(24, 16, Depth::k8);
+        const Image layer = TestLayer();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) small.at<PF_Pixel8>(x, y) = layer.at<PF_Pixel8>(x + 4, y + 6);
+        fx.SetInputLayer(small);
+        Image part;
+        hostemu::RenderInfo info;
+        ASSERT_EQ(fx.Render({.depth = depth, .request = PF_LRect{-600, -400, 30, 20},
+                             .output_is_request = true},
+                            &part, &info),
+                  PF_Err_NONE);
+        EXPECT_EQ(part.width(), 24);
+        EXPECT_EQ(part.height(), 16);
+        const uint64_t input_bytes = uint64_t(630) * 420 * hostemu::PixelSize(depth);
+        EXPECT_LT(info.peak_world_bytes, input_bytes + input_bytes / 4) << info.peak_world_bytes;
+        ASSERT_EQ(host.ProblemText(), "");
     }
     EXPECT_EQ(host.Stop(), PF_Err_NONE);
     EXPECT_EQ(host.ProblemText(), "");
@@ -255,7 +344,9 @@ std::vector<Plugin> Plugins()
              {"reflected, two colours", {{"Style", N(3)}, {"Mode", N(1)}}},
              {"diamond, aligned", {{"Style", N(4)}, {"Align with Bounding Box", N(1)}}},
              {"linear, aligned, none", {{"Style", N(1)}, {"Blending Mode", N(1)}}},
-         }},
+             {"linear, none", {{"Align with Bounding Box", N(0)}}},
+         },
+         true},
         {"PatternOverlay", OMBRIX_PATTERNOVERLAY_PLUGIN,
          {
              {"layer pattern", {{"Pattern Layer", texture}}},

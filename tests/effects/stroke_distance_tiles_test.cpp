@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -201,6 +202,50 @@ TEST(DistanceFieldTiles, EveryElementIsWrittenBeforeItIsRead)
             check(DepthFloat{}, wf, true, 10.0, false);
         }
     }
+}
+
+// Renders on several threads at once, each sharing its field over threads of
+// its own, draw their fields from the module's scratch memory: each gets the
+// plain field, frame after frame, and once the first frames are done no
+// more memory comes from the system than the renders hold at once.
+TEST(DistanceFieldTiles, ConcurrentRendersShareTheScratchMemory)
+{
+    std::mt19937 rng(5);
+    TestWorld<Depth8> world(480, 300);   // fields of more than the scratch threshold
+    PaintShapes(world, rng);
+    const PixelRect all{0, 0, world.Width(), world.Height()};
+    PixelRect plainRect = all;
+    FieldDistances plain;
+    FieldNearest plainNearest;
+    ChamferDistanceNearest<Depth8, ChamferMask7>(world.World(), 10.0, 0.5, plainRect, plain,
+                                                 plainNearest);
+    ASSERT_GE(plain.size() * sizeof(float), kScratchMinBytes);
+    ReleaseModuleScratch();
+
+    constexpr int kRenders = 4, kFrames = 6;
+    const uint64_t before = ModuleScratch().stats().system_blocks;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> renders;
+    for (int r = 0; r < kRenders; ++r) {
+        renders.emplace_back([&, r] {
+            for (int frame = 0; frame < kFrames; ++frame) {
+                PixelRect rect = all;
+                FieldDistances d;
+                FieldNearest n;
+                ChamferDistanceNearest<Depth8, ChamferMask7>(world.World(), 10.0, 0.5, rect, d,
+                                                             n, OwnThreads(1 + r % 3));
+                if (d.size() != plain.size() ||
+                    std::memcmp(d.data(), plain.data(), d.size() * sizeof(float)) != 0 ||
+                    n != plainNearest)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& t : renders) t.join();
+    EXPECT_EQ(wrong, 0);
+    const ScratchPool::Stats after = ModuleScratch().stats();
+    EXPECT_EQ(after.lent_blocks, 2u);   // the plain field's two buffers
+    EXPECT_LE(after.system_blocks - before, uint64_t(2 * kRenders));
 }
 
 // A world record without pixels gives the far value everywhere, whatever the

@@ -19,9 +19,9 @@ const ArgbColor kRed{1.0f, 1.0f, 0.0f, 0.0f};
 // The largest alpha (0..1) within radius of every pixel of rect, by brute
 // force over the world.
 template <class Traits>
-std::vector<float> WindowMaxima(const Image<Traits>& layer, const PixelRect& rect, int radius)
+ScratchVector<float> WindowMaxima(const Image<Traits>& layer, const PixelRect& rect, int radius)
 {
-    std::vector<float> out;
+    ScratchVector<float> out;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x) {
             float m = 0;

@@ -6,6 +6,7 @@
 
 #include "framework/iterate_job.h"
 #include "framework/plugin.h"
+#include "framework/scratch_memory.h"
 #include "framework/smart_render.h"
 
 namespace Ombrix {
@@ -82,6 +83,39 @@ TEST(DispatchCommand, CommandsNotHandledAnswerZeroAndCallNothing)
             << cmd;
     }
     EXPECT_EQ(g_calls, 0);
+}
+
+// What the module keeps between renders goes back to the system at global
+// set-down, and after any command that ran out of memory; other failures
+// leave it kept.
+TEST(DispatchCommand, SetDownAndMemoryShortageGiveBackTheKeptScratchMemory)
+{
+    PluginDescription description = kDescription;
+    description.commands = CommandMask({PF_Cmd_PARAMS_SETUP, PF_Cmd_GLOBAL_SETDOWN});
+    auto keep_a_block = [] {
+        ScratchVector<float> buffer;
+        buffer.resize(kScratchMinBytes / sizeof(float));
+        buffer.front() = buffer.back() = 1.0f;
+    };
+    PF_InData in{};   // no global data: set-down has nothing of the host's to give back
+
+    keep_a_block();
+    ASSERT_GT(ModuleScratch().stats().kept_bytes, 0u);
+    EXPECT_EQ(DispatchCommand(description, PF_Cmd_GLOBAL_SETDOWN, &in, nullptr, nullptr, nullptr,
+                              nullptr),
+              PF_Err_NONE);
+    EXPECT_EQ(ModuleScratch().stats().kept_bytes, 0u);
+
+    for (const int kind : {0, 1, 3, 2}) {   // the last one runs out of memory
+        keep_a_block();
+        g_throw_kind = kind;
+        (void)DispatchCommand(description, PF_Cmd_PARAMS_SETUP, nullptr, nullptr, nullptr,
+                              nullptr, nullptr);
+        if (kind == 2)
+            EXPECT_EQ(ModuleScratch().stats().kept_bytes, 0u);
+        else
+            EXPECT_GT(ModuleScratch().stats().kept_bytes, 0u) << kind;
+    }
 }
 
 TEST(CommandMask, SetsOneBitPerCommand)

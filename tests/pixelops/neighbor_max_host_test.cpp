@@ -33,7 +33,7 @@ TYPED_TEST(NeighborMaxHostTest, MatchesBruteForceOnAnyThreadCount)
         this->host().SetThreadCount(threads);
         for (const PixelRect& rect : rects) {
             for (uint32_t radius : {1u, 4u, 50u}) {
-                std::vector<float> out;
+                ScratchVector<float> out;
                 const int64_t iterations = this->host().CallCount("iterate_generic");
                 EXPECT_EQ(this->Inside([&](PF_InData* in, PF_OutData*) {
                     AEGP_SuiteHandler suites(in->pica_basicP);
@@ -62,7 +62,7 @@ TYPED_TEST(NeighborMaxHostTest, AbortInTheColumnPassIsReturned)
     const PixelRect rect{2, 2, 20, 15};
     for (int threads : {1, 3}) {
         this->host().SetThreadCount(threads);
-        std::vector<float> out;
+        ScratchVector<float> out;
         const int64_t iterations = this->host().CallCount("iterate_generic");
         this->host().AbortAtPoll(1);
         EXPECT_EQ(this->Inside([&](PF_InData* in, PF_OutData*) {

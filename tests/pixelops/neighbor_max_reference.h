@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/pixel.h"
+#include "framework/scratch_memory.h"
 #include "test_world.h"
 
 namespace Ombrix::Test {
@@ -23,9 +24,9 @@ inline float Quantised(const PF_PixelFloat& p)
 }
 
 template <class Traits>
-std::vector<float> BruteForce(const TestWorld<Traits>& w, const PixelRect& r, int64_t radius)
+ScratchVector<float> BruteForce(const TestWorld<Traits>& w, const PixelRect& r, int64_t radius)
 {
-    std::vector<float> out;
+    ScratchVector<float> out;
     for (int64_t y = r.top; y < r.bottom; ++y) {
         for (int64_t x = r.left; x < r.right; ++x) {
             float m = 0.0f;

@@ -16,10 +16,10 @@ using Test::BruteForce;
 using Test::TestWorld;
 
 // Both passes with their stripes run directly, as n iterations each.
-std::vector<float> RunInStripes(uint32_t depth, PF_EffectWorld* world, const PixelRect& rect,
+ScratchVector<float> RunInStripes(uint32_t depth, PF_EffectWorld* world, const PixelRect& rect,
                                 uint32_t radius, int32_t n)
 {
-    std::vector<float> out{7.0f};   // stale contents must go
+    ScratchVector<float> out{7.0f};   // stale contents must go
     const NeighborMaxSettings settings{radius, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, depth, world, &settings);
     job.BeginVertical();
@@ -57,7 +57,7 @@ TYPED_TEST(NeighborMaxTest, MatchesBruteForceOnRandomWorlds)
         };
         for (const PixelRect& rect : rects) {
             for (uint32_t radius : radii) {
-                const std::vector<float> expected = BruteForce(w, rect, radius);
+                const ScratchVector<float> expected = BruteForce(w, rect, radius);
                 for (int32_t n : {1, 3, size.h + size.w + 5}) {
                     SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " rect "
                                  << rect.left << "," << rect.top << "," << rect.right << ","
@@ -77,7 +77,7 @@ TYPED_TEST(NeighborMaxTest, RunOnOneThreadDeliversTheSameAsStripes)
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 12; ++x) w.At(x, y).alpha = Test::RandomAlpha<Traits>(rng, 70);
     const PixelRect rect{2, 1, 11, 9};
-    std::vector<float> out;
+    ScratchVector<float> out;
     const NeighborMaxSettings settings{2, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, Traits::kDepth, &w.world, &settings);
     ASSERT_EQ(job.Run(1), PF_Err_NONE);
@@ -91,13 +91,13 @@ TEST(NeighborMax, AFailedColumnPassStillDeliversTheColumnMaxima)
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 6; ++x) w.At(x, y).alpha = Ombrix::Test::RandomAlpha<Depth16>(rng, 50);
     const PixelRect rect{1, 1, 5, 4};
-    std::vector<float> out;
+    ScratchVector<float> out;
     const NeighborMaxSettings settings{1, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, kDepth16, &w.world, &settings);
     job.BeginVertical();
     job.RunStripe(0, 1, true);
     job.Finish(false);   // as after an abort: no row pass
-    std::vector<float> expected;
+    ScratchVector<float> expected;
     for (int32_t y = 1; y < 4; ++y) {
         for (int32_t x = 1; x < 5; ++x) {
             uint16_t m = 0;
@@ -112,7 +112,7 @@ TEST(NeighborMax, SingleOpaquePixelFillsItsSquare)
 {
     TestWorld<Depth8> w(9, 9);
     w.At(4, 4).alpha = 255;
-    const std::vector<float> out = RunInStripes(kDepth8, &w.world, PixelRect{0, 0, 9, 9}, 2, 2);
+    const ScratchVector<float> out = RunInStripes(kDepth8, &w.world, PixelRect{0, 0, 9, 9}, 2, 2);
     for (int32_t y = 0; y < 9; ++y)
         for (int32_t x = 0; x < 9; ++x)
             EXPECT_EQ(out[size_t(y * 9 + x)], (std::abs(x - 4) <= 2 && std::abs(y - 4) <= 2) ? 1.0f : 0.0f);
@@ -123,16 +123,16 @@ TEST(NeighborMax, FloatAlphasAreQuantisedAndClamped)
     TestWorld<DepthFloat> w(4, 1);
     const float alphas[] = {1.7f, -0.5f, NAN, 0.3f};
     for (int32_t x = 0; x < 4; ++x) w.At(x, 0).alpha = alphas[x];
-    const std::vector<float> out = RunInStripes(kDepthFloat, &w.world, PixelRect{0, 0, 4, 1}, 0, 1);
-    EXPECT_EQ(out, (std::vector<float>{1.0f, 0.0f, 0.0f, float(int(0.3f * 32768.0f + 0.5f)) / 32768.0f}));
+    const ScratchVector<float> out = RunInStripes(kDepthFloat, &w.world, PixelRect{0, 0, 4, 1}, 0, 1);
+    EXPECT_EQ(out, (ScratchVector<float>{1.0f, 0.0f, 0.0f, float(int(0.3f * 32768.0f + 0.5f)) / 32768.0f}));
 }
 
 TEST(NeighborMax, SixteenBitFullScaleIsOne)
 {
     TestWorld<Depth16> w(3, 3);
     w.At(1, 1).alpha = 32768;
-    const std::vector<float> out = RunInStripes(kDepth16, &w.world, PixelRect{0, 0, 3, 3}, 1, 1);
-    EXPECT_EQ(out, std::vector<float>(9, 1.0f));
+    const ScratchVector<float> out = RunInStripes(kDepth16, &w.world, PixelRect{0, 0, 3, 3}, 1, 1);
+    EXPECT_EQ(out, ScratchVector<float>(9, 1.0f));
 }
 
 TEST(NeighborMax, HugeRadiusAndMissingWorldStayBounded)
@@ -140,11 +140,11 @@ TEST(NeighborMax, HugeRadiusAndMissingWorldStayBounded)
     TestWorld<Depth8> w(5, 4);
     w.At(0, 3).alpha = 17;
     // A radius far beyond the world takes the world's largest alpha everywhere.
-    std::vector<float> out = RunInStripes(kDepth8, &w.world, PixelRect{0, 0, 5, 4}, 0xFFFFFFFFu, 2);
-    EXPECT_EQ(out, std::vector<float>(20, 17.0f / 255.0f));
+    ScratchVector<float> out = RunInStripes(kDepth8, &w.world, PixelRect{0, 0, 5, 4}, 0xFFFFFFFFu, 2);
+    EXPECT_EQ(out, ScratchVector<float>(20, 17.0f / 255.0f));
     // Without a world every cell is 0.
     out = RunInStripes(kDepth8, nullptr, PixelRect{0, 0, 3, 2}, 1, 1);
-    EXPECT_EQ(out, std::vector<float>(6, 0.0f));
+    EXPECT_EQ(out, ScratchVector<float>(6, 0.0f));
 }
 
 }  // namespace

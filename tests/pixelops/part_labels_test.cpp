@@ -59,8 +59,8 @@ void FloodFill(const TestWorld<Traits>& w, const PixelRect& r, std::vector<int>&
 template <class Traits>
 void ExpectMatchesFloodFill(const TestWorld<Traits>& w, const PixelRect& r)
 {
-    std::vector<uint32_t> labels{5};
-    std::vector<float> maxima{3.0f};
+    ScratchVector<uint32_t> labels{5};
+    ScratchVector<float> maxima{3.0f};
     ComputePartMaxima(Traits::kDepth, &w.world, r, labels, maxima);
     std::vector<int> part;
     std::vector<float> part_max;
@@ -111,8 +111,8 @@ TEST(PartLabels, UShapeArmsShareTheirMaximum)
     const char* rows[] = {"a...b", "a...b", "a...b", "aaaab"};
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 5; ++x) w.At(x, y).alpha = rows[y][x] == '.' ? 0 : (rows[y][x] == 'b' ? 200 : 10);
-    std::vector<uint32_t> labels;
-    std::vector<float> maxima;
+    ScratchVector<uint32_t> labels;
+    ScratchVector<float> maxima;
     ComputePartMaxima(kDepth8, &w.world, labels, maxima);
     EXPECT_EQ(labels[0], 1u);   // the first present pixel in raster order
     EXPECT_EQ(labels[4], 2u);
@@ -125,11 +125,11 @@ TEST(PartLabels, CornerContactKeepsPartsApart)
     TestWorld<Depth8> w(2, 2);
     w.At(0, 0).alpha = 50;
     w.At(1, 1).alpha = 90;
-    std::vector<uint32_t> labels;
-    std::vector<float> maxima;
+    ScratchVector<uint32_t> labels;
+    ScratchVector<float> maxima;
     ComputePartMaxima(kDepth8, &w.world, labels, maxima);
-    EXPECT_EQ(labels, (std::vector<uint32_t>{1, kNoPartLabel, kNoPartLabel, 2}));
-    EXPECT_EQ(maxima, (std::vector<float>{0.0f, 50.0f / 255.0f, 90.0f / 255.0f}));
+    EXPECT_EQ(labels, (ScratchVector<uint32_t>{1, kNoPartLabel, kNoPartLabel, 2}));
+    EXPECT_EQ(maxima, (ScratchVector<float>{0.0f, 50.0f / 255.0f, 90.0f / 255.0f}));
 }
 
 TEST(PartLabels, PresenceThresholds)
@@ -152,15 +152,15 @@ TEST(PartLabels, PresenceThresholds)
 TEST(PartLabels, EmptyAndInvertedRegions)
 {
     TestWorld<Depth16> w(4, 3);
-    std::vector<uint32_t> labels;
-    std::vector<float> maxima;
+    ScratchVector<uint32_t> labels;
+    ScratchVector<float> maxima;
     ComputePartMaxima(kDepth16, &w.world, labels, maxima);   // nothing present
-    EXPECT_EQ(labels, std::vector<uint32_t>(12, kNoPartLabel));
-    EXPECT_EQ(maxima, std::vector<float>{0.0f});
+    EXPECT_EQ(labels, ScratchVector<uint32_t>(12, kNoPartLabel));
+    EXPECT_EQ(maxima, ScratchVector<float>{0.0f});
     w.At(1, 1).alpha = 32768;
     ComputePartMaxima(kDepth16, &w.world, PixelRect{3, 2, 1, 0}, labels, maxima);
     EXPECT_TRUE(labels.empty());
-    EXPECT_EQ(maxima, std::vector<float>{0.0f});
+    EXPECT_EQ(maxima, ScratchVector<float>{0.0f});
     ComputePartMaxima(7, &w.world, labels, maxima);   // unknown depth: untouched
     EXPECT_TRUE(labels.empty());
 }

@@ -81,10 +81,11 @@ struct RenderSettings {
     double time = 0;                    // seconds
     int downsample = 1;                 // 1, 2, 4 ...: the layer is seen at 1/N
     std::optional<PF_LRect> request{};  // output request; default the whole (downsampled) layer
-    // The output world covers the request alone instead of the plug-in's
-    // whole result rectangle, as a host does that shows only part of the
-    // layer (a zoomed viewer, one tile); the input is still what the
-    // plug-in's pre-render asked for.
+    // The output world covers the request cut to the plug-in's result
+    // rectangle instead of the whole result, as a host does that shows only
+    // part of the layer (a zoomed viewer, one tile); nothing is rendered
+    // when the two do not meet. The input is still what the plug-in's
+    // pre-render asked for.
     bool output_is_request = false;
     // Called in place of the plug-in's entry point for the smart render
     // command, with that command's records: for a caller that drives the
@@ -97,7 +98,10 @@ struct RenderInfo {
     PF_Err pre_render_err = PF_Err_NONE;
     PF_PreRenderOutput pre_render{};    // as the plug-in filled it
     std::vector<LayerCheckout> checkouts;
-    bool rendered = false;              // false when the result rectangle was empty
+    bool rendered = false;              // false when the output rectangle was empty
+    // The most bytes of worlds (the host's lent ones and the plug-in's)
+    // alive at once during the smart render, beyond those alive before it.
+    uint64_t peak_world_bytes = 0;
     double smart_render_ms = 0;         // wall time of the smart render command alone
 };
 
@@ -207,9 +211,9 @@ public:
     PF_Err UserChangedParam(int index);
     PF_Err QueryDynamicFlags();         // the answer is in host().last().out.out_flags
     PF_Err DoDialog();
-    // Smart pre-render, then (result rectangle not empty) smart render. The
-    // output is the output world: result rectangle sized (the request's with
-    // output_is_request), its origin at the rectangle's top left.
+    // Smart pre-render, then (output rectangle not empty) smart render. The
+    // output is the output world: result rectangle sized (the request cut to
+    // it with output_is_request), its origin at the rectangle's top left.
     PF_Err Render(const RenderSettings& settings, Image* output, RenderInfo* info = nullptr);
     // Any command with a caller-made extra record (the parameter array is
     // passed for all but the smart commands).

@@ -28,6 +28,12 @@ public:
     // Transparent (all zero) pixels.
     Image(int width, int height, Depth depth);
 
+    // Makes this image width x height at depth for a caller that writes
+    // every pixel next: its memory is kept when the size in bytes is
+    // unchanged (frame after frame of one render), and the pixels are then
+    // left as they were.
+    void Reshape(int width, int height, Depth depth);
+
     int width() const { return width_; }
     int height() const { return height_; }
     Depth depth() const { return depth_; }
