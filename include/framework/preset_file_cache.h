@@ -13,10 +13,11 @@
 
 namespace Ombrix {
 
-// Which of COUNT items (COUNT > 0) a preset index picks: the index modulo
-// the count, the signed index widened with its sign to 64 bits and then
-// taken as unsigned, so -1 picks item (2^64 - 1) mod COUNT.
+// A preset index as the plug-ins count with it: widened with its sign to
+// 64 bits, then taken as unsigned (-1 is 2^64 - 1).
 inline uint64_t PresetIndexAsUnsigned(int32_t index) { return static_cast<uint64_t>(static_cast<int64_t>(index)); }
+// Which of COUNT items (COUNT > 0) the index picks: that number modulo
+// COUNT, so an index past the items counts round from the first.
 inline size_t PresetItemIndex(int32_t index, size_t count)
 {
     return static_cast<size_t>(PresetIndexAsUnsigned(index) % count);
