@@ -2,6 +2,7 @@
 // that a file is parsed once, not once per render.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,16 @@
 
 namespace Ombrix {
 
+// A preset index as the plug-ins count with it: widened with its sign to
+// 64 bits, then taken as unsigned (-1 is 2^64 - 1).
+inline uint64_t PresetIndexAsUnsigned(int32_t index) { return static_cast<uint64_t>(static_cast<int64_t>(index)); }
+// Which of COUNT items (COUNT > 0) the index picks: that number modulo
+// COUNT, so an index past the items counts round from the first.
+inline size_t PresetItemIndex(int32_t index, size_t count)
+{
+    return static_cast<size_t>(PresetIndexAsUnsigned(index) % count);
+}
+
 // A preset file as loaded: the items decoded before any failure, in file
 // order. A concrete file type loads itself completely in its constructor
 // (from the resolved path) and is never changed afterwards.
@@ -21,14 +32,11 @@ struct PresetFile {
 
     explicit PresetFile(std::u16string resolved_path) : path(std::move(resolved_path)) {}
 
-    // Index modulo the number of items; the signed index is widened with its
-    // sign to 64 bits and then taken as unsigned, so -1 picks item
-    // (2^64 - 1) mod n. Empty when the file holds no items.
+    // The item PresetItemIndex picks; empty when the file holds no items.
     std::shared_ptr<const Item> ItemAt(int32_t index) const
     {
         if (items.empty()) return {};
-        const uint64_t wide = static_cast<uint64_t>(static_cast<int64_t>(index));
-        return items[static_cast<size_t>(wide % items.size())];
+        return items[PresetItemIndex(index, items.size())];
     }
 
     std::u16string path;

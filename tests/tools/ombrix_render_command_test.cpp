@@ -823,6 +823,79 @@ TEST_F(RenderCommandTest, AnUnreadablePresetFileIsWarnedAboutBeforeTheRender)
     }
 }
 
+// An index the plug-in counts round with comes from a project or from
+// keyframes as any number: the host rounds it to a whole number (half away
+// from zero, saturated) and the plug-in takes a negative one as unsigned.
+// The warning names the gradient the plug-in draws: the picture is the one
+// that gradient's own index gives.
+TEST_F(RenderCommandTest, TheCountingRoundWarningNamesTheGradientThePluginDraws)
+{
+    using Ombrix::test::GrdBuilder;
+    GrdBuilder two;
+    two.FileStart(2);
+    for (const double blue : {0.0, 255.0}) {
+        two.GradientStart(5).Name("flat").Form("CstS").Interpolation(4096);
+        two.ColorList(2).RgbStop(0, 255, 0, blue).RgbStop(4096, 255, 0, blue);
+        two.TransparencyList(1).TransparencyStop(0, 100);
+    }
+    WriteAll(dir / "two.grd", two.Bytes());
+    const std::vector<std::string> common = {"OmbrixStroke", "--set", "Color Type=Grd File", "--set",
+                                             "Grd File(.grd)=two.grd", "--set", "Size=20", "--downsample", "8",
+                                             "-o", "a.png"};
+    std::string drawn_by_index[2];
+    for (int k = 0; k < 2; ++k) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"--set", "Grd Index=" + std::to_string(k)});
+        ASSERT_EQ(Run(args).status, 0);
+        drawn_by_index[k] = ReadAll(dir / "a.png");
+    }
+    ASSERT_NE(drawn_by_index[0], drawn_by_index[1]);   // the two gradients draw apart
+
+    const Result listed = Run({"OmbrixStroke", "--list-params"});
+    const size_t row = listed.out.find("\tGrd Index\t");
+    ASSERT_NE(row, std::string::npos) << listed.out;
+    const std::string index_param = listed.out.substr(listed.out.rfind('\n', row) + 1,
+                                                      row - listed.out.rfind('\n', row) - 1);
+    const std::string says = "warning: parameter \"Grd File(.grd)\": the file \"two.grd\" holds 2 gradients";
+    const struct {
+        std::string project_value;          // empty: from the keyframes
+        std::vector<std::string> keys;
+        std::string warning;                // empty: none
+        int drawn;
+    } cases[] = {
+        {"1.4", {}, "", 1},
+        {"1.5", {}, says + ", fewer than \"Grd Index\" 2 asks for; the plug-in counts round and draws gradient 0", 0},
+        {"3.5", {}, says + ", fewer than \"Grd Index\" 4 asks for; the plug-in counts round and draws gradient 0", 0},
+        {"-1", {}, says + " and \"Grd Index\" is -1, which the plug-in takes as 18446744073709551615 and counts "
+                          "round: it draws gradient 1", 1},
+        {"-2", {}, says + " and \"Grd Index\" is -2, which the plug-in takes as 18446744073709551614 and counts "
+                          "round: it draws gradient 0", 0},
+        {"-0.4", {}, "", 0},
+        {"1e12", {}, says + ", fewer than \"Grd Index\" 2147483647 asks for; the plug-in counts round and draws "
+                            "gradient 1", 1},
+        {"-1e12", {}, says + " and \"Grd Index\" is -2147483648, which the plug-in takes as 18446744071562067968 "
+                             "and counts round: it draws gradient 0", 0},
+        // 2.5 at half a second between keyframes 0 and 5: the host hands 3.
+        {"", {"--key", "Grd Index@0=0", "--key", "Grd Index@1=5", "--time", "0.5"},
+         says + ", fewer than \"Grd Index\" 3 asks for; the plug-in counts round and draws gradient 1", 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), c.keys.begin(), c.keys.end());
+        if (!c.project_value.empty()) {
+            WriteAll(dir / "p.omp", "ombrix-project 1\nplugin OmbrixStroke\neffect\nset " + index_param + " " +
+                                        c.project_value + "\nend\n");
+            args.insert(args.end(), {"--project", "p.omp"});
+        }
+        const std::string name = c.project_value.empty() ? "keyframes" : c.project_value;
+        const Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        if (c.warning.empty()) EXPECT_FALSE(Has(r.err, "warning")) << name << ": " << r.err;
+        else EXPECT_TRUE(Has(r.err, c.warning)) << name << ": " << r.err;
+        EXPECT_TRUE(ReadAll(dir / "a.png") == drawn_by_index[c.drawn]) << name;
+    }
+}
+
 // A setting that changes nothing in the picture is said on standard error
 // (the render goes on, exit 0); settings that contradict each other, or a
 // project holding more than one instance's values, are refused (exit 1).

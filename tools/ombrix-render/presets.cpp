@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,6 +60,17 @@ size_t EntriesRead(const PresetKind& kind, const std::u16string& resolved)
 
 std::string Plural(size_t n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
+// The whole number the effect host hands the plug-in for an integer
+// slider's value (a project or keyframes may give any number): rounded half
+// away from zero, saturated to 32 bits, NaN as 0.
+int32_t SliderValueSent(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return int32_t(std::lround(value));
+}
+
 }  // namespace
 
 void WarnAboutPresetFiles(const hostemu::Host& host, const hostemu::Effect& effect, double time,
@@ -90,9 +102,15 @@ void WarnAboutPresetFiles(const hostemu::Host& host, const hostemu::Effect& effe
         const std::string stem = p.name.substr(0, p.name.find(" File"));
         const int index_param = host.FindParam(stem + " Index");
         if (index_param <= 0) continue;
-        const double index = effect.ValueAt(index_param, time).number;
-        if (std::isfinite(index) && index >= double(entries)) {
-            const size_t drawn = size_t(std::fmod(std::floor(index), double(entries)));
+        // The entry the plug-in draws, by its own rule.
+        const int32_t index = SliderValueSent(effect.ValueAt(index_param, time).number);
+        const size_t drawn = Ombrix::PresetItemIndex(index, entries);
+        if (index < 0) {
+            out << head << "the file \"" << shown << "\" holds " << Plural(entries, kind->entry) << " and \""
+                << stem << " Index\" is " << index << ", which the plug-in takes as "
+                << Ombrix::PresetIndexAsUnsigned(index) << " and counts round: it draws " << kind->entry << " "
+                << drawn << "\n";
+        } else if (size_t(index) >= entries) {
             out << head << "the file \"" << shown << "\" holds " << Plural(entries, kind->entry)
                 << ", fewer than \"" << stem << " Index\" " << index << " asks for; the plug-in counts round"
                 << " and draws " << kind->entry << " " << drawn << "\n";

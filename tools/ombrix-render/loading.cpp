@@ -1,0 +1,107 @@
+#include "loading.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "hostemu/sample_layer.h"
+#include "inputs.h"
+#include "interrupts.h"
+#include "plugins.h"
+
+namespace ombrix_render {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A project read once from standard input, loaded from a private copy.
+bool LoadProjectText(hostemu::Host& host, const std::string& text, std::string* error)
+{
+    std::string temp = (fs::temp_directory_path() / "ombrix-project-XXXXXX").string();
+    const int fd = CreateTemporaryFile(&temp);
+    if (fd < 0) {
+        *error = std::string("cannot make a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    const bool loaded = written && host.LoadProject(temp, error);
+    if (!written) *error = "cannot copy the project to a temporary file";
+    RemoveTemporaryFile(temp);
+    return loaded;
+}
+
+}  // namespace
+
+Outcome LoadPlugin(const CommandLine& command, hostemu::Host& host)
+{
+    const std::string plugin_path = FindPlugin(command.plugin);
+    if (plugin_path.empty()) return NoSuchPlugin(command.plugin);
+    std::string error;
+    if (!host.Load(plugin_path, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return kBadInput;
+    }
+    return std::nullopt;
+}
+
+Outcome LoadInputLayer(const CommandLine& command, hostemu::Image* layer, Region* region)
+{
+    std::string error;
+    if (!command.input.empty()) {
+        if (!ReadLayerPng(command.input, command.depth, layer, &error, "input")) {
+            std::cerr << "error: " << error << "\n";
+            return kBadInput;
+        }
+    } else {
+        *layer = hostemu::MakeSampleLayer(command.depth);
+    }
+    // The rendered layer's size: 1/N of the layer, at least a pixel.
+    const int lw = std::max(layer->width() / command.downsample, layer->width() > 0 ? 1 : 0);
+    const int lh = std::max(layer->height() / command.downsample, layer->height() > 0 ? 1 : 0);
+    *region = Region{0, 0, lw, lh};
+    if (command.region_given && !ParseRegion(command.region_text, lw, lh, region, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return kBadInput;
+    }
+    if (command.verbose)
+        std::cerr << "threads: " << command.threads << ", layer: " << layer->width() << " x "
+                  << layer->height() << ", depth: " << command.depth_bits << "\n";
+    return std::nullopt;
+}
+
+Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host)
+{
+    if (command.project.empty()) return std::nullopt;
+    const bool from_stdin = command.project == "-";
+    const std::string project_name = from_stdin ? "standard input" : command.project;
+    std::string text, error;
+    if (!ReadProjectText(command.project, &text, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return kBadInput;
+    }
+    if (from_stdin) {
+        if (!LoadProjectText(host, text, &error)) {
+            std::cerr << "error: standard input: " << error << "\n";
+            return kBadInput;
+        }
+        // Relative preset paths resolve in the current folder.
+        host.SetProjectPath((fs::current_path() / "-").string());
+    } else if (!host.LoadProject(command.project, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return kBadInput;
+    }
+    if (host.effect_count() > 1) {
+        std::cerr << "error: " << project_name << ": holds " << host.effect_count()
+                  << " effect blocks; a render takes the values of one\n";
+        return kBadInput;
+    }
+    return std::nullopt;
+}
+
+}  // namespace ombrix_render
