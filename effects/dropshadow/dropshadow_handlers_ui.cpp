@@ -9,18 +9,8 @@ namespace Ombrix::DropShadow {
 
 namespace {
 
-int32_t PopupValue(PF_ParamDef* params[], int32_t index)
-{
-    return params != nullptr && params[index] != nullptr ? params[index]->u.pd.value : 0;
-}
-
-constexpr TranslucentParamIndices kTranslucentParams{
-    kHostTranslucentMode, kHostNeighbor, kHostThreshold, kHostThresholdSoftness,
-    kHostCriterialOpacity};
-static_assert(kHostTextureWrap == kHostTexture + 7 && kHostTexturePosition == kHostTexture + 1);
-
 PF_Err ApplyColorType(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                      AEGP_EffectRefH effect, int32_t color_type)
+                      AEGP_EffectRefH effect, ShadowColorType color_type)
 {
     PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostColor,
                                  color_type == kColorTypeColor);
@@ -39,17 +29,19 @@ PF_Err DropShadowUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_Par
     uint32_t id = 0;
     if (!ReadPluginId(in_data, &id)) return PF_Err_INTERNAL_STRUCT_DAMAGED;
 
+    const DropShadowValues values = DropShadowValuesOf(params);
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     ScopedEffect effect(id, in_data, &suites);
     PF_Err err = effect.Open();
     if (err == PF_Err_NONE)
-        err = ShowTranslucentParams(id, in_data, &suites, effect.Get(), kTranslucentParams,
-                                    PopupValue(params, kHostMode),
-                                    PopupValue(params, kHostTranslucentMode));
+        err = ShowTranslucentParams(id, in_data, &suites, effect.Get(),
+                                    TranslucentHostIndicesFrom(kHostMode), values.Mode,
+                                    values.TranslucentMode);
     if (err == PF_Err_NONE)
-        err = ApplyColorType(id, in_data, suites, effect.Get(), PopupValue(params, kHostColorType));
+        err = ApplyColorType(id, in_data, suites, effect.Get(), values.ColorType);
     if (err == PF_Err_NONE)
-        err = EnableTextureSettings(id, in_data, &suites, effect.Get(), params, kHostTexture);
+        err = EnableTextureSettings(id, in_data, &suites, effect.Get(), params,
+                                    TextureHostIndicesFrom(kHostTextureGroup));
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
     const PF_Err close_err = effect.Close();
     if (err == PF_Err_NONE) err = close_err;

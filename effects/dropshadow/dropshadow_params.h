@@ -6,51 +6,35 @@
 #include <cstdint>
 
 #include "framework/param_list.h"
+#include "framework/param_values.h"
 #include "framework/params.h"
+#include "pixelops/hls_params.h"
+#include "pixelops/texture_params.h"
+#include "pixelops/translucent_params.h"
 
 namespace Ombrix::DropShadow {
 
-// Popup item texts, "|"-separated; "(-" is the host's separator item and
-// counts as an item.
-inline constexpr const char* kModeItems = "Normal|Translucent";
-inline constexpr const char* kTranslucentModeItems = "Neighbor|Parts|Constant";
+// Popup item texts, "|"-separated.
 inline constexpr const char* kColorTypeItems = "Color|HLS";
-inline constexpr const char* kTextureBlendingModeItems =
-    "None|(-|Normal|(-|Add|Multiply|Screen|Overlay|Soft Light|Hard Light|(-|Color Dodge|"
-    "Color Burn|(-|Darken|Lighten|Difference|Exclusion|(-|Hue|Saturation|Luminosity";
-inline constexpr const char* kTextureWrapItems = "None|Edge|Repeat|Mirror";
+
+// Popup values (1-based items).
+enum ShadowColorType : int32_t { kColorTypeColor = 1, kColorTypeHls = 2 };
 
 // Distance and Softness are plain pixel values; percentages show two
 // decimals where they are thresholds, one elsewhere.
 // clang-format off
 #define OMBRIX_DROPSHADOW_PARAMS(PARAM, HOST_ONLY)                                                        \
-    PARAM(Mode,                   1, kCollapsed, Popup("Mode", 2, kModeItems))                            \
-    PARAM(TranslucentMode,        2, kCollapsed, Popup("Translucent Mode", 2, kTranslucentModeItems))     \
-    PARAM(Neighbor,               3, kCollapsed, IntSlider("Neighbor", 5, 1, 1000, 1, 10))                \
-    PARAM(Threshold,              4, kCollapsed, Percent("Threshold", 0.0, 2))                            \
-    PARAM(ThresholdSoftness,      5, kCollapsed, Percent("Threshold Softness", 20.0, 2))                  \
-    PARAM(CriterialOpacity,       6, kCollapsed, Percent("Criterial Opacity", 100.0, 1))                  \
+    OMBRIX_TRANSLUCENT_PARAMS(PARAM, HOST_ONLY, 1, "Threshold", "Threshold Softness", kTranslucentParts, 5) \
     PARAM(Direction,              7, kCollapsed, Angle("Direction", 135.0))                               \
     PARAM(Distance,               8, kCollapsed, Float("Distance", 5.0, -30000.0, 30000.0, 0.0, 150.0, 1)) \
     PARAM(Softness,               9, kCollapsed, Float("Softness", 0.0, 0.0, 500.0, 0.0, 100.0, 1))       \
     HOST_ONLY(ColorGroup,        10, kCollapsed, GroupStart("Color"))                                     \
-    PARAM(ColorType,             11, kCollapsed, Popup("Color Type", 1, kColorTypeItems))                 \
+    PARAM(ColorType,             11, kCollapsed, Popup("Color Type", kColorTypeColor, kColorTypeItems))   \
     PARAM(Color,                 12, kCollapsed, Color("Color", 0.0f, 0.0f, 0.0f))                        \
-    PARAM(Hue,                   13, kCollapsed, Angle("Hue", 0.0))                                       \
-    PARAM(Lightness,             14, kCollapsed, Percent("Lightness", 100.0, 1, 10000.0))                 \
-    PARAM(Saturation,            15, kCollapsed, Percent("Saturation", 100.0, 1, 10000.0))                \
+    OMBRIX_HLS_PARAMS(PARAM, HOST_ONLY, 13, kCollapsed, 100.0)                                            \
     PARAM(Opacity,               16, kCollapsed, Percent("Opacity", 100.0, 1, 10000.0))                   \
     HOST_ONLY(ColorGroupEnd,     17, kCollapsed, GroupEnd())                                              \
-    HOST_ONLY(TextureGroup,      18, kCollapsed, GroupStart("Texture"))                                   \
-    PARAM(Texture,               19, kCollapsed, Layer("Texture"))                                        \
-    PARAM(TexturePosition,       20, kCollapsed, Point("Texture Position", 50.0, 50.0))                   \
-    PARAM(AlignWithBoundingBox,  21, kNone,      Checkbox("Align with Bounding Box"))                     \
-    PARAM(TextureScale,          22, kCollapsed, Percent("Texture Scale", 100.0, 1, 10000.0))             \
-    PARAM(TextureRotation,       23, kCollapsed, Angle("Texture Rotation", 0.0))                          \
-    PARAM(TextureOpacity,        24, kCollapsed, Percent("Texture Opacity", 100.0, 1))                    \
-    PARAM(TextureBlendingMode,   25, kNone,      Popup("Texture Blending Mode", 3, kTextureBlendingModeItems)) \
-    PARAM(TextureWrap,           26, kCollapsed, Popup("Texture Wrap", 3, kTextureWrapItems))             \
-    HOST_ONLY(TextureGroupEnd,   27, kCollapsed, GroupEnd())                                              \
+    OMBRIX_TEXTURE_PARAMS(PARAM, HOST_ONLY, 18)                                                           \
     PARAM(ShadowOnly,            28, kCollapsed, Checkbox("Shadow Only"))                                 \
     PARAM(AltSource,             29, kCollapsed, Layer("Alt Source"))
 // clang-format on
@@ -76,8 +60,7 @@ extern const ParamList::RecordTable<kDropShadowParamCount> kDropShadowRecordTabl
 inline constexpr const ParamSpec (&kDropShadowParamTable)[kDropShadowParamCount] =
     kDropShadowRecordTable.specs;
 
-// Popup values (1-based items).
-enum ShadowMode : int32_t { kModeNormal = 1, kModeTranslucent = 2 };
-enum ShadowColorType : int32_t { kColorTypeColor = 1, kColorTypeHls = 2 };
+// The render's and the UI commands' typed values.
+OMBRIX_PARAM_VALUES(OMBRIX_DROPSHADOW_PARAMS, DropShadowValues)
 
 }  // namespace Ombrix::DropShadow

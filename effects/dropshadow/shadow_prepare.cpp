@@ -37,25 +37,25 @@ PixelRect ShadowTarget(const PixelRect& b, double ox, double oy, int32_t width, 
     return r;
 }
 
-PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
+PF_Err PrepareShadow(EffectRenderContext& context, const DropShadowValues& values,
+                     const EffectFrame& frame,
                      const SharedWorld& source, const PixelRect& source_box, double origin_x,
                      double origin_y, SharedWorld& texture, DoubleBox& box,
                      ShadowSettings& settings)
 {
-    const ParamValue* p = context.records;
-    settings.direction = p[kRecDirection].value.d * 0.017453292519943295;
-    settings.distance = p[kRecDistance].value.d * context.downsample_x;
-    settings.color_type = uint32_t(p[kRecColorType].value.i);
-    if (settings.color_type == 1) {
-        settings.color.red = p[kRecColor].value.rgb[0];
-        settings.color.green = p[kRecColor].value.rgb[1];
-        settings.color.blue = p[kRecColor].value.rgb[2];
-    } else if (settings.color_type == 2) {
-        settings.color.red = float(p[kRecHue].value.d);
-        settings.color.green = float(p[kRecLightness].value.d * 0.01);
-        settings.color.blue = float(p[kRecSaturation].value.d * 0.01);
+    settings.direction = values.Direction * 0.017453292519943295;
+    settings.distance = values.Distance * context.downsample_x;
+    settings.color_type = uint32_t(values.ColorType);
+    if (values.ColorType == kColorTypeColor) {
+        settings.color.red = values.Color[0];
+        settings.color.green = values.Color[1];
+        settings.color.blue = values.Color[2];
+    } else if (values.ColorType == kColorTypeHls) {
+        settings.color.red = float(values.Hue);
+        settings.color.green = float(values.Lightness * 0.01);
+        settings.color.blue = float(values.Saturation * 0.01);
     }
-    settings.color.alpha = float(p[kRecOpacity].value.d * 0.01);
+    settings.color.alpha = float(values.Opacity * 0.01);
     settings.window = frame.window;
     settings.source_origin_x = origin_x;
     settings.source_origin_y = origin_y;
@@ -71,14 +71,7 @@ PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
 
     if (!(box.left < box.right) || !(box.top < box.bottom)) return PF_Err_NONE;
 
-    const TextureParams params{int32_t(p[kRecTexture].host_index),
-                               p[kRecTextureScale].value.d,
-                               p[kRecTexturePosition].value.xy,
-                               p[kRecAlignWithBoundingBox].value.b != 0,
-                               p[kRecTextureRotation].value.d,
-                               p[kRecTextureOpacity].value.d,
-                               p[kRecTextureBlendingMode].value.i,
-                               p[kRecTextureWrap].value.i};
+    const TextureParams params = TextureParamsOf(values);
     if (params.align_with_box) {
         // Aligned, the texture is placed in the shadow's box: the box moved
         // by the shadow's displacement (without the source origin).

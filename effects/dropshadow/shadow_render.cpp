@@ -23,11 +23,11 @@ struct ShadowSource {
     DoubleBox shadow_box{0, 0, 0, 0};
 };
 
-PF_Err RunNormal(EffectRenderContext& context, const EffectFrame& frame, ShadowSource& src,
-                 SharedWorld& texture)
+PF_Err RunNormal(EffectRenderContext& context, const DropShadowValues& values,
+                 const EffectFrame& frame, ShadowSource& src, SharedWorld& texture)
 {
     ShadowSettings settings;
-    PF_Err err = PrepareShadow(context, frame, src.world, src.box, src.origin_x, src.origin_y,
+    PF_Err err = PrepareShadow(context, values, frame, src.world, src.box, src.origin_x, src.origin_y,
                                texture, src.shadow_box, settings);
     if (err != PF_Err_NONE) return err;
     ShadowJob job(context.in_data, &context.suites, context.depth, frame.layer.world(),
@@ -35,22 +35,20 @@ PF_Err RunNormal(EffectRenderContext& context, const EffectFrame& frame, ShadowS
     return job.Run(-1);
 }
 
-PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame, ShadowSource& src,
-                      SharedWorld& texture)
+PF_Err RunTranslucent(EffectRenderContext& context, const DropShadowValues& values,
+                      const EffectFrame& frame, ShadowSource& src, SharedWorld& texture)
 {
-    const ParamValue* p = context.records;
     TranslucentShadowSettings settings;
-    PF_Err err = PrepareShadow(context, frame, src.world, src.box, src.origin_x, src.origin_y,
+    PF_Err err = PrepareShadow(context, values, frame, src.world, src.box, src.origin_x, src.origin_y,
                                texture, src.shadow_box, settings);
     if (err != PF_Err_NONE) return err;
 
     // The criteria always come from the layer itself, never from the source
     // that casts the shadow.
     TranslucentCriteria& criteria = settings.criteria;
-    SetTranslucentParams(criteria, uint32_t(p[kRecTranslucentMode].value.i),
-                         p[kRecNeighbor].value.i, context.downsample_x,
-                         p[kRecThreshold].value.d, p[kRecThresholdSoftness].value.d,
-                         p[kRecCriterialOpacity].value.d);
+    SetTranslucentParams(criteria, values.TranslucentMode, values.Neighbor, context.downsample_x,
+                         values.TranslucentThreshold, values.TranslucentThresholdSoftness,
+                         values.CriterialOpacity);
     // Measured on the layer's grid, over the target rectangle.
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
                                       frame.layer.world(), settings.target, true);
@@ -71,7 +69,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame, Sh
 
 PF_Err RenderDropShadow(EffectRenderContext& context)
 {
-    const ParamValue* p = context.records;
+    const DropShadowValues values = DropShadowValuesOf(context.records);
     // Released in reverse order when the render returns: the texture, the
     // shadow source, the frame, the Alt Source layer, then the aligned layer.
     SharedWorld layer;
@@ -83,19 +81,19 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
 
     // The shadow is cast by src.world: the layer, or "Alt Source", on the
     // frame's grid.
-    PF_Err err = OpenLayerEffectRender(context, p[kRecShadowOnly].value.b != 0,
-                                       int32_t(p[kRecAltSource].host_index), layer, alt, cast);
+    PF_Err err = OpenLayerEffectRender(context, values.ShadowOnly,
+                                       values.AltSource.host_index, layer, alt, cast);
     if (err != PF_Err_NONE) return err;
     // The shadow reaches as far as its offset and its softness carry it.
-    const int64_t reach = ReachOf(std::fabs(p[kRecDistance].value.d * context.downsample_x) +
-                                  std::fabs(p[kRecSoftness].value.d * context.downsample_x));
+    const int64_t reach = ReachOf(std::fabs(values.Distance * context.downsample_x) +
+                                  std::fabs(values.Softness * context.downsample_x));
     if ((err = OpenEffectFrame(context, layer, cast, alt, reach, frame)) != PF_Err_NONE)
         return err;
     src.world = frame.source;
 
     // A Color Type that is neither Color nor HLS (only damaged data holds
     // one) gives no colour to paint with: no shadow is drawn.
-    const int32_t color_type = p[kRecColorType].value.i;
+    const ShadowColorType color_type = values.ColorType;
     if (color_type != kColorTypeColor && color_type != kColorTypeHls) return PF_Err_NONE;
 
     const PixelRect box = AlphaBoundsForDepth(context.depth, src.world.world());
@@ -103,7 +101,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     src.shadow_box = DoubleBox{double(box.left), double(box.top), double(box.right),
                                double(box.bottom)};
 
-    const double s = p[kRecSoftness].value.d * context.downsample_x;
+    const double s = values.Softness * context.downsample_x;
     // A softness beyond the parameter's range (only damaged data holds one)
     // would size the blur beyond any frame: refused before anything is made.
     if (s > kDropShadowParamTable[kRecSoftness].max.d) return PF_Err_OUT_OF_MEMORY;
@@ -123,8 +121,8 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
         src.shadow_box = DoubleBox{box.left - s, box.top - s, box.right + s, box.bottom + s};
     }
 
-    if (p[kRecMode].value.i == kModeNormal) return RunNormal(context, frame, src, texture);
-    return RunTranslucent(context, frame, src, texture);
+    if (values.Mode == kModeNormal) return RunNormal(context, values, frame, src, texture);
+    return RunTranslucent(context, values, frame, src, texture);
 }
 
 PF_Err RenderBody(EffectRenderContext& context) { return RenderDropShadow(context); }

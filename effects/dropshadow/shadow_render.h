@@ -9,6 +9,7 @@
 #include "framework/render_context.h"
 #include "framework/worlds.h"
 #include "pixelops/texture_placement.h"
+#include "dropshadow_params.h"
 #include "shadow_settings.h"
 
 namespace Ombrix::DropShadow {
@@ -21,7 +22,8 @@ PF_Err RenderDropShadow(EffectRenderContext& context);
 // grid, moved in place when "Align with Bounding Box" is on. texture
 // receives the checked-out "Texture" layer (or its resampled copy), which
 // must outlive the job.
-PF_Err PrepareShadow(EffectRenderContext& context, const EffectFrame& frame,
+PF_Err PrepareShadow(EffectRenderContext& context, const DropShadowValues& values,
+                     const EffectFrame& frame,
                      const SharedWorld& source, const PixelRect& source_box, double origin_x,
                      double origin_y, SharedWorld& texture, DoubleBox& box,
                      ShadowSettings& settings);

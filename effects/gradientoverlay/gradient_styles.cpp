@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "gradientoverlay_params.h"
+
 namespace Ombrix::GradientOverlay {
 
 namespace {
@@ -24,9 +26,9 @@ GradientStyleFunction MakeStyleFunction(float x0, float y0, float x1, float y1, 
     // Never zero, so that start and end in one place still divide.
     const float padded = float(length + double(1e-6f));
     switch (style) {
-    case 1: return LinearStyle{x0, y0, ux, uy, padded};
-    case 2: return RadialStyle{x0, y0, padded};
-    case 3: return ReflectedStyle{x0, y0, ux, uy, padded, fabs};
+    case kStyleLinear: return LinearStyle{x0, y0, ux, uy, padded};
+    case kStyleRadial: return RadialStyle{x0, y0, padded};
+    case kStyleReflected: return ReflectedStyle{x0, y0, ux, uy, padded, fabs};
     default: return DiamondStyle{x0, y0, ux, uy, -uy, ux, padded, fabs};
     }
 }

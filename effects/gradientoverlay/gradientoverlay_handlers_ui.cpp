@@ -9,14 +9,17 @@ namespace Ombrix::GradientOverlay {
 namespace {
 
 // The parameters read over a span of time around the current frame.
-bool SampledOverTime(int32_t mode) { return mode == kModeInPointDuration; }
+bool SampledOverTime(GradientMode mode) { return mode == kModeInPointDuration; }
 
 PF_Err ApplyMode(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                 AEGP_EffectRefH effect, PF_ParamDef* params[], int32_t mode)
+                 AEGP_EffectRefH effect, PF_ParamDef* params[], GradientMode mode)
 {
     const bool colors = mode == kModeTwo || mode == kModeThree;
     PF_Err err = SetParamsVisible(id, in_data, &suites, effect,
-                                  {6, 7, 8, 9, 10, 11, kHostSmoothness}, colors);
+                                  {kHostStartingColor, kHostStartingOpacity, kHostMiddleColor,
+                                   kHostMiddleOpacity, kHostEndingColor, kHostEndingOpacity,
+                                   kHostSmoothness},
+                                  colors);
     // The middle colour belongs to Three; other modes leave it as it was.
     if (err == PF_Err_NONE && colors)
         err = SetParamsDisabled(in_data, &suites, params, {kHostMiddleColor, kHostMiddleOpacity},
@@ -44,7 +47,7 @@ PF_Err GradientOverlayQueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data
                                                in_data->current_time, in_data->time_step,
                                                in_data->time_scale, &def);
     if (err != PF_Err_NONE) return err;
-    const int32_t mode = def.u.pd.value;
+    const GradientMode mode = GradientMode(def.u.pd.value);
     // The value is read; a definition the host will not take back is the
     // answer all the same.
     const PF_Err checkin_err = in_data->inter.checkin_param(in_data->effect_ref, &def);
@@ -64,7 +67,7 @@ PF_Err GradientOverlayUserChangedParam(PF_InData* in_data, PF_OutData* out_data,
     if (changed != nullptr && params != nullptr && params[kHostMode] != nullptr &&
         (changed->param_index == kHostMode ||
          (changed->param_index >= kHostColor && changed->param_index <= kHostOpacityDuration)) &&
-        SampledOverTime(params[kHostMode]->u.pd.value))
+        SampledOverTime(GradientOverlayValuesOf(params).Mode))
         out_data->out_flags |= PF_OutFlag_FORCE_RERENDER;
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
     return PF_Err_NONE;
@@ -77,11 +80,11 @@ PF_Err GradientOverlayUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data,
     if (!ReadPluginId(in_data, &id)) return PF_Err_INTERNAL_STRUCT_DAMAGED;
     if (params == nullptr || params[kHostMode] == nullptr) return PF_Err_INTERNAL_STRUCT_DAMAGED;
 
-    const int32_t mode = params[kHostMode]->u.pd.value;
+    const GradientOverlayValues values = GradientOverlayValuesOf(params);
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     ScopedEffect effect(id, in_data, &suites);
     PF_Err err = effect.Open();
-    if (err == PF_Err_NONE) err = ApplyMode(id, in_data, suites, effect.Get(), params, mode);
+    if (err == PF_Err_NONE) err = ApplyMode(id, in_data, suites, effect.Get(), params, values.Mode);
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
     const PF_Err close_err = effect.Close();
     if (err == PF_Err_NONE) err = close_err;

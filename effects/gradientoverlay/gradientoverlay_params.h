@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/param_list.h"
+#include "framework/param_values.h"
 #include "framework/params.h"
 #include "pixelops/transfer_compositing.h"
 
@@ -17,16 +18,22 @@ inline constexpr const char* kStyleItems = "Linear|Radial|Reflected|Diamond";
 inline constexpr const char* kModeItems = "Two|Three|In Point/Duration|Layer|Grd File";
 inline constexpr const char* kGrdFileParamName = "Grd File(.grd)";
 
+// Popup values (1-based items).
+enum GradientStyle : int32_t { kStyleLinear = 1, kStyleRadial = 2, kStyleReflected = 3,
+                               kStyleDiamond = 4 };
+enum GradientMode : int32_t { kModeTwo = 1, kModeThree = 2, kModeInPointDuration = 3,
+                              kModeLayer = 4, kModeGrdFile = 5 };
+
 // Percent sliders show one decimal. The mode shows and hides the colour
 // settings, which are supervised for that.
 // "Blending Mode" uses the overlays' shared list of 32 items.
 // clang-format off
 #define OMBRIX_GRADIENTOVERLAY_PARAMS(PARAM, HOST_ONLY)                                                   \
-    PARAM(Style,                  1, kNone,        Popup("Style", 1, kStyleItems))                        \
+    PARAM(Style,                  1, kNone,        Popup("Style", kStyleLinear, kStyleItems))             \
     PARAM(StartingPoint,          2, kNone,        Point("Starting Point", 50.0, 0.0))                    \
     PARAM(EndingPoint,            3, kNone,        Point("Ending Point", 50.0, 100.0))                    \
     PARAM(AlignWithBoundingBox,   4, kNone,        Checkbox("Align with Bounding Box"))                   \
-    PARAM(Mode,                   5, kSupervised,  Popup("Mode", 1, kModeItems))                          \
+    PARAM(Mode,                   5, kSupervised,  Popup("Mode", kModeTwo, kModeItems))                   \
     PARAM(StartingColor,          6, kCollapsed,   Color("Starting Color", 1.0f, 0.0f, 0.0f))             \
     PARAM(StartingOpacity,        7, kCollapsed,   Percent("Starting Opacity", 100.0, 1))                 \
     PARAM(MiddleColor,            8, kCollapsed,   Color("Middle Color", 1.0f, 1.0f, 0.0f))               \
@@ -44,7 +51,7 @@ inline constexpr const char* kGrdFileParamName = "Grd File(.grd)";
     HOST_ONLY(GrdFile,           20, kFixedInTime, FilePath(kGrdFileParamName))                           \
     PARAM(GrdIndex,              21, kCollapsed,   IntSlider("Grd Index", 0, 0, 10000, 0, 10))            \
     PARAM(Reverse,               22, kNone,        Checkbox("Reverse"))                                   \
-    PARAM(BlendingMode,          23, kNone,        Popup("Blending Mode", 17, kGradientBlendItems, 32))   \
+    PARAM(BlendingMode,          23, kNone,        Popup("Blending Mode", kGradientBlendOverlay, kGradientBlendItems, 32)) \
     PARAM(GlobalOpacity,         24, kCollapsed,   Percent("Global Opacity", 100.0, 1))
 // clang-format on
 
@@ -71,10 +78,7 @@ extern const ParamList::RecordTable<kGradientOverlayParamCount> kGradientOverlay
 inline constexpr const ParamSpec (&kGradientOverlayParamTable)[kGradientOverlayParamCount] =
     kGradientOverlayRecordTable.specs;
 
-// Popup values (1-based items).
-enum GradientStyle : int32_t { kStyleLinear = 1, kStyleRadial = 2, kStyleReflected = 3,
-                               kStyleDiamond = 4 };
-enum GradientMode : int32_t { kModeTwo = 1, kModeThree = 2, kModeInPointDuration = 3,
-                              kModeLayer = 4, kModeGrdFile = 5 };
+// The render's and the UI commands' typed values.
+OMBRIX_PARAM_VALUES(OMBRIX_GRADIENTOVERLAY_PARAMS, GradientOverlayValues)
 
 }  // namespace Ombrix::GradientOverlay

@@ -19,10 +19,9 @@ namespace Ombrix::GradientOverlay {
 namespace {
 
 // {opacity in percent, colour} as the fill's colour.
-ArgbColor ColorOf(const ParamValue& color, const ParamValue& opacity)
+ArgbColor ColorOf(const RgbValue& rgb, double opacity)
 {
-    const float* rgb = color.value.rgb;
-    return ArgbColor{float(opacity.value.d * 0.01), rgb[0], rgb[1], rgb[2]};
+    return ArgbColor{float(opacity * 0.01), rgb[0], rgb[1], rgb[2]};
 }
 
 int32_t RampCountOf(const GradientSource& source)
@@ -35,10 +34,9 @@ int32_t RampCountOf(const GradientSource& source)
 // Mode Grd File: the gradient at Grd Index of the chosen file into an
 // evaluator. No gradient leaves the source without one; an empty path
 // leaves the path read's result in deferred. Other errors are returned.
-PF_Err PrepareGrd(EffectRenderContext& context, GradientSource& source, bool reverse,
-                  PF_Err& deferred)
+PF_Err PrepareGrd(EffectRenderContext& context, int32_t index, GradientSource& source,
+                  bool reverse, PF_Err& deferred)
 {
-    const int32_t index = context.records[kRecGrdIndex].value.i;
     std::shared_ptr<const Grd> grd;
     if (const PF_Err err = LoadGrdFromPathParam(context, kHostGrdFile, index, grd, deferred);
         err != PF_Err_NONE)
@@ -53,30 +51,28 @@ PF_Err PrepareGrd(EffectRenderContext& context, GradientSource& source, bool rev
 // The colour source by Mode. Ramp errors go to deferred (the render ends
 // with them after the source is freed); check-out, abort, path and project
 // errors are returned. drawing tells whether the fill has anything to draw.
-PF_Err PrepareSource(EffectRenderContext& context, GradientSource& source, bool& drawing,
-                     PF_Err& deferred)
+PF_Err PrepareSource(EffectRenderContext& context, const GradientOverlayValues& values,
+                     GradientSource& source, bool& drawing, PF_Err& deferred)
 {
-    const ParamValue* p = context.records;
-    const bool reverse = p[kRecReverse].value.b != 0;
-    const int32_t mode = p[kRecMode].value.i;
+    const bool reverse = values.Reverse;
+    const GradientMode mode = values.Mode;
     source.kind = mode;
     drawing = false;
     switch (mode) {
     case kModeTwo:
     case kModeThree:
-        source.start_color = ColorOf(p[kRecStartingColor], p[kRecStartingOpacity]);
-        source.end_color = ColorOf(p[kRecEndingColor], p[kRecEndingOpacity]);
+        source.start_color = ColorOf(values.StartingColor, values.StartingOpacity);
+        source.end_color = ColorOf(values.EndingColor, values.EndingOpacity);
         if (mode == kModeThree)
-            source.middle_color = ColorOf(p[kRecMiddleColor], p[kRecMiddleOpacity]);
+            source.middle_color = ColorOf(values.MiddleColor, values.MiddleOpacity);
         if (reverse) std::swap(source.start_color, source.end_color);
         drawing = true;
         return PF_Err_NONE;
     case kModeInPointDuration:
         source.ramp = NewColorRamp(context, reverse);
         deferred = BuildColorRampFromStreams(
-            *source.ramp, int32_t(p[kRecColor].host_index), int32_t(p[kRecOpacity].host_index),
-            p[kRecColorInPoint].value.d, p[kRecColorDuration].value.d,
-            p[kRecOpacityInPoint].value.d, p[kRecOpacityDuration].value.d, RampCountOf(source));
+            *source.ramp, kHostColor, kHostOpacity, values.ColorInPoint, values.ColorDuration,
+            values.OpacityInPoint, values.OpacityDuration, RampCountOf(source));
         drawing = true;
         return PF_Err_NONE;
     case kModeLayer: {
@@ -84,7 +80,7 @@ PF_Err PrepareSource(EffectRenderContext& context, GradientSource& source, bool&
         SharedWorld layer;   // checked back in when this case ends
         const A_Time now{context.current_time, context.time_scale};
         PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
-                                        int32_t(p[kRecLayer].host_index), now, layer);
+                                        values.Layer.host_index, now, layer);
         if (err == PF_Err_NONE) err = PollAbort(context.in_data);
         if (err != PF_Err_NONE) return err;
         source.ramp = NewColorRamp(context, reverse);
@@ -95,7 +91,7 @@ PF_Err PrepareSource(EffectRenderContext& context, GradientSource& source, bool&
     }
     case kModeGrdFile: {
         source.kind = kKindGradientPreset;
-        const PF_Err err = PrepareGrd(context, source, reverse, deferred);
+        const PF_Err err = PrepareGrd(context, values.GrdIndex, source, reverse, deferred);
         drawing = source.evaluator != nullptr && source.evaluator->ready;
         return err;
     }
@@ -120,12 +116,12 @@ int32_t GradientBlendMode(int32_t item)
     return BlendItemToIndex(item);
 }
 
-void PlaceGradient(const EffectRenderContext& context, GradientSource& source)
+void PlaceGradient(const EffectRenderContext& context, const GradientOverlayValues& values,
+                   GradientSource& source)
 {
-    const ParamValue* p = context.records;
-    const double* from = p[kRecStartingPoint].value.xy;
-    const double* to = p[kRecEndingPoint].value.xy;
-    if (p[kRecAlignWithBoundingBox].value.b == 0) {
+    const PointValue& from = values.StartingPoint;
+    const PointValue& to = values.EndingPoint;
+    if (!values.AlignWithBoundingBox) {
         const PF_EffectWorld* output = context.output.world();
         const float origin_x = output != nullptr ? float(output->origin_x) : 0.0f;
         const float origin_y = output != nullptr ? float(output->origin_y) : 0.0f;
@@ -149,7 +145,7 @@ void PlaceGradient(const EffectRenderContext& context, GradientSource& source)
 
 PF_Err RenderGradientOverlay(EffectRenderContext& context)
 {
-    const ParamValue* p = context.records;
+    const GradientOverlayValues values = GradientOverlayValuesOf(context.records);
     PF_InData* in_data = context.in_data;
     const PF_EffectWorld* output = context.output.world();
 
@@ -165,11 +161,12 @@ PF_Err RenderGradientOverlay(EffectRenderContext& context)
     PF_Err deferred = PF_Err_NONE;
     {
         GradientSource source;
-        PlaceGradient(context, source);
-        source.style = p[kRecStyle].value.i;
-        source.smoothness = p[kRecSmoothness].value.d * 0.01;
+        PlaceGradient(context, values, source);
+        source.style = values.Style;
+        source.smoothness = values.Smoothness * 0.01;
         bool drawing = false;
-        if ((err = PrepareSource(context, source, drawing, deferred)) != PF_Err_NONE) return err;
+        if ((err = PrepareSource(context, values, source, drawing, deferred)) != PF_Err_NONE)
+            return err;
 
         if (drawing && deferred == PF_Err_NONE) {
             GradientFillJob job(in_data, &context.suites, context.depth, nullptr,
@@ -181,8 +178,8 @@ PF_Err RenderGradientOverlay(EffectRenderContext& context)
     }   // the evaluator, then the ramp, go here
     if (deferred != PF_Err_NONE) return deferred;
 
-    int32_t mode = GradientBlendMode(p[kRecBlendingMode].value.i);
-    const double opacity = p[kRecGlobalOpacity].value.d * 0.01;
+    int32_t mode = GradientBlendMode(values.BlendingMode);
+    const double opacity = values.GlobalOpacity * 0.01;
     bool rgb_only = true;
     if (mode == -1) {
         // "None": the gradient alone over a transparent output.

@@ -6,6 +6,7 @@
 
 #include "framework/render_context.h"
 #include "gradient_source.h"
+#include "gradientoverlay_params.h"
 
 namespace Ombrix::GradientOverlay {
 
@@ -22,6 +23,7 @@ int32_t GradientBlendMode(int32_t item);
 // The start and end points in pixels of the gradient world, from the
 // render's parameter values, the output world's origin and, with "Align
 // with Bounding Box", the input's opaque bounding box.
-void PlaceGradient(const EffectRenderContext& context, GradientSource& source);
+void PlaceGradient(const EffectRenderContext& context, const GradientOverlayValues& values,
+                   GradientSource& source);
 
 }  // namespace Ombrix::GradientOverlay

@@ -8,7 +8,7 @@ namespace Ombrix::PatternOverlay {
 namespace {
 
 PF_Err ApplyPattern(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                    AEGP_EffectRefH effect, int32_t pattern)
+                    AEGP_EffectRefH effect, PatternSourceKind pattern)
 {
     PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostPatternLayer,
                                  pattern == kPatternFromLayer);
@@ -19,7 +19,7 @@ PF_Err ApplyPattern(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
 }
 
 PF_Err ApplyColorCorrection(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                            AEGP_EffectRefH effect, int32_t mode)
+                            AEGP_EffectRefH effect, ColorCorrectionMode mode)
 {
     switch (mode) {
     case kCorrectNone:
@@ -45,7 +45,7 @@ PF_Err ApplyColorCorrection(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& 
 }
 
 PF_Err ApplyComposite(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                      AEGP_EffectRefH effect, PF_ParamDef* params[])
+                      AEGP_EffectRefH effect, PF_ParamDef* params[], CompositeMode composite)
 {
     uint32_t alt_layer = 0;
     PF_Err err = ReadLayerParamId(id, in_data, &suites, effect, kHostAltSource, &alt_layer);
@@ -61,7 +61,7 @@ PF_Err ApplyComposite(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites
     if (err == PF_Err_NONE)
         err = SetParamsDisabled(in_data, &suites, params,
                                 {kHostCompositeOpacity, kHostCompositeBlendingMode},
-                                params[kHostComposite]->u.pd.value == kCompositeNone);
+                                composite == kCompositeNone);
     return err;
 }
 
@@ -77,18 +77,19 @@ PF_Err PatternOverlayUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data,
     for (int32_t index : {kHostPattern, kHostColorCorrection, kHostWrap, kHostComposite})
         if (params[index] == nullptr) return PF_Err_BAD_CALLBACK_PARAM;
 
+    const PatternOverlayValues values = PatternOverlayValuesOf(params);
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     ScopedEffect effect(id, in_data, &suites);
     PF_Err err = effect.Open();
     if (err == PF_Err_NONE)
-        err = ApplyPattern(id, in_data, suites, effect.Get(), params[kHostPattern]->u.pd.value);
+        err = ApplyPattern(id, in_data, suites, effect.Get(), values.Pattern);
     if (err == PF_Err_NONE)
-        err = ApplyColorCorrection(id, in_data, suites, effect.Get(),
-                                   params[kHostColorCorrection]->u.pd.value);
+        err = ApplyColorCorrection(id, in_data, suites, effect.Get(), values.ColorCorrection);
     if (err == PF_Err_NONE)
         err = SetParamDisabled(in_data, &suites, params, kHostOverlap,
-                               params[kHostWrap]->u.pd.value != kWrapItemRepeat);
-    if (err == PF_Err_NONE) err = ApplyComposite(id, in_data, suites, effect.Get(), params);
+                               values.Wrap != kWrapItemRepeat);
+    if (err == PF_Err_NONE)
+        err = ApplyComposite(id, in_data, suites, effect.Get(), params, values.Composite);
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
     const PF_Err close_err = effect.Close();
     if (err == PF_Err_NONE) err = close_err;

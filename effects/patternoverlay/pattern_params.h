@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "framework/param_list.h"
+#include "framework/param_values.h"
 #include "framework/params.h"
+#include "pixelops/hls_params.h"
 #include "pixelops/transfer_compositing.h"
 
 namespace Ombrix::PatternOverlay {
@@ -40,9 +42,7 @@ enum CompositeMode : int32_t { kCompositeNone = 1, kCompositeBehind = 2, kCompos
     HOST_ONLY(ColorCorrectionGroup,    6, kCollapsed,   GroupStart("Color Correction"))                     \
     PARAM(ColorCorrection,             7, kNone,        Popup("Color Correction", kCorrectNone, kColorCorrectionItems)) \
     PARAM(Color,                       8, kCollapsed,   Color("Color", 1.0f, 0.0f, 0.0f))                   \
-    PARAM(Hue,                         9, kCollapsed,   Angle("Hue"))                                       \
-    PARAM(Lightness,                  10, kCollapsed,   Percent("Lightness", 100.0, 1, 10000.0, 200.0))     \
-    PARAM(Saturation,                 11, kCollapsed,   Percent("Saturation", 100.0, 1, 10000.0, 200.0))    \
+    OMBRIX_HLS_PARAMS(PARAM, HOST_ONLY, 9, kCollapsed, 200.0)                                             \
     HOST_ONLY(ColorCorrectionGroupEnd, 12, kCollapsed,  GroupEnd())                                         \
     HOST_ONLY(TransformGroup,         13, kCollapsed,   GroupStart("Transform"))                            \
     PARAM(Position,                   14, kCollapsed,   Point("Position", 50.0, 50.0))                      \
@@ -50,7 +50,7 @@ enum CompositeMode : int32_t { kCompositeNone = 1, kCompositeBehind = 2, kCompos
     PARAM(Scale,                      16, kCollapsed,   Percent("Scale", 100.0, 1, 10000.0))                \
     PARAM(Rotation,                   17, kCollapsed,   Angle("Rotation"))                                  \
     PARAM(Opacity,                    18, kCollapsed,   Percent("Opacity", 100.0, 1))                       \
-    PARAM(BlendingMode,               19, kNone,        Popup("Blending Mode", 3, kPatternBlendItems, 33))  \
+    PARAM(BlendingMode,               19, kNone,        Popup("Blending Mode", kPatternBlendNormal, kPatternBlendItems, 33)) \
     PARAM(Wrap,                       20, kCollapsed,   Popup("Wrap", kWrapItemRepeat, kWrapItems))         \
     PARAM(Overlap,                    21, kCollapsed,   Percent("Overlap", 0.0, 1, 100.0, 50.0))            \
     HOST_ONLY(TransformGroupEnd,      22, kCollapsed,   GroupEnd())                                         \
@@ -59,7 +59,7 @@ enum CompositeMode : int32_t { kCompositeNone = 1, kCompositeBehind = 2, kCompos
     HOST_ONLY(CompositeGroup,         25, kCollapsed,   GroupStart("Composite"))                            \
     PARAM(Composite,                  26, kNone,        Popup("Composite", kCompositeBehind, kCompositeItems)) \
     PARAM(CompositeOpacity,           27, kCollapsed,   Percent("Composite Opacity", 100.0, 1))             \
-    PARAM(CompositeBlendingMode,      28, kNone,        Popup("Composite Blending Mode", 1, kCompositeBlendItems, 31)) \
+    PARAM(CompositeBlendingMode,      28, kNone,        Popup("Composite Blending Mode", kCompositeBlendNormal, kCompositeBlendItems, 31)) \
     HOST_ONLY(CompositeGroupEnd,      29, kCollapsed,   GroupEnd())
 // clang-format on
 
@@ -83,5 +83,8 @@ inline constexpr uint32_t kPatternParamCount = ParamList::RecordCount(kPatternPa
 extern const ParamList::RecordTable<kPatternParamCount> kPatternRecordTable;
 inline constexpr const ParamSpec (&kPatternParamTable)[kPatternParamCount] =
     kPatternRecordTable.specs;
+
+// The render's and the UI commands' typed values.
+OMBRIX_PARAM_VALUES(OMBRIX_PATTERNOVERLAY_PARAMS, PatternOverlayValues)
 
 }  // namespace Ombrix::PatternOverlay

@@ -79,13 +79,12 @@ template PF_Err MaskOpacityKernel::Body<DepthFloat>(const PixelRect&, bool);
 namespace {
 
 // Where the pattern's centre goes for a layer whose opaque pixels lie in box.
-void PatternPosition(const EffectRenderContext& context, const PixelRect& box, double& x,
-                     double& y)
+void PatternPosition(const EffectRenderContext& context, const PatternOverlayValues& values,
+                     const PixelRect& box, double& x, double& y)
 {
-    const ParamValue* p = context.records;
-    const double px = p[kRecPosition].value.xy[0], py = p[kRecPosition].value.xy[1];
+    const double px = values.Position[0], py = values.Position[1];
     const PF_EffectWorld* output = context.output.world();
-    if (p[kRecAlignWithBoundingBox].value.b == 0) {
+    if (!values.AlignWithBoundingBox) {
         x = px - output->origin_x;
         y = py - output->origin_y;
         return;
@@ -99,25 +98,25 @@ void PatternPosition(const EffectRenderContext& context, const PixelRect& box, d
     y = box.top + (layer_h > 0.0 ? box_h * py / layer_h : 0.0);
 }
 
-uint32_t WrapModeOf(int32_t item)
+uint32_t WrapModeOf(WrapItem item)
 {
     return item >= kWrapItemNone && item <= kWrapItemMirror ? uint32_t(item - 1) : kWrapNone;
 }
 
 PatternTransformSettings TransformSettings(const EffectRenderContext& context,
+                                           const PatternOverlayValues& values,
                                            const PixelRect& box, const PF_EffectWorld* pattern,
                                            double sx, double sy, const SharedWorld& mask)
 {
-    const ParamValue* p = context.records;
     PatternTransformSettings s{};
-    PatternPosition(context, box, s.position_x, s.position_y);
+    PatternPosition(context, values, box, s.position_x, s.position_y);
     s.scale_x = sx;
     s.scale_y = sy;
-    s.rotation = p[kRecRotation].value.d * kRadiansPerDegree;
-    s.nearest = p[kRecNearestNeighbor].value.b != 0;
+    s.rotation = values.Rotation * kRadiansPerDegree;
+    s.nearest = values.NearestNeighbor;
     s.pattern = pattern;
-    s.wrap_mode = WrapModeOf(p[kRecWrap].value.i);
-    s.overlap = Fraction(p[kRecOverlap].value.d);
+    s.wrap_mode = WrapModeOf(values.Wrap);
+    s.overlap = Fraction(values.Overlap);
     s.mask = HasPixels(mask.world()) ? mask.world() : nullptr;
     return s;
 }
@@ -146,10 +145,10 @@ PF_Err ApplyMask(EffectRenderContext& context, const SharedWorld& mask, const Sh
 
 const ArgbColor kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
 
-PF_Err RenderOnLayer(EffectRenderContext& context, int32_t m, const SharedWorld& pattern,
-                     double sx, double sy, const SharedWorld& work, const SharedWorld& mask)
+PF_Err RenderOnLayer(EffectRenderContext& context, const PatternOverlayValues& values, int32_t m,
+                     const SharedWorld& pattern, double sx, double sy, const SharedWorld& work,
+                     const SharedWorld& mask)
 {
-    const ParamValue* p = context.records;
     const PF_Err deferred = m == kBlendNone
                                  ? FillSharedWorld(context.in_data, context.output, kTransparent)
                                  : CopySharedWorld(context.in_data, context.input, context.output);
@@ -157,21 +156,20 @@ PF_Err RenderOnLayer(EffectRenderContext& context, int32_t m, const SharedWorld&
 
     const PixelRect box = HolderAlphaBounds(context.input.holder(), context.depth);
     const PatternTransformSettings settings =
-        TransformSettings(context, box, pattern.world(), sx, sy, mask);
+        TransformSettings(context, values, box, pattern.world(), sx, sy, mask);
     if (deferred != PF_Err_NONE) return deferred;
     if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
 
-    const double opacity = Fraction(p[kRecOpacity].value.d);
+    const double opacity = Fraction(values.Opacity);
     if (m == kBlendNone) return ApplyMask(context, context.input, context.output, box, work, opacity);
     return CompositeWithTransferMode(context.in_data, work, context.output, &box, box.left,
                                      box.top, m, opacity, true);
 }
 
-PF_Err RenderOnAltSource(EffectRenderContext& context, int32_t m, const SharedWorld& pattern,
-                         double sx, double sy, const SharedWorld& work, const SharedWorld& mask,
-                         SharedWorld& alt)
+PF_Err RenderOnAltSource(EffectRenderContext& context, const PatternOverlayValues& values,
+                         int32_t m, const SharedWorld& pattern, double sx, double sy,
+                         const SharedWorld& work, const SharedWorld& mask, SharedWorld& alt)
 {
-    const ParamValue* p = context.records;
     const PF_EffectWorld* output = context.output.world();
     if (alt.world()->width != output->width || alt.world()->height != output->height) {
         SharedWorld resized;
@@ -183,14 +181,14 @@ PF_Err RenderOnAltSource(EffectRenderContext& context, int32_t m, const SharedWo
     const PixelRect box = HolderAlphaBounds(alt.holder(), context.depth);
     if (pattern) {
         const PatternTransformSettings settings =
-            TransformSettings(context, box, pattern.world(), sx, sy, mask);
+            TransformSettings(context, values, box, pattern.world(), sx, sy, mask);
         if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
     }
 
-    const double o = Fraction(p[kRecOpacity].value.d);
-    const double co = Fraction(p[kRecCompositeOpacity].value.d);
-    const int32_t cm = CompositeBlendItemToIndex(p[kRecCompositeBlendingMode].value.i);
-    const int32_t composite = p[kRecComposite].value.i;
+    const double o = Fraction(values.Opacity);
+    const double co = Fraction(values.CompositeOpacity);
+    const int32_t cm = CompositeBlendItemToIndex(values.CompositeBlendingMode);
+    const CompositeMode composite = values.Composite;
 
     // The patterned "Alt Source" goes into dest.
     SharedWorld dest = context.output;
@@ -227,32 +225,33 @@ PF_Err RenderOnAltSource(EffectRenderContext& context, int32_t m, const SharedWo
 
 PF_Err RenderPatternOverlay(EffectRenderContext& context)
 {
-    const ParamValue* p = context.records;
+    const PatternOverlayValues values = PatternOverlayValuesOf(context.records);
     if (!HasPixels(context.input.world()) || !HasPixels(context.output.world()))
         return PF_Err_BAD_CALLBACK_PARAM;
 
     // Released in reverse order when the render returns.
     SharedWorld pattern, work, mask, alt;
     if (PF_Err err = AlignInputToOutput(context, context.input)) return err;
-    const int32_t m = PatternBlendItemToIndex(p[kRecBlendingMode].value.i);
+    const int32_t m = PatternBlendItemToIndex(values.BlendingMode);
 
     double sx = 1.0, sy = 1.0;
-    if (PF_Err err = AcquirePatternSource(context, pattern, sx, sy)) return err;
+    if (PF_Err err = AcquirePatternSource(context, values, pattern, sx, sy)) return err;
     const PF_EffectWorld* input = context.input.world();
     if (PF_Err err = MakeRenderWorld(context, input->width, input->height, true, work)) return err;
 
     const A_Time now{context.current_time, context.time_scale};
     PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
-                                    int32_t(p[kRecMask].host_index), now, mask);
+                                    values.Mask.host_index, now, mask);
     if (err == PF_Err_NONE) err = PollAbort(context.in_data);
     if (err == PF_Err_NONE)
         err = CheckoutLayerParam(context.in_data, &context.suites,
-                                 int32_t(p[kRecAltSource].host_index), now, alt);
+                                 values.AltSource.host_index, now, alt);
     if (err == PF_Err_NONE) err = PollAbort(context.in_data);
     if (err != PF_Err_NONE) return err;
 
-    if (!HasPixels(alt.world())) return RenderOnLayer(context, m, pattern, sx, sy, work, mask);
-    return RenderOnAltSource(context, m, pattern, sx, sy, work, mask, alt);
+    if (!HasPixels(alt.world()))
+        return RenderOnLayer(context, values, m, pattern, sx, sy, work, mask);
+    return RenderOnAltSource(context, values, m, pattern, sx, sy, work, mask, alt);
 }
 
 PF_Err RenderBody(EffectRenderContext& context)

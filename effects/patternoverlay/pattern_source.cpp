@@ -121,9 +121,9 @@ namespace {
 
 // The pattern of the preset file the file-path parameter names; out stays
 // empty when there is none.
-PF_Err UploadFilePattern(EffectRenderContext& context, SharedWorld& out)
+PF_Err UploadFilePattern(EffectRenderContext& context, const PatternOverlayValues& values,
+                         SharedWorld& out)
 {
-    const ParamValue* p = context.records;
     char buffer[kStringArbMaxText + 1];
     const PF_Err read_err =
         ReadPathParam(context.plugin_id, context.in_data, context.suites, context.effect.Get(),
@@ -136,7 +136,7 @@ PF_Err UploadFilePattern(EffectRenderContext& context, SharedWorld& out)
 
     PatCache* cache = context.PresetCache<PatCache>();
     if (cache == nullptr) return PF_Err_NONE;
-    const std::shared_ptr<const Pat> pat = cache->Get(project, path, p[kRecPatIndex].value.i);
+    const std::shared_ptr<const Pat> pat = cache->Get(project, path, values.PatIndex);
     // A pattern without pixels draws nothing.
     if (!pat || pat->width == 0 || pat->height == 0) return PF_Err_NONE;
 
@@ -153,8 +153,8 @@ PF_Err UploadFilePattern(EffectRenderContext& context, SharedWorld& out)
 
 // A copy of the pattern reduced by s through the host's transform; false
 // when the copy would have no pixels.
-PF_Err ReducePattern(EffectRenderContext& context, double s, SharedWorld& out, double& sx,
-                     double& sy)
+PF_Err ReducePattern(EffectRenderContext& context, const PatternOverlayValues& values, double s,
+                     SharedWorld& out, double& sx, double& sy)
 {
     const PF_EffectWorld* pattern = out.world();
     const double w = pattern->width, h = pattern->height;
@@ -165,7 +165,7 @@ PF_Err ReducePattern(EffectRenderContext& context, double s, SharedWorld& out, d
     if (PF_Err err = MakeRenderWorld(context, int32_t(reduced_w), int32_t(reduced_h), true,
                                      reduced))
         return err;
-    const bool nearest = context.records[kRecNearestNeighbor].value.b != 0;
+    const bool nearest = values.NearestNeighbor;
     const PF_CompositeMode mode{PF_Xfer_IN_FRONT, 0, 255, 0, 32768};
     const PF_FloatMatrix matrix{{{reduced_w / w, 0, 0}, {0, reduced_h / h, 0}, {0, 0, 1}}};
     const PF_Rect dest{0, 0, A_long(reduced_w), A_long(reduced_h)};
@@ -180,10 +180,10 @@ PF_Err ReducePattern(EffectRenderContext& context, double s, SharedWorld& out, d
     return PF_Err_NONE;
 }
 
-PF_Err CorrectColors(EffectRenderContext& context, SharedWorld& out)
+PF_Err CorrectColors(EffectRenderContext& context, const PatternOverlayValues& values,
+                     SharedWorld& out)
 {
-    const ParamValue* p = context.records;
-    const int32_t mode = p[kRecColorCorrection].value.i;
+    const ColorCorrectionMode mode = values.ColorCorrection;
     // Only Fill, Tint and HLS write the corrected world.
     if (mode != kCorrectFill && mode != kCorrectTint && mode != kCorrectHls) return PF_Err_NONE;
 
@@ -191,12 +191,12 @@ PF_Err CorrectColors(EffectRenderContext& context, SharedWorld& out)
     SharedWorld corrected;
     if (PF_Err err = MakeRenderWorld(context, pattern->width, pattern->height, false, corrected))
         return err;
-    const float* rgb = p[kRecColor].value.rgb;
+    const RgbValue& rgb = values.Color;
     const ColorCorrectionSettings settings{
         mode,
         ArgbColor{1.0f, rgb[0], rgb[1], rgb[2]},
-        HlsColor{1.0f, float(p[kRecHue].value.d), float(p[kRecLightness].value.d * 0.01),
-                 float(p[kRecSaturation].value.d * 0.01)},
+        HlsColor{1.0f, float(values.Hue), float(values.Lightness * 0.01),
+                 float(values.Saturation * 0.01)},
     };
     ColorCorrectionKernel kernel(context.in_data, &context.suites, context.depth, pattern,
                                  corrected.world(), &settings);
@@ -207,19 +207,18 @@ PF_Err CorrectColors(EffectRenderContext& context, SharedWorld& out)
 
 }  // namespace
 
-PF_Err AcquirePatternSource(EffectRenderContext& context, SharedWorld& out, double& sx,
-                            double& sy)
+PF_Err AcquirePatternSource(EffectRenderContext& context, const PatternOverlayValues& values,
+                            SharedWorld& out, double& sx, double& sy)
 {
-    const ParamValue* p = context.records;
-    const int32_t kind = context.test_flag ? kPatternFromLayer : p[kRecPattern].value.i;
+    const PatternSourceKind kind = context.test_flag ? kPatternFromLayer : values.Pattern;
     if (kind == kPatternFromLayer) {
         const A_Time now{context.current_time, context.time_scale};
         if (PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
-                                            int32_t(p[kRecPatternLayer].host_index), now, out))
+                                            values.PatternLayer.host_index, now, out))
             return err;
         if (PF_Err err = PollAbort(context.in_data)) return err;
     } else if (kind == kPatternFromFile) {
-        if (PF_Err err = UploadFilePattern(context, out)) return err;
+        if (PF_Err err = UploadFilePattern(context, values, out)) return err;
     }
     // A layer without pixels is no pattern.
     if (!HasPixels(out.world())) {
@@ -227,16 +226,16 @@ PF_Err AcquirePatternSource(EffectRenderContext& context, SharedWorld& out, doub
         return PF_Err_NONE;
     }
 
-    double s = p[kRecScale].value.d * 0.01;
+    double s = values.Scale * 0.01;
     if (kind == kPatternFromFile) s *= context.downsample_x;
     sx = sy = s;
     if (s < 1.0) {
         const PF_EffectWorld* before = out.world();
-        if (PF_Err err = ReducePattern(context, s, out, sx, sy)) return err;
+        if (PF_Err err = ReducePattern(context, values, s, out, sx, sy)) return err;
         // Too small to reduce: drawn at s from the full pattern, uncorrected.
         if (out.world() == before) return PF_Err_NONE;
     }
-    return CorrectColors(context, out);
+    return CorrectColors(context, values, out);
 }
 
 }  // namespace Ombrix::PatternOverlay

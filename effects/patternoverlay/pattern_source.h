@@ -8,6 +8,7 @@
 #include "framework/iterate_job.h"
 #include "framework/render_context.h"
 #include "framework/worlds.h"
+#include "pattern_params.h"
 #include "patternoverlay/pat_file.h"
 #include "pixelops/hls.h"
 
@@ -48,7 +49,7 @@ public:
 
 // out: empty (no pattern) or the pattern world; sx, sy: the scale still to
 // be applied when drawing it (left as they are when there is no pattern).
-PF_Err AcquirePatternSource(EffectRenderContext& context, SharedWorld& out, double& sx,
-                            double& sy);
+PF_Err AcquirePatternSource(EffectRenderContext& context, const PatternOverlayValues& values,
+                            SharedWorld& out, double& sx, double& sy);
 
 }  // namespace Ombrix::PatternOverlay

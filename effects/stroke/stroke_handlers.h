@@ -7,13 +7,6 @@
 
 namespace Ombrix::Stroke {
 
-// Popup values (1-based items).
-enum StrokeMode : int32_t { kModeNormal = 1, kModeTranslucent = 2 };
-enum TranslucentMode : int32_t { kTranslucentNeighbor = 1, kTranslucentParts = 2,
-                                 kTranslucentConstant = 3 };
-enum ColorType : int32_t { kColorTypeColor = 1, kColorTypeHls = 2, kColorTypeLayer = 3,
-                           kColorTypeGrdFile = 4 };
-
 PF_Err StrokeParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                          PF_EffectWorld* output);
 PF_Err StrokeQueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],

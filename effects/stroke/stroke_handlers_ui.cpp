@@ -9,7 +9,7 @@ namespace Ombrix::Stroke {
 
 namespace {
 
-bool SampledOverTime(int32_t color_type, bool gradient)
+bool SampledOverTime(StrokeColorType color_type, bool gradient)
 {
     return gradient && (color_type == kColorTypeColor || color_type == kColorTypeHls);
 }
@@ -26,47 +26,35 @@ PF_Err CheckoutValue(PF_InData* in_data, int32_t index, int32_t* value)
     return in_data->inter.checkin_param(in_data->effect_ref, &def);
 }
 
-struct UiState {
-    int32_t mode;
-    int32_t translucent_mode;
-    int32_t color_type;
-    bool gradient;
-};
-
-constexpr TranslucentParamIndices kTranslucentParams{
-    kHostTranslucentMode, kHostNeighbor, kHostTranslucentThreshold,
-    kHostTranslucentThresholdSoftness, kHostCriterialOpacity};
-static_assert(kHostTextureWrap == kHostTexture + 7 && kHostTexturePosition == kHostTexture + 1);
-
 PF_Err ApplyColorType(uint32_t id, PF_InData* in_data, AEGP_SuiteHandler& suites,
-                      AEGP_EffectRefH effect, PF_ParamDef* params[], const UiState& ui)
+                      AEGP_EffectRefH effect, PF_ParamDef* params[], const StrokeValues& ui)
 {
-    const bool color_or_hls = ui.color_type == kColorTypeColor || ui.color_type == kColorTypeHls;
+    const bool color_or_hls = ui.ColorType == kColorTypeColor || ui.ColorType == kColorTypeHls;
     PF_Err err = SetParamVisible(id, in_data, &suites, effect, kHostColor,
-                                 ui.color_type == kColorTypeColor);
+                                 ui.ColorType == kColorTypeColor);
     if (err == PF_Err_NONE)
         err = SetParamsVisible(id, in_data, &suites, effect,
                                {kHostHue, kHostLightness, kHostSaturation},
-                               ui.color_type == kColorTypeHls);
+                               ui.ColorType == kColorTypeHls);
     if (err == PF_Err_NONE)
         err = SetParamsVisible(id, in_data, &suites, effect,
                                {kHostColorInPoint, kHostColorDuration, kHostOpacityInPoint,
                                 kHostOpacityDuration},
-                               SampledOverTime(ui.color_type, ui.gradient));
+                               SampledOverTime(ui.ColorType, ui.Gradient));
     if (err == PF_Err_NONE)
         err = SetParamsVisible(id, in_data, &suites, effect, {kHostGradient, kHostOpacity},
                                color_or_hls);
     if (err == PF_Err_NONE)
         err = SetParamVisible(id, in_data, &suites, effect, kHostGradientLayer,
-                              ui.color_type == kColorTypeLayer);
+                              ui.ColorType == kColorTypeLayer);
     if (err == PF_Err_NONE)
         err = SetParamsVisible(id, in_data, &suites, effect, {kHostGrdFile, kHostGrdIndex},
-                               ui.color_type == kColorTypeGrdFile);
+                               ui.ColorType == kColorTypeGrdFile);
     // Reverse turns a gradient or a layer's colours around; a plain colour
     // has nothing to turn.
     if (err == PF_Err_NONE)
         err = SetParamDisabled(in_data, &suites, params, kHostReverse,
-                               color_or_hls && !ui.gradient);
+                               color_or_hls && !ui.Gradient);
     return err;
 }
 
@@ -80,7 +68,7 @@ PF_Err StrokeQueryDynamicFlags(PF_InData* in_data, PF_OutData* out_data, PF_Para
     PF_Err err = CheckoutValue(in_data, kHostColorType, &color_type);
     if (err == PF_Err_NONE) err = CheckoutValue(in_data, kHostGradient, &gradient);
     if (err != PF_Err_NONE) return err;
-    if (SampledOverTime(color_type, gradient != 0))
+    if (SampledOverTime(StrokeColorType(color_type), gradient != 0))
         out_data->out_flags |= PF_OutFlag_WIDE_TIME_INPUT;
     else
         out_data->out_flags &= ~PF_OutFlag_WIDE_TIME_INPUT;
@@ -94,8 +82,8 @@ PF_Err StrokeUserChangedParam(PF_InData* in_data, PF_OutData* out_data, PF_Param
     // The colour settings sampled over a span of time: a change reaches
     // frames other than the current one.
     if (changed != nullptr && changed->param_index >= kHostColor &&
-        changed->param_index <= kHostOpacityDuration && params != nullptr &&
-        params[kHostGradient] != nullptr && params[kHostGradient]->u.bd.value != 0)
+        changed->param_index <= kHostOpacityDuration &&
+        StrokeValuesOf(params).Gradient)
         out_data->out_flags |= PF_OutFlag_FORCE_RERENDER;
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
     return PF_Err_NONE;
@@ -107,17 +95,18 @@ PF_Err StrokeUpdateParamsUI(PF_InData* in_data, PF_OutData* out_data, PF_ParamDe
     uint32_t id = 0;
     if (!ReadPluginId(in_data, &id)) return PF_Err_INTERNAL_STRUCT_DAMAGED;
 
-    const UiState ui{params[kHostMode]->u.pd.value, params[kHostTranslucentMode]->u.pd.value,
-                     params[kHostColorType]->u.pd.value, params[kHostGradient]->u.bd.value != 0};
+    const StrokeValues ui = StrokeValuesOf(params);
     AEGP_SuiteHandler suites(in_data->pica_basicP);
     ScopedEffect effect(id, in_data, &suites);
     PF_Err err = effect.Open();
     if (err == PF_Err_NONE)
-        err = ShowTranslucentParams(id, in_data, &suites, effect.Get(), kTranslucentParams, ui.mode,
-                                    ui.translucent_mode);
+        err = ShowTranslucentParams(id, in_data, &suites, effect.Get(),
+                                    TranslucentHostIndicesFrom(kHostMode), ui.Mode,
+                                    ui.TranslucentMode);
     if (err == PF_Err_NONE) err = ApplyColorType(id, in_data, suites, effect.Get(), params, ui);
     if (err == PF_Err_NONE)
-        err = EnableTextureSettings(id, in_data, &suites, effect.Get(), params, kHostTexture);
+        err = EnableTextureSettings(id, in_data, &suites, effect.Get(), params,
+                                    TextureHostIndicesFrom(kHostTextureGroup));
     out_data->out_flags |= PF_OutFlag_REFRESH_UI;
     const PF_Err close_err = effect.Close();
     if (err == PF_Err_NONE) err = close_err;

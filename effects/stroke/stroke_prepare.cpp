@@ -18,10 +18,10 @@ namespace {
 // The gradient of Color Type Grd File into an evaluator; a missing,
 // unreadable or undrawable gradient makes the stroke not drawable. A read
 // error of an empty path goes to deferred; other errors are returned.
-PF_Err PrepareGradient(EffectRenderContext& context, StrokeSettings& settings, PF_Err& deferred)
+PF_Err PrepareGradient(EffectRenderContext& context, const StrokeValues& values,
+                       StrokeSettings& settings, PF_Err& deferred)
 {
-    const ParamValue* p = context.records;
-    const int32_t index = p[kRecGrdIndex].value.i;
+    const int32_t index = values.GrdIndex;
     std::shared_ptr<const Grd> grd;
     if (const PF_Err err = LoadGrdFromPathParam(context, context.plugin.file_param_index, index,
                                                 grd, deferred);
@@ -32,7 +32,7 @@ PF_Err PrepareGradient(EffectRenderContext& context, StrokeSettings& settings, P
         return PF_Err_NONE;
     }
     settings.evaluator.reset(new GradientEvaluator());
-    settings.evaluator->reverse = p[kRecReverse].value.b != 0;
+    settings.evaluator->reverse = values.Reverse;
     BuildGradientEvaluator(*settings.evaluator, *grd);
     if (!settings.evaluator->ready) settings.drawable = false;
     return PF_Err_NONE;
@@ -41,52 +41,44 @@ PF_Err PrepareGradient(EffectRenderContext& context, StrokeSettings& settings, P
 // The colour source by "Color Type". Errors of the ramp builders go to
 // deferred (the distance pass still runs); check-out and abort errors are
 // returned.
-PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings,
-                          PF_Err& deferred)
+PF_Err PrepareColorSource(EffectRenderContext& context, const StrokeValues& values,
+                          StrokeSettings& settings, PF_Err& deferred)
 {
-    const ParamValue* p = context.records;
-    const int32_t color_type = p[kRecColorType].value.i;
-    const bool gradient = p[kRecGradient].value.b != 0;
-    const bool reverse = p[kRecReverse].value.b != 0;
+    const bool gradient = values.Gradient;
+    const bool reverse = values.Reverse;
     const int32_t count = StrokeRampCount(settings.size);
-    settings.color_kind = uint32_t(color_type);
+    settings.color_kind = uint32_t(values.ColorType);
 
-    switch (color_type) {
-    case 1: {   // Color
-        const float* rgb = p[kRecColor].value.rgb;
-        settings.color[1] = rgb[0];
-        settings.color[2] = rgb[1];
-        settings.color[3] = rgb[2];
+    switch (values.ColorType) {
+    case kColorTypeColor:
+        settings.color[1] = values.Color[0];
+        settings.color[2] = values.Color[1];
+        settings.color[3] = values.Color[2];
         if (gradient) {
             settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildColorRampFromStreams(
-                *settings.ramp, int32_t(p[kRecColor].host_index),
-                int32_t(p[kRecOpacity].host_index), p[kRecColorInPoint].value.d,
-                p[kRecColorDuration].value.d, p[kRecOpacityInPoint].value.d,
-                p[kRecOpacityDuration].value.d, count);
+                *settings.ramp, kHostColor, kHostOpacity, values.ColorInPoint,
+                values.ColorDuration, values.OpacityInPoint, values.OpacityDuration, count);
         }
         return PF_Err_NONE;
-    }
-    case 2:   // HLS
-        settings.color[1] = float(p[kRecHue].value.d);
-        settings.color[2] = float(p[kRecLightness].value.d * 0.01);
-        settings.color[3] = float(p[kRecSaturation].value.d * 0.01);
+    case kColorTypeHls:
+        settings.color[1] = float(values.Hue);
+        settings.color[2] = float(values.Lightness * 0.01);
+        settings.color[3] = float(values.Saturation * 0.01);
         if (gradient) {
             settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildHlsRampFromStreams(
-                *settings.ramp, int32_t(p[kRecHue].host_index),
-                int32_t(p[kRecLightness].host_index), int32_t(p[kRecSaturation].host_index),
-                int32_t(p[kRecOpacity].host_index), p[kRecColorInPoint].value.d,
-                p[kRecColorDuration].value.d, p[kRecOpacityInPoint].value.d,
-                p[kRecOpacityDuration].value.d, count);
+                *settings.ramp, kHostHue, kHostLightness, kHostSaturation, kHostOpacity,
+                values.ColorInPoint, values.ColorDuration, values.OpacityInPoint,
+                values.OpacityDuration, count);
         }
         return PF_Err_NONE;
-    case 3: {   // Layer: its middle row through a ramp
+    case kColorTypeLayer: {   // its middle row through a ramp
         settings.color_kind = kStrokeColorRgb;
         SharedWorld layer;
         const A_Time now{context.current_time, context.time_scale};
         PF_Err err = CheckoutLayerParam(context.in_data, &context.suites,
-                                        int32_t(p[kRecGradientLayer].host_index), now, layer);
+                                        values.GradientLayer.host_index, now, layer);
         if (err == PF_Err_NONE) err = PollAbort(context.in_data);
         if (err != PF_Err_NONE) return err;
         settings.ramp = NewColorRamp(context, reverse);
@@ -94,7 +86,7 @@ PF_Err PrepareColorSource(EffectRenderContext& context, StrokeSettings& settings
                                            count);
         return PF_Err_NONE;   // the layer is given back here
     }
-    case 4: return PrepareGradient(context, settings, deferred);
+    case kColorTypeGrdFile: return PrepareGradient(context, values, settings, deferred);
     default:   // no such Color Type: nothing to draw
         settings.drawable = false;
         return PF_Err_NONE;
@@ -136,25 +128,24 @@ int32_t StrokeRampCount(float size)
     return count > 0.0 ? int32_t(count) : 0;
 }
 
-PF_Err PrepareStroke(EffectRenderContext& context, const EffectFrame& frame, SharedWorld& texture,
-                     StrokeSettings& settings)
+PF_Err PrepareStroke(EffectRenderContext& context, const StrokeValues& values,
+                     const EffectFrame& frame, SharedWorld& texture, StrokeSettings& settings)
 {
     const SharedWorld& source = frame.source;
     settings.window = frame.window;
-    const ParamValue* p = context.records;
     settings.drawable = true;
-    const float size = float(p[kRecSize].value.d * context.downsample_x);
+    const float size = float(values.Size * context.downsample_x);
     if (!(double(size) >= 1e-6)) {   // also a size that is not a number
         settings.drawable = false;
         return PF_Err_NONE;
     }
     settings.size = size;
-    settings.threshold = p[kRecThreshold].value.d * 0.01;
+    settings.threshold = values.Threshold * 0.01;
 
     PF_Err deferred = PF_Err_NONE;
-    if (const PF_Err err = PrepareColorSource(context, settings, deferred); err != PF_Err_NONE)
+    if (const PF_Err err = PrepareColorSource(context, values, settings, deferred); err != PF_Err_NONE)
         return err;
-    settings.color[0] = float(p[kRecOpacity].value.d * 0.01);
+    settings.color[0] = float(values.Opacity * 0.01);
     // Nothing below changes the picture of a stroke that will not be drawn.
     if (!settings.drawable) return deferred;
 
@@ -173,15 +164,7 @@ PF_Err PrepareStroke(EffectRenderContext& context, const EffectFrame& frame, Sha
     // Aligned, the texture is placed in the opaque box widened by the stroke.
     const double S = settings.size;
     const DoubleBox widened{bounds.left - S, bounds.top - S, bounds.right + S, bounds.bottom + S};
-    const TextureParams params{int32_t(p[kRecTexture].host_index),
-                               p[kRecTextureScale].value.d,
-                               p[kRecTexturePosition].value.xy,
-                               p[kRecAlignWithBoundingBox].value.b != 0,
-                               p[kRecTextureRotation].value.d,
-                               p[kRecTextureOpacity].value.d,
-                               p[kRecTextureBlendingMode].value.i,
-                               p[kRecTextureWrap].value.i};
-    return PrepareTexture(context, params, widened, true, texture, settings.sampler,
+    return PrepareTexture(context, TextureParamsOf(values), widened, true, texture, settings.sampler,
                           frame.window);
 }
 

@@ -15,31 +15,29 @@ namespace Ombrix::Stroke {
 
 namespace {
 
-PF_Err RunNormal(EffectRenderContext& context, const EffectFrame& frame, SharedWorld& texture)
+PF_Err RunNormal(EffectRenderContext& context, const StrokeValues& values,
+                 const EffectFrame& frame, SharedWorld& texture)
 {
     StrokeSettings settings;
-    PF_Err err = PrepareStroke(context, frame, texture, settings);
+    PF_Err err = PrepareStroke(context, values, frame, texture, settings);
     if (err != PF_Err_NONE || !settings.drawable) return err;
     StrokeJob job(context.in_data, &context.suites, context.depth, frame.source.world(),
                   context.output.world(), &settings);
     return job.Run(-1);
 }
 
-PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame,
-                      SharedWorld& texture)
+PF_Err RunTranslucent(EffectRenderContext& context, const StrokeValues& values,
+                      const EffectFrame& frame, SharedWorld& texture)
 {
-    const ParamValue* p = context.records;
     const SharedWorld& source = frame.source;
     TranslucentStrokeSettings settings;
-    PF_Err err = PrepareStroke(context, frame, texture, settings);
+    PF_Err err = PrepareStroke(context, values, frame, texture, settings);
     if (err != PF_Err_NONE || !settings.drawable) return err;
 
     TranslucentCriteria& criteria = settings.criteria;
-    SetTranslucentParams(criteria, uint32_t(p[kRecTranslucentMode].value.i),
-                         p[kRecNeighbor].value.i, context.downsample_x,
-                         p[kRecTranslucentThreshold].value.d,
-                         p[kRecTranslucentThresholdSoftness].value.d,
-                         p[kRecCriterialOpacity].value.d);
+    SetTranslucentParams(criteria, values.TranslucentMode, values.Neighbor, context.downsample_x,
+                         values.TranslucentThreshold, values.TranslucentThresholdSoftness,
+                         values.CriterialOpacity);
     const PixelRect rect = settings.rect;
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
                                       source.world(), rect, false);
@@ -57,7 +55,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const EffectFrame& frame,
 
 PF_Err RenderStroke(EffectRenderContext& context)
 {
-    const ParamValue* p = context.records;
+    const StrokeValues values = StrokeValuesOf(context.records);
     // Released in reverse order when the render returns: the texture, the
     // frame, the Alt Source layer, then the source and the aligned layer.
     SharedWorld layer;
@@ -69,16 +67,16 @@ PF_Err RenderStroke(EffectRenderContext& context)
     // The stroke is computed from the frame's source: the layer, or "Alt
     // Source", on the frame's grid.
     PF_Err err =
-        OpenLayerEffectRender(context, p[kRecStrokeOnly].value.b != 0,
-                              int32_t(p[kRecAltSource].host_index), layer, alt, source);
+        OpenLayerEffectRender(context, values.StrokeOnly, values.AltSource.host_index, layer,
+                              alt, source);
     if (err != PF_Err_NONE) return err;
-    const int64_t reach = ReachOf(p[kRecSize].value.d * context.downsample_x);
+    const int64_t reach = ReachOf(values.Size * context.downsample_x);
     if ((err = OpenEffectFrame(context, layer, source, alt, reach, frame)) != PF_Err_NONE)
         return err;
 
-    switch (p[kRecMode].value.i) {
-    case 1: return RunNormal(context, frame, texture);
-    case 2: return RunTranslucent(context, frame, texture);
+    switch (values.Mode) {
+    case kModeNormal: return RunNormal(context, values, frame, texture);
+    case kModeTranslucent: return RunTranslucent(context, values, frame, texture);
     default: return PF_Err_NONE;
     }
 }

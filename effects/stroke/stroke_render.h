@@ -7,6 +7,7 @@
 #include "framework/render_context.h"
 #include "distance_field_tiles.h"
 #include "framework/worlds.h"
+#include "stroke_params.h"
 #include "stroke_settings.h"
 
 namespace Ombrix::Stroke {
@@ -19,7 +20,8 @@ PF_Err RenderStroke(EffectRenderContext& context);
 // frame's grid and texture sampler. texture receives the checked-out
 // "Texture" layer (or its resampled copy), which the sampler reads: it must
 // outlive the job.
-PF_Err PrepareStroke(EffectRenderContext& context, const EffectFrame& frame, SharedWorld& texture,
+PF_Err PrepareStroke(EffectRenderContext& context, const StrokeValues& values,
+                     const EffectFrame& frame, SharedWorld& texture,
                      StrokeSettings& settings);
 
 // The distance field of source's opaque pixels around bounds (the source's

@@ -17,10 +17,25 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "framework/host_params_setup.h"
 #include "framework/param_records.h"
 #include "framework/params.h"
+
+namespace Ombrix {
+
+// Value types of the record kinds that are not plain numbers.
+using PointValue = std::array<double, 2>;   // x, y in percent of the layer
+using RgbValue = std::array<float, 3>;      // red, green, blue, 0..1
+
+// A layer parameter carries no value of its own: the render checks the
+// layer out by its host index.
+struct LayerRef {
+    int32_t host_index = 0;
+};
+
+}  // namespace Ombrix
 
 namespace Ombrix::ParamList {
 
@@ -32,6 +47,15 @@ struct Row {
     const char* text;        // popup items, or the group's or file path's name
     bool record;             // the render reads the value
     bool items_counted = false;   // the popup's item count was taken from its text
+};
+
+// A record row with the C++ type the render reads its value as. The row
+// makers of record kinds return one; the list's typed values struct takes
+// each field's type from it (see param_values.h).
+template <class T>
+struct TypedRow {
+    using Value = T;
+    Row row;
 };
 
 // Flag sets the lists use.
@@ -51,72 +75,78 @@ consteval int32_t ItemCount(const char* items)
 
 // Row makers. The host index and flags come from the row macro (At below).
 
-consteval Row Popup(auto&& name, int32_t dflt, const char* items)
+// A popup's value is an enum of its 1-based items; the default names its
+// type.
+template <class Item>
+    requires std::is_enum_v<Item>
+consteval TypedRow<Item> Popup(auto&& name, Item dflt, const char* items)
 {
-    return {ParamRecords::Popup(name, 0, dflt, ItemCount(items)), HostParamKind::kPopup, 0, 0,
-            items, false, true};
+    return {{ParamRecords::Popup(name, 0, int32_t(dflt), ItemCount(items)), HostParamKind::kPopup,
+             0, 0, items, false, true}};
 }
 
 // A popup whose item list is compiled elsewhere, so that only its stated
 // count can be checked here; the setup tests compare it with the list.
-consteval Row Popup(auto&& name, int32_t dflt, const char* items, int32_t item_count)
+template <class Item>
+    requires std::is_enum_v<Item>
+consteval TypedRow<Item> Popup(auto&& name, Item dflt, const char* items, int32_t item_count)
 {
-    return {ParamRecords::Popup(name, 0, dflt, item_count), HostParamKind::kPopup, 0, 0, items,
-            false, false};
+    return {{ParamRecords::Popup(name, 0, int32_t(dflt), item_count), HostParamKind::kPopup, 0, 0,
+             items, false, false}};
 }
 
-consteval Row IntSlider(auto&& name, int32_t dflt, int32_t min, int32_t max, int32_t slider_min,
+consteval TypedRow<int32_t> IntSlider(auto&& name, int32_t dflt, int32_t min, int32_t max, int32_t slider_min,
                         int32_t slider_max)
 {
-    return {ParamRecords::IntSlider(name, 0, dflt, min, max, slider_min, slider_max),
-            HostParamKind::kSlider, 0, 0, nullptr, false};
+    return {{ParamRecords::IntSlider(name, 0, dflt, min, max, slider_min, slider_max),
+             HostParamKind::kSlider, 0, 0, nullptr, false}};
 }
 
-consteval Row Float(auto&& name, double dflt, double min, double max, double slider_min,
+consteval TypedRow<double> Float(auto&& name, double dflt, double min, double max, double slider_min,
                     double slider_max, int16_t precision)
 {
-    return {ParamRecords::Float(name, 0, dflt, min, max, slider_min, slider_max),
-            HostParamKind::kFloat, 0, precision, nullptr, false};
+    return {{ParamRecords::Float(name, 0, dflt, min, max, slider_min, slider_max),
+             HostParamKind::kFloat, 0, precision, nullptr, false}};
 }
 
 // A value from 0 shown as a percentage; its slider runs to slider_max.
-consteval Row Percent(auto&& name, double dflt, int16_t precision, double max = 100.0,
+consteval TypedRow<double> Percent(auto&& name, double dflt, int16_t precision, double max = 100.0,
                       double slider_max = 100.0)
 {
-    return {ParamRecords::Float(name, 0, dflt, 0.0, max, 0.0, slider_max),
-            HostParamKind::kPercent, 0, precision, nullptr, false};
+    return {{ParamRecords::Float(name, 0, dflt, 0.0, max, 0.0, slider_max),
+             HostParamKind::kPercent, 0, precision, nullptr, false}};
 }
 
 // Time in seconds of a colour ramp sampled over time; five decimals so that
 // a frame's duration can be typed.
-consteval Row Seconds(auto&& name, double dflt)
+consteval TypedRow<double> Seconds(auto&& name, double dflt)
 {
-    return {ParamRecords::Seconds(name, 0, dflt), HostParamKind::kFloat, 0, 5, nullptr, false};
+    return {{ParamRecords::Seconds(name, 0, dflt), HostParamKind::kFloat, 0, 5, nullptr, false}};
 }
 
-consteval Row Checkbox(auto&& name)
+consteval TypedRow<bool> Checkbox(auto&& name)
 {
-    return {ParamRecords::Checkbox(name, 0), HostParamKind::kCheckbox, 0, 0, nullptr, false};
+    return {{ParamRecords::Checkbox(name, 0), HostParamKind::kCheckbox, 0, 0, nullptr, false}};
 }
 
-consteval Row Angle(auto&& name, double degrees = 0.0)
+consteval TypedRow<double> Angle(auto&& name, double degrees = 0.0)
 {
-    return {ParamRecords::Angle(name, 0, degrees), HostParamKind::kAngle, 0, 0, nullptr, false};
+    return {{ParamRecords::Angle(name, 0, degrees), HostParamKind::kAngle, 0, 0, nullptr, false}};
 }
 
-consteval Row Layer(auto&& name)
+consteval TypedRow<LayerRef> Layer(auto&& name)
 {
-    return {ParamRecords::Layer(name, 0), HostParamKind::kLayer, 0, 0, nullptr, false};
+    return {{ParamRecords::Layer(name, 0), HostParamKind::kLayer, 0, 0, nullptr, false}};
 }
 
-consteval Row Color(auto&& name, float r, float g, float b)
+consteval TypedRow<RgbValue> Color(auto&& name, float r, float g, float b)
 {
-    return {ParamRecords::Color(name, 0, r, g, b), HostParamKind::kColor, 0, 0, nullptr, false};
+    return {{ParamRecords::Color(name, 0, r, g, b), HostParamKind::kColor, 0, 0, nullptr, false}};
 }
 
-consteval Row Point(auto&& name, double x, double y)
+consteval TypedRow<PointValue> Point(auto&& name, double x, double y)
 {
-    return {ParamRecords::Point(name, 0, x, y), HostParamKind::kPoint, 0, 0, nullptr, false};
+    return {{ParamRecords::Point(name, 0, x, y), HostParamKind::kPoint, 0, 0, nullptr, false}};
 }
 
 // Rows the host lists that carry no record; their spec stays empty.
@@ -137,6 +167,12 @@ consteval Row At(int32_t host_index, PF_ParamFlags flags, bool record, Row row)
     row.flags = flags;
     row.record = record;
     return row;
+}
+
+template <class T>
+consteval Row At(int32_t host_index, PF_ParamFlags flags, bool record, TypedRow<T> typed)
+{
+    return At(host_index, flags, record, typed.row);
 }
 
 // Derived views.

@@ -15,7 +15,8 @@
 namespace Ombrix {
 
 // The 1-based items of the "Translucent Mode" popup ("Neighbor|Parts|Constant").
-enum : uint32_t { kTranslucentNeighbor = 1, kTranslucentParts = 2, kTranslucentConstant = 3 };
+enum TranslucentMode : uint32_t { kTranslucentNeighbor = 1, kTranslucentParts = 2,
+                                 kTranslucentConstant = 3 };
 
 struct TranslucentCriteria {
     uint32_t mode = 0;
