@@ -23,6 +23,23 @@
 #include "transfer_lanes.h"
 
 // The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM) && OMBRIX_FORM_AVX512 && OMBRIX_WIDE_ROWS
+namespace hostemu::detail::lanes {
+
+// (The masked forms, every lane taken, spare GCC 12's header an undefined
+// vector it warns about.)
+void MinOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_min_ps(b, 0xffff, b, a);
+}
+void MaxOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_max_ps(b, 0xffff, b, a);
+}
+
+}  // namespace hostemu::detail::lanes
+#endif
+
 #if defined(OMBRIX_FORM)
 namespace hostemu::detail::OMBRIX_FORM {
 
