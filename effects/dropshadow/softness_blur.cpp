@@ -276,19 +276,6 @@ PF_Err BlurHorizontalJob::RunBlurStripe(int32_t i, int32_t n, bool polls)
     });
 }
 
-PF_Err BlurHorizontalJob::Process8(const PixelRect& s, bool f)
-{
-    return BlurHorizontalPass<Depth8>(s, f);
-}
-PF_Err BlurHorizontalJob::Process16(const PixelRect& s, bool f)
-{
-    return BlurHorizontalPass<Depth16>(s, f);
-}
-PF_Err BlurHorizontalJob::ProcessFloat(const PixelRect& s, bool f)
-{
-    return BlurHorizontalPass<DepthFloat>(s, f);
-}
-
 template <class Traits>
 PF_Err BlurHorizontalJob::BlurHorizontalPass(const PixelRect& stripe, bool polls)
 {
