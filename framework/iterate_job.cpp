@@ -27,18 +27,6 @@ bool StripeJob::StripeOf(int32_t i, int32_t n, PixelRect* stripe) const
     return SplitStripe(extent, i, n, column_stripes != 0, stripe);
 }
 
-PF_Err StripeJob::RunStripe(int32_t i, int32_t n, bool polls)
-{
-    PixelRect stripe;
-    if (!StripeOf(i, n, &stripe)) return PF_Err_NONE;
-    switch (depth) {
-    case kDepth8: return Process8(stripe, polls);
-    case kDepth16: return Process16(stripe, polls);
-    case kDepthFloat: return ProcessFloat(stripe, polls);
-    default: return PF_Err_NONE;
-    }
-}
-
 PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob* job,
                        int32_t thread_count)
 {

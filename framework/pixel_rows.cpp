@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#define OMBRIX_FORMS_SOURCE "../../framework/pixel_rows.cpp"
-#include "framework/isa_forms.h"
+#include "framework/isa.h"
 
 // The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
@@ -51,25 +50,32 @@ void ToPixelsFloat(const ArgbColor* in, PF_PixelFloat* out, std::size_t count)
 }
 
 }  // namespace Ombrix::PixelRows::OMBRIX_FORM
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
+#include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
 #else
 namespace Ombrix {
 
 void ToPixels8(const ArgbColor* in, PF_Pixel8* out, std::size_t count)
 {
     using namespace PixelRows;
-    OMBRIX_CALL_FORM(ToPixels8, in, out, count)
+    return OMBRIX_CHOSEN_FORM(ToPixels8, in, out, count);
 }
 
 void ToPixels16(const ArgbColor* in, PF_Pixel16* out, std::size_t count)
 {
     using namespace PixelRows;
-    OMBRIX_CALL_FORM(ToPixels16, in, out, count)
+    return OMBRIX_CHOSEN_FORM(ToPixels16, in, out, count);
 }
 
 void ToPixelsFloat(const ArgbColor* in, PF_PixelFloat* out, std::size_t count)
 {
     using namespace PixelRows;
-    OMBRIX_CALL_FORM(ToPixelsFloat, in, out, count)
+    return OMBRIX_CHOSEN_FORM(ToPixelsFloat, in, out, count);
 }
 
 }  // namespace Ombrix

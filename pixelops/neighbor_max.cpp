@@ -188,11 +188,9 @@ PF_Err NeighborMaxJob::Run(int32_t thread_count)
     return err;
 }
 
-PF_Err NeighborMaxJob::Process8(const PixelRect& stripe, bool) { return Body<Depth8, uint8_t>(stripe); }
-PF_Err NeighborMaxJob::Process16(const PixelRect& stripe, bool) { return Body<Depth16, uint16_t>(stripe); }
-PF_Err NeighborMaxJob::ProcessFloat(const PixelRect& stripe, bool)
+PF_Err NeighborMaxJob::RunStripe(int32_t i, int32_t n, bool polls)
 {
-    return Body<DepthFloat, uint16_t>(stripe);
+    return RunStripeDirect(*this, i, n, polls);
 }
 
 template <class Traits, class Cell>

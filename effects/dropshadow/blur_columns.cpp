@@ -187,9 +187,14 @@ void AlphaRows(double* const* rows, int count, int64_t n, double d, double* pref
 }
 
 }  // namespace Ombrix::DropShadow::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/dropshadow/blur_columns.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix::DropShadow {
 
@@ -198,18 +203,18 @@ namespace {
 void WindowRow(const double* p1, const double* p0, const double* q1, const double* q0,
                double* out, std::size_t count, double f, double divisor)
 {
-    OMBRIX_CALL_FORM(WindowRow, p1, p0, q1, q0, out, count, f, divisor)
+    return OMBRIX_CHOSEN_FORM(WindowRow, p1, p0, q1, q0, out, count, f, divisor);
 }
 
 void WindowRowPastEnd(const double* last, const double* q1, const double* q0, double* out,
                       std::size_t count, double f, double divisor)
 {
-    OMBRIX_CALL_FORM(WindowRowPastEnd, last, q1, q0, out, count, f, divisor)
+    return OMBRIX_CHOSEN_FORM(WindowRowPastEnd, last, q1, q0, out, count, f, divisor);
 }
 
 void AddRow(const double* previous, const double* v, double* sum, std::size_t m)
 {
-    OMBRIX_CALL_FORM(AddRow, previous, v, sum, m)
+    return OMBRIX_CHOSEN_FORM(AddRow, previous, v, sum, m);
 }
 
 PF_Err PollAbortOf(PF_InData* in_data)
@@ -333,7 +338,7 @@ void AlphaEdge(const BoxWindow& w, const double* P, int64_t j, double* v)
 
 void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, double* prefix)
 {
-    OMBRIX_CALL_FORM(AlphaRows, rows, count, n, d, prefix)
+    return OMBRIX_CHOSEN_FORM(AlphaRows, rows, count, n, d, prefix);
 }
 
 // Extraction fused with the first vertical pass -----------------------------

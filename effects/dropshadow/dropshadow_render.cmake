@@ -9,14 +9,13 @@ add_library(ombrix_dropshadow_render STATIC
   ${_ombrix_dropshadow_dir}/dropshadow_params.cpp
   ${_ombrix_dropshadow_dir}/dropshadow_handlers_setup.cpp
   ${_ombrix_dropshadow_dir}/dropshadow_handlers_ui.cpp
-  ${_ombrix_dropshadow_dir}/softness_blur.cpp
-  ${_ombrix_dropshadow_dir}/blur_columns.cpp
-  ${_ombrix_dropshadow_dir}/shadow_job.cpp
   ${_ombrix_dropshadow_dir}/shadow_prepare.cpp
   ${_ombrix_dropshadow_dir}/shadow_render.cpp)
 set_target_properties(ombrix_dropshadow_render PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(ombrix_dropshadow_render PUBLIC ${_ombrix_dropshadow_dir})
 target_link_libraries(ombrix_dropshadow_render PUBLIC ombrix_pixelops ombrix_framework)
-# The blur's running sums vectorise across the four channels at -O3.
-target_compile_options(ombrix_dropshadow_render PRIVATE
-  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<CONFIG:Debug>>>:-O3>)
+# The blur's running sums (they vectorise across the four channels at -O3),
+# its alpha writes, and the pixel jobs' rows.
+ombrix_hot_loops(ombrix_dropshadow_render ${_ombrix_dropshadow_dir}/softness_blur.cpp
+  ${_ombrix_dropshadow_dir}/blur_columns.cpp ${_ombrix_dropshadow_dir}/shadow_job.cpp
+  TESTS dropshadow_blur_test)

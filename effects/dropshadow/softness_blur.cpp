@@ -126,9 +126,14 @@ void WriteAlphasFloat(const double* v, PF_PixelFloat* row, int64_t n)
 }
 
 }  // namespace Ombrix::DropShadow::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/dropshadow/softness_blur.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix::DropShadow {
 
@@ -136,15 +141,15 @@ namespace {
 
 inline void WriteAlphasOf(const double* v, PF_Pixel8* row, int64_t n)
 {
-    OMBRIX_CALL_FORM(WriteAlphas8, v, row, n)
+    return OMBRIX_CHOSEN_FORM(WriteAlphas8, v, row, n);
 }
 inline void WriteAlphasOf(const double* v, PF_Pixel16* row, int64_t n)
 {
-    OMBRIX_CALL_FORM(WriteAlphas16, v, row, n)
+    return OMBRIX_CHOSEN_FORM(WriteAlphas16, v, row, n);
 }
 inline void WriteAlphasOf(const double* v, PF_PixelFloat* row, int64_t n)
 {
-    OMBRIX_CALL_FORM(WriteAlphasFloat, v, row, n)
+    return OMBRIX_CHOSEN_FORM(WriteAlphasFloat, v, row, n);
 }
 
 }  // namespace
@@ -269,19 +274,6 @@ PF_Err BlurHorizontalJob::RunBlurStripe(int32_t i, int32_t n, bool polls)
     return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
         return BlurHorizontalPass<decltype(traits)>(stripe, polls);
     });
-}
-
-PF_Err BlurHorizontalJob::Process8(const PixelRect& s, bool f)
-{
-    return BlurHorizontalPass<Depth8>(s, f);
-}
-PF_Err BlurHorizontalJob::Process16(const PixelRect& s, bool f)
-{
-    return BlurHorizontalPass<Depth16>(s, f);
-}
-PF_Err BlurHorizontalJob::ProcessFloat(const PixelRect& s, bool f)
-{
-    return BlurHorizontalPass<DepthFloat>(s, f);
 }
 
 template <class Traits>

@@ -58,9 +58,6 @@ public:
         return RunBlurStripe(i, n, polls);
     }
     PF_Err RunBlurStripe(int32_t i, int32_t n, bool polls);
-    PF_Err Process8(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
-    PF_Err Process16(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
-    PF_Err ProcessFloat(const PixelRect& s, bool f) override { return BlurVerticalPass(s, f); }
     PF_Err BlurVerticalPass(const PixelRect& stripe, bool polls);
     template <class Sample>
     PF_Err BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool polls);
@@ -76,9 +73,6 @@ public:
         return RunBlurStripe(i, n, polls);
     }
     PF_Err RunBlurStripe(int32_t i, int32_t n, bool polls);
-    PF_Err Process8(const PixelRect& s, bool f) override;
-    PF_Err Process16(const PixelRect& s, bool f) override;
-    PF_Err ProcessFloat(const PixelRect& s, bool f) override;
     template <class Traits>
     PF_Err BlurHorizontalPass(const PixelRect& stripe, bool polls);
     template <class Traits>

@@ -242,7 +242,7 @@ inline void FillLooked(Row& row, const Math& math, const LevelTable8& table, PF_
     }
 }
 
-#if OMBRIX_FORM_LEVEL >= 1
+#if OMBRIX_FORM_AVX2
 
 // The pixels of positions the level table leaves to be worked out, a
 // batch at a time: a row has a few dozen, too few per pass for vector code.
@@ -403,115 +403,83 @@ void FillLookedAvx2(Row& row, const Math& math, const LevelTable8& table,
 
 #endif
 
-template <class Row, class Style, class Math>
-inline void FillRowLooked(const Style& style, const Math& math, const LevelTable8& table,
-                          int32_t x0, int32_t y, PF_Pixel8* out, std::size_t count)
-{
-    Row row(style, x0, y);
-    FillLooked(row, math, table, out, count);
-}
-
-template <class Row, class Style, class Math, class Pixel>
-inline void FillRow(const Style& style, const Math& math, int32_t x0, int32_t y, Pixel* out,
-                    std::size_t count)
-{
-    Row row(style, x0, y);
-    Fill(row, math, out, count);
-}
+// The row walker of each style and the colour arithmetic of each ramp.
+template <class Style>
+using RowOf = std::conditional_t<std::is_same_v<Style, LinearStyle>, LinearRow,
+                                 std::conditional_t<std::is_same_v<Style, RadialStyle>, RadialRow,
+                                                    CalledRow<Style>>>;
+template <class Ramp>
+using MathOf =
+    std::conditional_t<std::is_same_v<Ramp, TwoColorRamp>, RampMath::Two, RampMath::Three>;
 
 }  // namespace
 
-#define OMBRIX_DEFINE_FILL_RUN(Style, RowKind, Ramp, MathKind, Pixel)                       \
-    OMBRIX_INLINE_CALLS                                                                      \
-    void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y, Pixel* out,    \
-                 std::size_t count)                                                          \
-    {                                                                                        \
-        FillRow<RowKind>(style, RampMath::MathKind(ramp), x0, y, out, count);                \
-    }
-#define OMBRIX_DEFINE_LOOKED_RUN(Style, RowKind, Ramp, MathKind)                                \
-    OMBRIX_INLINE_CALLS                                                                      \
-    void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
-                 int32_t y, PF_Pixel8* out, std::size_t count)                               \
-    {                                                                                        \
-        if (table.Empty()) return OMBRIX_FORM::FillRun(style, ramp, x0, y, out, count);      \
-        FillRowLooked<RowKind>(style, RampMath::MathKind(ramp), table, x0, y, out, count);    \
-    }
-// Every depth's run of a style for two and three colours; LookedRun defines
-// the 8-bit runs through the level table.
-#define OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, LookedRun)                         \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel8)          \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_Pixel16)         \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, TwoColorRamp, Two, PF_PixelFloat)      \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel8)      \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_Pixel16)     \
-    OMBRIX_DEFINE_FILL_RUN(Style, RowKind, ThreeColorRamp, Three, PF_PixelFloat)  \
-    LookedRun(Style, RowKind, TwoColorRamp, Two)                                  \
-    LookedRun(Style, RowKind, ThreeColorRamp, Three)
-#define OMBRIX_DEFINE_FILL_RUNS(Style, RowKind) \
-    OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_LOOKED_RUN)
+template <class Style, class Ramp, class Pixel>
+OMBRIX_INLINE_CALLS void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y,
+                                 Pixel* out, std::size_t count)
+{
+    RowOf<Style> row(style, x0, y);
+    Fill(row, MathOf<Ramp>(ramp), out, count);
+}
 
 // The 8-bit rows through the level table written out for AVX2 in the forms
 // that have it; the loops above in the baseline.
-#if OMBRIX_FORM_LEVEL >= 1
-#define OMBRIX_DEFINE_FORM_LOOKED_RUN(Style, RowKind, Ramp, MathKind)                         \
-    OMBRIX_INLINE_CALLS                                                                      \
-    void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
-                 int32_t y, PF_Pixel8* out, std::size_t count)                               \
-    {                                                                                        \
-        if (table.Empty()) return OMBRIX_FORM::FillRun(style, ramp, x0, y, out, count);      \
-        RowKind row(style, x0, y);                                                           \
-        FillLookedAvx2(row, RampMath::MathKind(ramp), table, out, count);                    \
-    }
+template <class Style, class Ramp>
+OMBRIX_INLINE_CALLS void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table,
+                                 int32_t x0, int32_t y, PF_Pixel8* out, std::size_t count)
+{
+    if (table.Empty()) return OMBRIX_FORM::FillRun(style, ramp, x0, y, out, count);
+    RowOf<Style> row(style, x0, y);
+#if OMBRIX_FORM_AVX2
+    FillLookedAvx2(row, MathOf<Ramp>(ramp), table, out, count);
 #else
-#define OMBRIX_DEFINE_FORM_LOOKED_RUN OMBRIX_DEFINE_LOOKED_RUN
+    FillLooked(row, MathOf<Ramp>(ramp), table, out, count);
 #endif
-#define OMBRIX_DEFINE_FORM_RUNS(Style, RowKind) \
-    OMBRIX_DEFINE_RUNS_WITH(Style, RowKind, OMBRIX_DEFINE_FORM_LOOKED_RUN)
-
-OMBRIX_DEFINE_FORM_RUNS(LinearStyle, LinearRow)
-OMBRIX_DEFINE_FORM_RUNS(RadialStyle, RadialRow)
-OMBRIX_DEFINE_FORM_RUNS(ReflectedStyle, CalledRow<ReflectedStyle>)
-OMBRIX_DEFINE_FORM_RUNS(DiamondStyle, CalledRow<DiamondStyle>)
+}
 
 }  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
+#endif
 
-#undef OMBRIX_DEFINE_FILL_RUN
-#undef OMBRIX_DEFINE_LOOKED_RUN
-#undef OMBRIX_DEFINE_RUNS_WITH
-#undef OMBRIX_DEFINE_FORM_LOOKED_RUN
-#undef OMBRIX_DEFINE_FORM_RUNS
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_fill_rows.cpp"
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix::GradientOverlay {
 
-// Each run in the chosen form.
-#define OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, Pixel)                                       \
-    void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y, Pixel* out,  \
-                 std::size_t count)                                                        \
-    {                                                                                      \
-        OMBRIX_CALL_FORM(FillRun, style, ramp, x0, y, out, count)                          \
-    }
-#define OMBRIX_DISPATCH_LOOKED_RUN(Style, Ramp)                                                 \
-    void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, \
-                 int32_t y, PF_Pixel8* out, std::size_t count)                               \
-    {                                                                                        \
-        OMBRIX_CALL_FORM(FillRun, style, ramp, table, x0, y, out, count)                     \
-    }
-#define OMBRIX_DISPATCH_RUNS_OF(Style, Ramp)              \
-    OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, PF_Pixel8)      \
-    OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, PF_Pixel16)     \
-    OMBRIX_DISPATCH_FILL_RUN(Style, Ramp, PF_PixelFloat)  \
-    OMBRIX_DISPATCH_LOOKED_RUN(Style, Ramp)
-#define OMBRIX_DISPATCH_RUNS(Style)                 \
-    OMBRIX_DISPATCH_RUNS_OF(Style, TwoColorRamp)    \
-    OMBRIX_DISPATCH_RUNS_OF(Style, ThreeColorRamp)
+template <FillStyle Style, FillRamp Ramp, FillPixel Pixel>
+void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y, Pixel* out,
+             std::size_t count)
+{
+    return OMBRIX_CHOSEN_FORM(FillRun, style, ramp, x0, y, out, count);
+}
 
-OMBRIX_DISPATCH_RUNS(LinearStyle)
-OMBRIX_DISPATCH_RUNS(RadialStyle)
-OMBRIX_DISPATCH_RUNS(ReflectedStyle)
-OMBRIX_DISPATCH_RUNS(DiamondStyle)
+template <FillStyle Style, FillRamp Ramp>
+void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, int32_t y,
+             PF_Pixel8* out, std::size_t count)
+{
+    return OMBRIX_CHOSEN_FORM(FillRun, style, ramp, table, x0, y, out, count);
+}
+
+// The runs the header declares: every style with every ramp, at each depth
+// and through the level table.
+#define OMBRIX_FILL_RUNS_OF(Style, Ramp)                                                           \
+    template void FillRun(const Style&, const Ramp&, int32_t, int32_t, PF_Pixel8*, std::size_t);     \
+    template void FillRun(const Style&, const Ramp&, int32_t, int32_t, PF_Pixel16*, std::size_t);    \
+    template void FillRun(const Style&, const Ramp&, int32_t, int32_t, PF_PixelFloat*, std::size_t); \
+    template void FillRun(const Style&, const Ramp&, const LevelTable8&, int32_t, int32_t,           \
+                          PF_Pixel8*, std::size_t);
+OMBRIX_FILL_RUNS_OF(LinearStyle, TwoColorRamp)
+OMBRIX_FILL_RUNS_OF(LinearStyle, ThreeColorRamp)
+OMBRIX_FILL_RUNS_OF(RadialStyle, TwoColorRamp)
+OMBRIX_FILL_RUNS_OF(RadialStyle, ThreeColorRamp)
+OMBRIX_FILL_RUNS_OF(ReflectedStyle, TwoColorRamp)
+OMBRIX_FILL_RUNS_OF(ReflectedStyle, ThreeColorRamp)
+OMBRIX_FILL_RUNS_OF(DiamondStyle, TwoColorRamp)
+OMBRIX_FILL_RUNS_OF(DiamondStyle, ThreeColorRamp)
+#undef OMBRIX_FILL_RUNS_OF
 
 }  // namespace Ombrix::GradientOverlay
 #endif

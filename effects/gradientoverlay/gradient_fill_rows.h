@@ -6,6 +6,7 @@
 // the depth's conversion (ToPixel8, ToPixel16, ToPixelFloat).
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,73 +17,25 @@
 
 namespace Ombrix::GradientOverlay {
 
+// What a run is filled for: each style, each ramp, each depth.
+template <class Style>
+concept FillStyle = std::same_as<Style, LinearStyle> || std::same_as<Style, RadialStyle> ||
+                    std::same_as<Style, ReflectedStyle> || std::same_as<Style, DiamondStyle>;
+template <class Ramp>
+concept FillRamp = std::same_as<Ramp, TwoColorRamp> || std::same_as<Ramp, ThreeColorRamp>;
+template <class Pixel>
+concept FillPixel = std::same_as<Pixel, PF_Pixel8> || std::same_as<Pixel, PF_Pixel16> ||
+                    std::same_as<Pixel, PF_PixelFloat>;
+
 // out[i] is the pixel at (x0 + i, y), for i < count.
-void FillRun(const LinearStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const LinearStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const LinearStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
-             std::size_t count);
-void FillRun(const LinearStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const LinearStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const LinearStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
-             std::size_t count);
-void FillRun(const RadialStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const RadialStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const RadialStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
-             std::size_t count);
-void FillRun(const RadialStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const RadialStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const RadialStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
-             std::size_t count);
-void FillRun(const ReflectedStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const ReflectedStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const ReflectedStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
-             std::size_t count);
-void FillRun(const ReflectedStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const ReflectedStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const ReflectedStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
-             std::size_t count);
-void FillRun(const DiamondStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const DiamondStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const DiamondStyle& style, const TwoColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
-             std::size_t count);
-void FillRun(const DiamondStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel8* out,
-             std::size_t count);
-void FillRun(const DiamondStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_Pixel16* out,
-             std::size_t count);
-void FillRun(const DiamondStyle& style, const ThreeColorRamp& ramp, int32_t x0, int32_t y, PF_PixelFloat* out,
+template <FillStyle Style, FillRamp Ramp, FillPixel Pixel>
+void FillRun(const Style& style, const Ramp& ramp, int32_t x0, int32_t y, Pixel* out,
              std::size_t count);
 
 // The same 8-bit pixels, looked up by position in a table built for the
 // ramp where it holds them (worked out where it does not).
-void FillRun(const LinearStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
-void FillRun(const LinearStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
-void FillRun(const RadialStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
-void FillRun(const RadialStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
-void FillRun(const ReflectedStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
-void FillRun(const ReflectedStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
-void FillRun(const DiamondStyle& style, const TwoColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
-void FillRun(const DiamondStyle& style, const ThreeColorRamp& ramp, const LevelTable8& table, int32_t x0,
-             int32_t y, PF_Pixel8* out, std::size_t count);
+template <FillStyle Style, FillRamp Ramp>
+void FillRun(const Style& style, const Ramp& ramp, const LevelTable8& table, int32_t x0, int32_t y,
+             PF_Pixel8* out, std::size_t count);
 
 }  // namespace Ombrix::GradientOverlay

@@ -83,9 +83,14 @@ void LevelsOfRun(const float* in, int32_t* out_levels, std::size_t count)
 }
 
 }  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_level_table.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix::GradientOverlay {
 
@@ -93,7 +98,7 @@ namespace {
 
 void LevelsOfRun(const float* in, int32_t* out_levels, std::size_t count)
 {
-    OMBRIX_CALL_FORM(LevelsOfRun, in, out_levels, count)
+    return OMBRIX_CHOSEN_FORM(LevelsOfRun, in, out_levels, count);
 }
 
 // The pixel for every position of each cell from the levels of the colours

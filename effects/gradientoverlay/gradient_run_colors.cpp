@@ -30,20 +30,25 @@ void ColorsOfRun(const ThreeColorRamp& ramp, const float* t, ArgbColor* out, std
 }
 
 }  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_run_colors.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix::GradientOverlay {
 
 void ColorsOfRun(const TwoColorRamp& ramp, const float* t, ArgbColor* out, std::size_t count)
 {
-    OMBRIX_CALL_FORM(ColorsOfRun, ramp, t, out, count)
+    return OMBRIX_CHOSEN_FORM(ColorsOfRun, ramp, t, out, count);
 }
 
 void ColorsOfRun(const ThreeColorRamp& ramp, const float* t, ArgbColor* out, std::size_t count)
 {
-    OMBRIX_CALL_FORM(ColorsOfRun, ramp, t, out, count)
+    return OMBRIX_CHOSEN_FORM(ColorsOfRun, ramp, t, out, count);
 }
 
 }  // namespace Ombrix::GradientOverlay

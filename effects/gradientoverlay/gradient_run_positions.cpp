@@ -35,20 +35,25 @@ void PositionsOfRun(const RadialStyle& style, int32_t x0, int32_t y, float* t, s
 }
 
 }  // namespace Ombrix::GradientOverlay::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/gradientoverlay/gradient_run_positions.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix::GradientOverlay {
 
 void PositionsOfRun(const LinearStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
 {
-    OMBRIX_CALL_FORM(PositionsOfRun, style, x0, y, t, count)
+    return OMBRIX_CHOSEN_FORM(PositionsOfRun, style, x0, y, t, count);
 }
 
 void PositionsOfRun(const RadialStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
 {
-    OMBRIX_CALL_FORM(PositionsOfRun, style, x0, y, t, count)
+    return OMBRIX_CHOSEN_FORM(PositionsOfRun, style, x0, y, t, count);
 }
 
 // These two call the host's absolute value per pixel, so they stay scalar.

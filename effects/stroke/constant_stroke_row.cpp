@@ -124,9 +124,14 @@ void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distance
 }
 
 }  // namespace Ombrix::StrokeRows::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/stroke/constant_stroke_row.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix {
 
@@ -134,7 +139,7 @@ void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distance
                             PF_Pixel8* row, int32_t count)
 {
     using namespace StrokeRows;
-    OMBRIX_CALL_FORM(DrawConstantStrokeRow8, stroke, distances, row, count)
+    return OMBRIX_CHOSEN_FORM(DrawConstantStrokeRow8, stroke, distances, row, count);
 }
 
 }  // namespace Ombrix

@@ -429,9 +429,14 @@ void RunTransform(std::type_identity<Traits>, std::type_identity<Mask>,
 }
 
 }  // namespace Ombrix::ChamferForms::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../effects/stroke/distance_field.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace Ombrix {
 namespace {
@@ -461,8 +466,8 @@ void RunChamfer(const PF_EffectWorld* world, double size, double threshold, Pixe
     const auto traits = std::type_identity<Traits>{};
     const auto mask = std::type_identity<Mask>{};
     using namespace ChamferForms;
-    OMBRIX_CALL_FORM(RunTransform, traits, mask, world, threshold, field, distances.data(),
-                     nearest ? nearest->data() : nullptr, threads)
+    return OMBRIX_CHOSEN_FORM(RunTransform, traits, mask, world, threshold, field, distances.data(),
+                              nearest ? nearest->data() : nullptr, threads);
 }
 
 }  // namespace

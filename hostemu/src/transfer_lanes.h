@@ -66,26 +66,19 @@ OMBRIX_LANE V Pick(C c, V a, V b)
 // the AVX-512 form of the rows, where the build makes the vector forms.
 #if OMBRIX_VECTOR_FORMS
 #define OMBRIX_WIDE_ROWS 1
-#define OMBRIX_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 
-// The processor's min and max return their second operand unless the first
-// is smaller (larger), which is std::min (std::max) with the operands
-// swapped, NaNs and zeros included. GCC 12 would merge a sixteen-lane min
-// written as a condition into a following condition and then take the
-// merged one lane by lane; the instruction it cannot merge.
-// (The masked forms, every lane taken, spare GCC 12's header an undefined
-// vector it warns about.) Not always_inline, which would need the target in
-// every caller; the wide rows flatten them in. Where a build does not inline
-// (no optimisation), a caller without the target passes a 512-bit vector
-// differently from one with it, so the vectors go by reference.
-OMBRIX_WIDE_TARGET inline void MinOf16(const F16& a, const F16& b, F16& out)
-{
-    out = _mm512_mask_min_ps(b, 0xffff, b, a);
-}
-OMBRIX_WIDE_TARGET inline void MaxOf16(const F16& a, const F16& b, F16& out)
-{
-    out = _mm512_mask_max_ps(b, 0xffff, b, a);
-}
+// The sixteen-lane min and max, defined with the AVX-512 form of the rows
+// (transfer_modes.cpp), the one code that calls them: the processor's min
+// and max, which return their second operand unless the first is smaller
+// (larger), that is std::min (std::max) with the operands swapped, NaNs and
+// zeros included. GCC 12 would merge a sixteen-lane min written as a
+// condition into a following condition and then take the merged one lane
+// by lane; the instruction it cannot merge. The wide rows flatten them in.
+// Where a build does not inline (no optimisation), a caller compiled for
+// other vectors passes a 512-bit vector differently, so the vectors go by
+// reference.
+void MinOf16(const F16& a, const F16& b, F16& out);
+void MaxOf16(const F16& a, const F16& b, F16& out);
 #endif
 
 // std::min and std::max as the standard defines them, NaNs included.

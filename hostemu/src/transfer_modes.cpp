@@ -23,6 +23,23 @@
 #include "transfer_lanes.h"
 
 // The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM) && OMBRIX_FORM_AVX512 && OMBRIX_WIDE_ROWS
+namespace hostemu::detail::lanes {
+
+// (The masked forms, every lane taken, spare GCC 12's header an undefined
+// vector it warns about.)
+void MinOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_min_ps(b, 0xffff, b, a);
+}
+void MaxOf16(const F16& a, const F16& b, F16& out)
+{
+    out = _mm512_mask_max_ps(b, 0xffff, b, a);
+}
+
+}  // namespace hostemu::detail::lanes
+#endif
+
 #if defined(OMBRIX_FORM)
 namespace hostemu::detail::OMBRIX_FORM {
 
@@ -344,7 +361,7 @@ OMBRIX_NONSEPARABLE_MODES(OMBRIX_OVER_ROWS)
 // modes, whose blends GCC would take lane by lane at this width, keep their
 // eight-pixel rows. Flattened, so the sixteen-lane min and max
 // (transfer_lanes.h) are inlined into the rows.
-#define OMBRIX_FORM_WIDE_ROWS (OMBRIX_WIDE_ROWS && OMBRIX_FORM_LEVEL >= 2)
+#define OMBRIX_FORM_WIDE_ROWS (OMBRIX_WIDE_ROWS && OMBRIX_FORM_AVX512)
 #if OMBRIX_FORM_WIDE_ROWS
 
 using Wide8 = lanes::Block8<lanes::U16>;
@@ -437,9 +454,14 @@ CompositeRowFn RowOf(Depth depth, PF_TransferMode mode, bool wide)
 
 #undef OMBRIX_FORM_WIDE_ROWS
 }  // namespace hostemu::detail::OMBRIX_FORM
-#else
-#define OMBRIX_FORMS_SOURCE "../../hostemu/src/transfer_modes.cpp"
+#endif
+
+// The sections above once more for each instruction-set form, then the code
+// that chooses among them (framework/isa_forms.h).
 #include "framework/isa_forms.h"
+#if defined(OMBRIX_FORM)
+#include __FILE__
+#else
 
 namespace hostemu::detail {
 
@@ -463,7 +485,7 @@ bool NotBlendedHere(PF_TransferMode mode)
 // The chosen form's row.
 CompositeRowFn ChosenRow(Depth depth, PF_TransferMode mode, bool wide)
 {
-    OMBRIX_CALL_FORM(RowOf, depth, mode, wide)
+    return OMBRIX_CHOSEN_FORM(RowOf, depth, mode, wide);
 }
 
 }  // namespace

@@ -42,18 +42,16 @@ const char* IsaName(Isa isa);
 #define OMBRIX_VECTOR_FORMS 0
 #endif
 
-// Inside a form's namespace: return fn(args) of the chosen form. A source
-// of hot loops declares them per form (isa_forms.h) and calls them through
-// this from its plain code.
+// fn(args) of the chosen form, an expression: a source of hot loops
+// declares them per form (isa_forms.h) and calls them through this from its
+// plain code. The arguments are evaluated once, in the form called.
 #if OMBRIX_VECTOR_FORMS
-#define OMBRIX_CALL_FORM(fn, ...)                                      \
-    switch (::Ombrix::ChosenIsa()) {                                   \
-    case ::Ombrix::Isa::kAvx512: return avx512::fn(__VA_ARGS__);       \
-    case ::Ombrix::Isa::kAvx2: return avx2::fn(__VA_ARGS__);           \
-    default: return baseline::fn(__VA_ARGS__);                         \
-    }
+#define OMBRIX_CHOSEN_FORM(fn, ...)                                             \
+    (::Ombrix::ChosenIsa() == ::Ombrix::Isa::kAvx512 ? avx512::fn(__VA_ARGS__) \
+     : ::Ombrix::ChosenIsa() == ::Ombrix::Isa::kAvx2 ? avx2::fn(__VA_ARGS__)   \
+                                                     : baseline::fn(__VA_ARGS__))
 #else
-#define OMBRIX_CALL_FORM(fn, ...) return baseline::fn(__VA_ARGS__);
+#define OMBRIX_CHOSEN_FORM(fn, ...) (baseline::fn(__VA_ARGS__))
 #endif
 
 // On a form's function whose loop calls helpers: every call in it is

@@ -1,47 +1,60 @@
 // Compiles the form sections of a source of hot loops once per instruction
-// set. The source defines OMBRIX_FORMS_SOURCE (its own path, relative to
-// this header) and includes this header after all its other headers; the
-// header includes the source again per form with OMBRIX_FORM naming the
-// form's namespace (baseline, avx2, avx512) and OMBRIX_FORM_LEVEL its Isa
-// value, and each pass compiles only the source's `#if defined(OMBRIX_FORM)`
-// sections, which put their code in namespace ...::OMBRIX_FORM.
+// set. The source puts its loops in `#if defined(OMBRIX_FORM)` sections, in
+// namespace ...::OMBRIX_FORM, and follows them with
+//
+//   #include "framework/isa_forms.h"
+//   #if defined(OMBRIX_FORM)
+//   #include __FILE__
+//   #else
+//   ... the plain code, which calls the chosen form (OMBRIX_CHOSEN_FORM)
+//   #endif
+//
+// Each time it is included this header moves on to the next form: the
+// source's plain pass includes the source again for the baseline form, that
+// pass again for AVX2, and so on; after the last form OMBRIX_FORM is left
+// undefined, so the innermost pass compiles the plain code, once, after
+// every form (each pass decided its `#if` before it included the next).
+// Headers, included with guards, are read in the plain pass alone.
+//
+// In a form's sections OMBRIX_FORM names its namespace (baseline, avx2,
+// avx512), and the named tests OMBRIX_FORM_AVX2 and OMBRIX_FORM_AVX512 say
+// whether its instructions include AVX2 (the AVX2 and AVX-512 forms) and
+// AVX-512 (x86-64-v4).
 //
 // The vector forms are compiled under `#pragma GCC target`, like a target
 // attribute on each of their functions: inline functions and templates of
-// the headers, included before, keep the baseline, so a copy the linker
-// picks is never one for a wider instruction set. (Separate translation
-// units built with -mavx2 would not have that guarantee.)
+// the headers, read before, keep the baseline, so a copy the linker picks is
+// never one for a wider instruction set. (Separate translation units built
+// with -mavx2 would not have that guarantee.)
 //
-// No include guard: it is included once per source and once more, skipped,
-// in each form pass.
+// No include guard: it is included once per pass.
 #include "framework/isa.h"
 
 #if !defined(OMBRIX_FORM)
-
 #define OMBRIX_FORM baseline
-#define OMBRIX_FORM_LEVEL 0
-#include OMBRIX_FORMS_SOURCE
+#define OMBRIX_FORM_AVX2 0
+#define OMBRIX_FORM_AVX512 0
+#elif OMBRIX_VECTOR_FORMS && !OMBRIX_FORM_AVX2
 #undef OMBRIX_FORM
-#undef OMBRIX_FORM_LEVEL
-
-#if OMBRIX_VECTOR_FORMS
+#undef OMBRIX_FORM_AVX2
+#define OMBRIX_FORM avx2
+#define OMBRIX_FORM_AVX2 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
-#define OMBRIX_FORM avx2
-#define OMBRIX_FORM_LEVEL 1
-#include OMBRIX_FORMS_SOURCE
-#undef OMBRIX_FORM
-#undef OMBRIX_FORM_LEVEL
+#elif OMBRIX_VECTOR_FORMS && !OMBRIX_FORM_AVX512
 #pragma GCC pop_options
-
+#undef OMBRIX_FORM
+#undef OMBRIX_FORM_AVX512
+#define OMBRIX_FORM avx512
+#define OMBRIX_FORM_AVX512 1
 #pragma GCC push_options
 #pragma GCC target("arch=x86-64-v4")
-#define OMBRIX_FORM avx512
-#define OMBRIX_FORM_LEVEL 2
-#include OMBRIX_FORMS_SOURCE
-#undef OMBRIX_FORM
-#undef OMBRIX_FORM_LEVEL
+#else
+// Every form is compiled: the plain code follows, for the build's target.
+#if OMBRIX_VECTOR_FORMS
 #pragma GCC pop_options
 #endif
-
+#undef OMBRIX_FORM
+#undef OMBRIX_FORM_AVX2
+#undef OMBRIX_FORM_AVX512
 #endif

@@ -36,17 +36,13 @@ public:
     PF_EffectWorld* output;
 };
 
+// A job over stripes of an extent. Its RunStripe picks the body for the
+// job's depth, once per stripe (RunStripeDirect, DepthStripeJob).
 class StripeJob : public IterateJob {
 public:
     StripeJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
               PF_EffectWorld* input, PF_EffectWorld* output)
         : IterateJob(in_data, suites, depth, input, output) {}
-
-    // Virtual dispatch to Process8/16/Float for stripe i of n.
-    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override;
-    virtual PF_Err Process8(const PixelRect& stripe, bool polls) = 0;
-    virtual PF_Err Process16(const PixelRect& stripe, bool polls) = 0;
-    virtual PF_Err ProcessFloat(const PixelRect& stripe, bool polls) = 0;
 
     void SetRect(const PixelRect& r) { rect = r; rect_valid = true; }
 
@@ -118,18 +114,6 @@ public:
     PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
     {
         return RunStripeDirect(*static_cast<Derived*>(this), i, n, polls);
-    }
-    PF_Err Process8(const PixelRect& s, bool f) override
-    {
-        return static_cast<Derived*>(this)->template Body<Depth8>(s, f);
-    }
-    PF_Err Process16(const PixelRect& s, bool f) override
-    {
-        return static_cast<Derived*>(this)->template Body<Depth16>(s, f);
-    }
-    PF_Err ProcessFloat(const PixelRect& s, bool f) override
-    {
-        return static_cast<Derived*>(this)->template Body<DepthFloat>(s, f);
     }
 };
 

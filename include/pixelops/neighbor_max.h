@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "framework/iterate_job.h"
@@ -34,9 +35,16 @@ public:
                    PF_EffectWorld* source, const NeighborMaxSettings* settings);
 
     PF_Err Run(int32_t thread_count) override;   // both passes, then Finish
-    PF_Err Process8(const PixelRect& stripe, bool first) override;
-    PF_Err Process16(const PixelRect& stripe, bool first) override;
-    PF_Err ProcessFloat(const PixelRect& stripe, bool first) override;
+    // Stripe i of n of the current pass.
+    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override;
+    // The stripe's share of the pass at a depth: 8-bit alphas are counted
+    // in bytes, the others in 16-bit cells.
+    template <class Traits>
+    PF_Err Body(const PixelRect& stripe, bool)
+    {
+        using Cell = std::conditional_t<Traits::kDepth == kDepth8, uint8_t, uint16_t>;
+        return Body<Traits, Cell>(stripe);
+    }
 
     // Sizes the intermediate and the output and sets up the column pass.
     void BeginVertical();

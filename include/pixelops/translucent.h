@@ -109,13 +109,6 @@ public:
         });
     }
 
-    PF_Err Process8(const PixelRect& stripe, bool) override { return RunTranslucent<Depth8>(stripe); }
-    PF_Err Process16(const PixelRect& stripe, bool) override { return RunTranslucent<Depth16>(stripe); }
-    PF_Err ProcessFloat(const PixelRect& stripe, bool) override
-    {
-        return RunTranslucent<DepthFloat>(stripe);
-    }
-
     template <class Traits>
     PF_Err RunTranslucent(const PixelRect& stripe)
     {

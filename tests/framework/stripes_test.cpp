@@ -77,12 +77,16 @@ TEST(SplitStripe, IterationOutsideTheRunHasNoWork)
 }
 
 // Records every stripe a body is given.
-class RecordingJob : public StripeJob {
+class RecordingJob : public DepthStripeJob<RecordingJob> {
 public:
-    using StripeJob::StripeJob;
-    PF_Err Process8(const PixelRect& s, bool polls) override { return Record(8, s, polls); }
-    PF_Err Process16(const PixelRect& s, bool polls) override { return Record(16, s, polls); }
-    PF_Err ProcessFloat(const PixelRect& s, bool polls) override { return Record(32, s, polls); }
+    RecordingJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth, PF_EffectWorld* input,
+                 PF_EffectWorld* output)
+        : DepthStripeJob(in_data, suites, depth, input, output, nullptr) {}
+    template <class Traits>
+    PF_Err Body(const PixelRect& s, bool polls)
+    {
+        return Record(Traits::kDepth == kDepth8 ? 8 : Traits::kDepth == kDepth16 ? 16 : 32, s, polls);
+    }
 
     struct Call {
         int bits;
@@ -171,9 +175,10 @@ public:
         bands.push_back({Traits::kDepth, band, polls});
         return bands.size() == fail_at ? PF_Err_OUT_OF_MEMORY : PF_Err_NONE;
     }
-    PF_Err Process8(const PixelRect&, bool) override { return PF_Err_NONE; }
-    PF_Err Process16(const PixelRect&, bool) override { return PF_Err_NONE; }
-    PF_Err ProcessFloat(const PixelRect&, bool) override { return PF_Err_NONE; }
+    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
+    {
+        return RunStripeBands(*this, i, n, 8, polls);
+    }
 
     struct Band {
         uint32_t depth;

@@ -269,8 +269,9 @@ TEST(TransferRows, WidestChoiceTakesTheSixteenPixelRowsWhereTheyRun)
 #if OMBRIX_WIDE_ROWS
 // The sixteen-lane min and max (processor instructions) against std::min and
 // std::max, whose operand order decides NaNs and signed zeros.
-OMBRIX_WIDE_TARGET [[gnu::noinline, gnu::flatten]] void MinAndMaxOf16(const float* a, const float* b, float* min,
-                                                                     float* max)
+// (Min and Max take them from the AVX-512 form of the rows, however this
+// caller is compiled.)
+[[gnu::noinline]] void MinAndMaxOf16(const float* a, const float* b, float* min, float* max)
 {
     hostemu::detail::lanes::F16 va, vb;
     std::memcpy(&va, a, sizeof va);

@@ -74,7 +74,7 @@ TEST(TranslucentJob, UnknownModeOrDepthDrawsNothing)
     EXPECT_TRUE(job.calls.empty());
     // The body slots run the same kernels for their own depth.
     RecordingJob slots(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);
-    slots.Process16(PixelRect{0, 0, 1, 1}, true);
+    slots.RunTranslucent<Depth16>(PixelRect{0, 0, 1, 1});
     EXPECT_EQ(std::get<0>(slots.calls.at(0)), kDepth16);
 }
 
