@@ -68,6 +68,13 @@ struct Messages {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// Once an image's rows are complete, the PNG library goes on inflating the
+// image data to the end of its stream, however long that is (one byte of
+// the file can inflate to 1032). A well-formed stream has a few bytes left
+// there (its end and checksum); reads past these bytes are not made, so
+// the work stays bounded by the image, not the file.
+constexpr uint64_t kBytesReadAfterTheRows = 16 << 10;
+
 // Reads from a stream or from memory.
 struct Source {
     std::FILE* file = nullptr;
@@ -75,13 +82,35 @@ struct Source {
     size_t at = 0;
     uint64_t most = UINT64_MAX;   // bytes taken from the stream at most
     Messages messages;
+    // The rows the image data holds, counted as they are inflated.
+    uint64_t rows_stored = 0, rows_inflated = 0;
+    bool reading_rows = false;
+    uint64_t read_after_rows = 0;
+    bool past_the_rows = false;   // the read was stopped there
+    // The decoded picture's form, kept here to outlive a stopped read.
+    int width = 0, height = 0;
+    bool deep = false;
 };
 
 std::string Quantity(uint64_t n);
 
+// Called by the library for each stored row it has inflated.
+void CountRow(png_structp png, png_row_infop, png_bytep)
+{
+    auto* src = static_cast<Source*>(png_get_io_ptr(png));
+    ++src->rows_inflated;
+}
+
 void ReadData(png_structp png, png_bytep out, png_size_t length)
 {
     auto* src = static_cast<Source*>(png_get_io_ptr(png));
+    if (src->reading_rows && src->rows_inflated >= src->rows_stored) {
+        src->read_after_rows += length;
+        if (src->read_after_rows > kBytesReadAfterTheRows) {
+            src->past_the_rows = true;
+            png_error(png, "image data past the image");
+        }
+    }
     if (src->file) {
         if (length > src->most - src->at) {
             src->messages.refusal = "more than " + Quantity(src->most) + " bytes, the most read from it";
@@ -109,9 +138,46 @@ std::string Quantity(uint64_t n)
 // or made up, and is refused before its pixels are allocated.
 constexpr uint64_t kMaxInflation = 1032;
 
-bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth depth, Image* image,
-            std::string* error)
+// The rows as read (RGBA, 8 or 16 bits a channel, big-endian) as an image.
+Image FromRows(const std::vector<uint8_t>& pixels, int w, int h, bool deep)
 {
+    const size_t rowbytes = size_t(w) * (deep ? 8 : 4);
+    Image out(w, h, deep ? Depth::k16 : Depth::k8);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* r = pixels.data() + rowbytes * size_t(y);
+        for (int x = 0; x < w; ++x) {
+            if (deep) {
+                const uint8_t* p = r + size_t(x) * 8;
+                // 0..65535 to the host's 0..32768, rounded.
+                auto c = [&](int k) {
+                    const uint32_t v = (uint32_t(p[2 * k]) << 8) | p[2 * k + 1];
+                    return uint16_t((v * 32768u + 32767u) / 65535u);
+                };
+                out.at<PF_Pixel16>(x, y) = {c(3), c(0), c(1), c(2)};
+            } else {
+                const uint8_t* p = r + size_t(x) * 4;
+                out.at<PF_Pixel8>(x, y) = {p[3], p[0], p[1], p[2]};
+            }
+        }
+    }
+    return out;
+}
+
+// The rows stored for an image: every row, or for an interlaced one the
+// rows of each of its seven passes that has pixels.
+uint64_t RowsStored(uint32_t w, uint32_t h, bool interlaced)
+{
+    if (!interlaced) return h;
+    uint64_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(w, pass) > 0) rows += PNG_PASS_ROWS(h, pass);
+    return rows;
+}
+
+bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth depth, Image* image,
+            std::string* error, std::string* warning)
+{
+    if (warning) warning->clear();
     Messages& messages = src.messages;
     uint8_t sig[8];
     bool have_sig = false;
@@ -138,6 +204,14 @@ bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth de
     std::vector<png_bytep> rows;   // before setjmp: freed on every way out
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        if (src.past_the_rows) {
+            // Every row is there: what follows them is left unread.
+            if (warning)
+                *warning = name + ": the image data goes on past the image's " + std::to_string(src.height) +
+                           " rows; the rest of the file is ignored";
+            *image = FromRows(pixels, src.width, src.height, src.deep).ConvertTo(depth);
+            return true;
+        }
         if (error) {
             if (!messages.refusal.empty()) *error = name + ": " + messages.refusal;
             else if (!messages.io_reason.empty()) *error = name + ": cannot read: " + messages.io_reason;
@@ -186,44 +260,30 @@ bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth de
     if (!(color & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_add_alpha(png, 0xffff, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, CountRow);
     png_read_update_info(png, info);
-    const int w = int(png_get_image_width(png, info)), h = int(png_get_image_height(png, info));
-    const bool deep = png_get_bit_depth(png, info) == 16;
+    src.width = int(png_get_image_width(png, info));
+    src.height = int(png_get_image_height(png, info));
+    src.deep = png_get_bit_depth(png, info) == 16;
+    src.rows_stored = RowsStored(header_w, header_h, png_get_interlace_type(png, info) != PNG_INTERLACE_NONE);
     const size_t rowbytes = png_get_rowbytes(png, info);
-    if (rowbytes != size_t(w) * (deep ? 8 : 4)) png_error(png, "unexpected row size");
-    pixels.resize(rowbytes * size_t(h));
-    rows.resize(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) rows[size_t(y)] = pixels.data() + rowbytes * size_t(y);
+    if (rowbytes != size_t(src.width) * (src.deep ? 8 : 4)) png_error(png, "unexpected row size");
+    pixels.resize(rowbytes * size_t(src.height));
+    rows.resize(static_cast<size_t>(src.height));
+    for (int y = 0; y < src.height; ++y) rows[size_t(y)] = pixels.data() + rowbytes * size_t(y);
+    src.reading_rows = true;
     png_read_image(png, rows.data());
+    src.reading_rows = false;
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-
-    Image out(w, h, deep ? Depth::k16 : Depth::k8);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* r = rows[size_t(y)];
-        for (int x = 0; x < w; ++x) {
-            if (deep) {
-                const uint8_t* p = r + size_t(x) * 8;
-                // 0..65535 to the host's 0..32768, rounded.
-                auto c = [&](int k) {
-                    const uint32_t v = (uint32_t(p[2 * k]) << 8) | p[2 * k + 1];
-                    return uint16_t((v * 32768u + 32767u) / 65535u);
-                };
-                out.at<PF_Pixel16>(x, y) = {c(3), c(0), c(1), c(2)};
-            } else {
-                const uint8_t* p = r + size_t(x) * 4;
-                out.at<PF_Pixel8>(x, y) = {p[3], p[0], p[1], p[2]};
-            }
-        }
-    }
-    *image = out.ConvertTo(depth);
+    *image = FromRows(pixels, src.width, src.height, src.deep).ConvertTo(depth);
     return true;
 }
 
 }  // namespace
 
 
-bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error)
+bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error, std::string* warning)
 {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     struct stat st{};
@@ -237,24 +297,24 @@ bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* er
     }
     Source src;
     src.file = file.get();
-    return Decode(src, uint64_t(st.st_size), path, depth, image, error);
+    return Decode(src, uint64_t(st.st_size), path, depth, image, error, warning);
 }
 
 bool ReadPngStream(std::FILE* file, uint64_t most, const std::string& name, Depth depth, Image* image,
-                   std::string* error)
+                   std::string* error, std::string* warning)
 {
     Source src;
     src.file = file;
     src.most = most;
-    return Decode(src, most, name, depth, image, error);
+    return Decode(src, most, name, depth, image, error, warning);
 }
 
 bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,
-                  std::string* error)
+                  std::string* error, std::string* warning)
 {
     Source src;
     src.bytes = bytes;
-    return Decode(src, bytes.size(), name, depth, image, error);
+    return Decode(src, bytes.size(), name, depth, image, error, warning);
 }
 
 namespace {

@@ -14,7 +14,10 @@ bool Unavailable(const std::string& path, std::string* error)
 
 }  // namespace
 
-bool ReadPng(const std::string& path, Depth, Image*, std::string* error) { return Unavailable(path, error); }
+bool ReadPng(const std::string& path, Depth, Image*, std::string* error, std::string*)
+{
+    return Unavailable(path, error);
+}
 
 bool WritePng(const std::string& path, const Image&, std::string* error) { return Unavailable(path, error); }
 

@@ -168,13 +168,26 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     };
+    const std::string empty = "the file is empty; a project starts with the line \"" + std::string(kMagic) + " " +
+                              std::to_string(kFormatVersion) + "\"";
     if (!next()) {
-        *error = "the file is empty; a project starts with the line \"" + std::string(kMagic) + " " +
-                 std::to_string(kFormatVersion) + "\"";
+        *error = empty;
         return false;
     }
     // Editors on Windows start UTF-8 text with a byte-order mark.
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    // A file of nothing but blank lines (after the mark) is empty too.
+    const auto blank = [](const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; };
+    if (blank(line)) {
+        while (blank(line) && next()) {
+        }
+        if (blank(line)) {
+            *error = empty;
+            return false;
+        }
+        line_no = 1;
+        return fail("not an ombrix project");
+    }
     {
         std::istringstream in(line);
         std::string magic;
@@ -188,6 +201,8 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
         std::string word, name;
         if (!(in >> word) || word != "plugin" || !std::getline(in >> std::ws, name))
             return fail("expected \"plugin NAME\"");
+        // Blanks an editor leaves at the end of the line are not part of the name.
+        name.erase(name.find_last_not_of(" \t") + 1);
         if (name != host.pipl.match_name)
             return fail("project of \"" + name + "\", not of \"" + host.pipl.match_name + "\"");
     }

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <iostream>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,19 +26,32 @@ bool SplitAt(const std::string& s, char sep, std::string* a, std::string* b)
     return true;
 }
 
-// The parameter NAME gives a value to. A group may carry the name of a
+std::string WithoutTrailingBlanks(std::string s)
+{
+    s.erase(s.find_last_not_of(" \t") + 1);
+    return s;
+}
+
+// The parameter NAME gives a value to. False with a message for the input
+// layer and for a name no parameter has. A group may carry the name of a
 // parameter inside it ("Color", "Texture"): the name means the parameter
-// that takes a value. False with a message for the input layer and for a
-// name no parameter has.
+// that takes a value. Blanks at
+// the end of a registered name ("Mask ") cannot be seen in a listing: the
+// name is found without them too.
 bool ParamByName(const hostemu::Host& host, const std::string& name, int* index)
 {
     *index = host.FindParam(name);
-    for (const ParamInfo& p : host.params()) {
-        const PF_ParamType type = p.def.param_type;
-        if (p.name == name && type != PF_Param_GROUP_START && type != PF_Param_GROUP_END) {
-            *index = p.index;
-            break;
+    for (const bool exact : {true, false}) {
+        for (const ParamInfo& p : host.params()) {
+            const PF_ParamType type = p.def.param_type;
+            const bool same =
+                exact ? p.name == name : WithoutTrailingBlanks(p.name) == WithoutTrailingBlanks(name);
+            if (same && type != PF_Param_GROUP_START && type != PF_Param_GROUP_END) {
+                *index = p.index;
+                break;
+            }
         }
+        if (*index >= 0) break;
     }
     std::string lower = name;
     for (char& c : lower) c = char(std::tolower(uint8_t(c)));
@@ -64,9 +77,11 @@ bool ParseFor(const hostemu::Host& host, int index, const std::string& text, hos
 }
 
 // --set NAME=VALUE, or with IS_LAYER --layer NAME=FILE; the parameter's
-// index is added to SET.
+// index is added to SET with the option's text. A second value for one
+// parameter is refused: only one could be used, and which was meant cannot
+// be known.
 Outcome ApplySet(const std::string& s, bool is_layer, hostemu::Depth depth, const hostemu::Host& host,
-                 hostemu::Effect& effect, std::set<int>* set)
+                 hostemu::Effect& effect, std::map<int, std::string>* set)
 {
     std::string name, text;
     int index;
@@ -80,15 +95,22 @@ Outcome ApplySet(const std::string& s, bool is_layer, hostemu::Depth depth, cons
         std::cerr << "error: parameter \"" << name << "\" is not a layer\n";
         return kBadInput;
     }
+    const auto given = set->find(index);
+    if (given != set->end()) {
+        std::cerr << "error: \"" << s << "\" and \"" << given->second << "\" both give \""
+                  << host.params()[size_t(index)].name << "\" a value; give it once\n";
+        return kBadInput;
+    }
     if (!ParseFor(host, index, text, depth, &value)) return kBadInput;
     effect.SetValue(index, value);
-    set->insert(index);
+    set->insert({index, s});
     return std::nullopt;
 }
 
-// --key NAME@SECONDS=VALUE on a parameter not in SET.
+// --key NAME@SECONDS=VALUE on a parameter not in SET, at a time no other
+// --key in KEYS gives it.
 Outcome ApplyKey(const std::string& k, hostemu::Depth depth, const hostemu::Host& host, hostemu::Effect& effect,
-                 const std::set<int>& set)
+                 const std::map<int, std::string>& set, std::map<std::pair<int, double>, std::string>* keys)
 {
     std::string name, rest, when, text;
     int index;
@@ -117,8 +139,15 @@ Outcome ApplyKey(const std::string& k, hostemu::Depth depth, const hostemu::Host
                      "the other\n";
         return kBadInput;
     }
+    const auto given = keys->find({index, seconds});
+    if (given != keys->end()) {
+        std::cerr << "error: --key \"" << k << "\" and --key \"" << given->second << "\" give \"" << name
+                  << "\" two values at one time; give one\n";
+        return kBadInput;
+    }
     if (!ParseFor(host, index, text, depth, &value)) return kBadInput;
     effect.SetKeyframe(index, seconds, value);
+    keys->insert({{index, seconds}, k});
     return std::nullopt;
 }
 
@@ -129,11 +158,13 @@ Outcome ApplyValues(const CommandLine& command, const hostemu::Host& host, hoste
     std::vector<std::pair<std::string, bool>> all_sets;   // text, is a --layer
     for (const std::string& s : command.sets) all_sets.push_back({s, false});
     for (const std::string& s : command.layers) all_sets.push_back({s, true});
-    std::set<int> set_by_command;
+    std::map<int, std::string> set_by_command;
     for (const auto& [s, is_layer] : all_sets)
         if (const Outcome ended = ApplySet(s, is_layer, command.depth, host, effect, &set_by_command)) return ended;
+    std::map<std::pair<int, double>, std::string> keys_by_command;
     for (const std::string& k : command.keys)
-        if (const Outcome ended = ApplyKey(k, command.depth, host, effect, set_by_command)) return ended;
+        if (const Outcome ended = ApplyKey(k, command.depth, host, effect, set_by_command, &keys_by_command))
+            return ended;
     return std::nullopt;
 }
 

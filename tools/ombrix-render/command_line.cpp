@@ -123,6 +123,65 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
     app.add_flag("-v,--verbose", c.verbose, "say what is rendered (threads, layer, depth) on standard error");
 }
 
+// The arguments as the library is to read them. It takes "-o=NAME" as
+// the name "=NAME", which nobody means: a short option that takes a value,
+// joined to it by "=", is split into the option and the value, as its long
+// form "--output=NAME" is read. Nothing after "--" is changed.
+std::vector<std::string> Arguments(const CLI::App& app, int argc, char** argv)
+{
+    std::string short_with_values;
+    for (const CLI::Option* option : app.get_options())
+        if (option->get_type_size() > 0)
+            for (const std::string& name : option->get_snames()) short_with_values += name;
+    std::vector<std::string> args;
+    bool options_end = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        options_end = options_end || (i > 0 && arg == "--");
+        if (i > 0 && !options_end && arg.size() >= 3 && arg[0] == '-' && arg[1] != '-' && arg[2] == '=' &&
+            short_with_values.find(arg[1]) != std::string::npos) {
+            args.push_back(arg.substr(0, 2));
+            args.push_back(arg.substr(3));
+            continue;
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+// An option given an empty value (an unset shell variable, "$IN") would
+// otherwise read as the option left out: the sample layer rendered, no
+// project, no layer. Refused with what to give instead.
+bool RefuseEmptyNames(const CLI::App& app, const CommandLine& c)
+{
+    const struct {
+        const char* option;
+        const std::string& value;
+        const char* instead;
+    } named[] = {
+        {"-i", c.input, "a PNG file, or - for standard input (leave -i out for the built-in sample layer)"},
+        {"-o", c.output, "-o NAME.png, or -o - for standard output"},
+        {"--project", c.project, "a project file, or - for standard input (leave --project out for none)"},
+    };
+    for (const auto& n : named) {
+        if (app.count(n.option) == 0 || !n.value.empty()) continue;
+        std::cerr << "error: " << n.option << " is given an empty name (an unset variable?); give " << n.instead
+                  << "\n";
+        return true;
+    }
+    for (const std::string& layer : c.layers) {
+        const size_t at = layer.find('=');
+        if (at == std::string::npos || at == 0 ||
+            layer.find_first_not_of(" \t", at + 1) != std::string::npos)
+            continue;
+        const std::string name = layer.substr(0, at);
+        std::cerr << "error: --layer \"" << layer << "\" gives no file (an unset variable?); give --layer \""
+                  << name << "=FILE.png\", or \"" << name << "=none\" for no layer\n";
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Outcome ParseCommandLine(int argc, char** argv, CommandLine* command)
@@ -132,8 +191,11 @@ Outcome ParseCommandLine(int argc, char** argv, CommandLine* command)
     bool version = false;
     DeclareOptions(app, command, &version);
     app.footer(std::string("\nPlug-ins found: ") + FoundPlugins() + "\n\n" + kExitCodes);
+    std::vector<std::string> args = Arguments(app, argc, argv);
+    std::vector<char*> arg_pointers;
+    for (std::string& arg : args) arg_pointers.push_back(arg.data());
     try {
-        app.parse(argc, argv);
+        app.parse(int(arg_pointers.size()), arg_pointers.data());
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return kOk;
@@ -145,8 +207,11 @@ Outcome ParseCommandLine(int argc, char** argv, CommandLine* command)
     c.region_given = app.count("--region") > 0;
     if (version) {
         std::cout << kVersion << "\n";
+        if (!c.output.empty())
+            std::cerr << "warning: --version prints text and renders nothing: " << c.output << " is not written\n";
         return kOk;
     }
+    if (RefuseEmptyNames(app, c)) return kBadInput;
     if (c.plugin.empty()) {
         std::cerr << "error: no plug-in given. Plug-ins found: " << FoundPlugins()
                   << "\nRun with --help for usage.\n";

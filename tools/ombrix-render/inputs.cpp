@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 
 #include "hostemu/png_io.h"
 
@@ -96,11 +97,18 @@ bool ReadLayerPng(const std::string& path, hostemu::Depth depth, hostemu::Image*
                   std::string* error, const std::string& what)
 {
     if (!CheckInputPath(path, what, error)) return false;
-    if (path != "-") return hostemu::ReadPng(path, depth, image, error);
-    if (!TakeStdin(what, error)) return false;
-    // Read as the decoder asks, chunk by chunk: anything that is not a PNG
-    // is refused where it stops being one, without reading on.
-    return hostemu::ReadPngStream(stdin, kMaxStdinPngBytes, "standard input", depth, image, error);
+    std::string warning;
+    if (path != "-") {
+        if (!hostemu::ReadPng(path, depth, image, error, &warning)) return false;
+    } else {
+        if (!TakeStdin(what, error)) return false;
+        // Read as the decoder asks, chunk by chunk: anything that is not a
+        // PNG is refused where it stops being one, without reading on.
+        if (!hostemu::ReadPngStream(stdin, kMaxStdinPngBytes, "standard input", depth, image, error, &warning))
+            return false;
+    }
+    if (!warning.empty()) std::cerr << "warning: " << what << " " << warning << "\n";
+    return true;
 }
 
 bool ReadProjectText(const std::string& path, std::string* text, std::string* error)

@@ -22,7 +22,8 @@ constexpr uint64_t kMaxProjectLine = uint64_t(1) << 20;
 // opened for reading. WHAT names the input in the message.
 bool CheckInputPath(const std::string& path, const std::string& what, std::string* error);
 
-// A PNG layer from a file or standard input.
+// A PNG layer from a file or standard input. Image data going on past the
+// picture's rows is left unread, with a warning on standard error.
 bool ReadLayerPng(const std::string& path, hostemu::Depth depth, hostemu::Image* image,
                   std::string* error, const std::string& what = "layer");
 

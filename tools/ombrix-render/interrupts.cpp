@@ -16,7 +16,7 @@ namespace ombrix_render {
 
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::mutex g_mutex;
 std::vector<std::string> g_files;   // under g_mutex
@@ -44,6 +44,7 @@ std::vector<std::string> g_files;   // under g_mutex
 
 void RemoveTemporaryFilesOnInterrupt()
 {
+    ::signal(SIGXFSZ, SIG_IGN);
     sigset_t set;
     sigemptyset(&set);
     for (int sig : kInterrupts) {

@@ -1,9 +1,14 @@
-// Interrupts (SIGINT, SIGTERM, SIGHUP: Ctrl-C, kill, timeout, a closed
-// terminal) end the command as they end any program, after the temporary
-// files it has made are removed: a render stopped at any moment leaves no
-// hidden partial picture beside its output.
+// Interrupts (SIGINT, SIGTERM, SIGHUP, SIGQUIT: Ctrl-C, kill, timeout, a
+// closed terminal, Ctrl-\) end the command as they end any program, after
+// the temporary files it has made are removed: a render stopped at any
+// moment leaves no hidden partial picture beside its output.
 //
-// The three signals are blocked in every thread and taken by one thread
+// A file-size limit (ulimit -f) would end the process with SIGXFSZ in the
+// middle of a write; that signal is ignored instead, so the write fails
+// with EFBIG and ends the command as any failed write does (the temporary
+// file removed, exit code 4).
+//
+// The interrupts are blocked in every thread and taken by one thread
 // that waits for them, so removing the files is ordinary code that shares
 // a lock with the code making and renaming them: no file is ever made and
 // not yet listed, or renamed and still listed, when an interrupt is acted

@@ -32,8 +32,27 @@ bool LoadProjectText(hostemu::Host& host, const std::string& text, std::string* 
     ::close(fd);
     const bool loaded = written && host.LoadProject(temp, error);
     if (!written) *error = "cannot copy the project to a temporary file";
+    // The message names the file read; the user gave standard input.
+    if (error->rfind(temp + ": ", 0) == 0) error->erase(0, temp.size() + 2);
     RemoveTemporaryFile(temp);
     return loaded;
+}
+
+// Whether a project's text has an "effect" line, which the host's reader
+// has already found well formed.
+bool HoldsAnEffect(const std::string& text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t word = text.find_first_not_of(" \t", start);
+        if (word < end && text.compare(word, 6, "effect") == 0 &&
+            (word + 6 == end || std::string(" \t\r").find(text[word + 6]) != std::string::npos))
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -101,6 +120,9 @@ Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host)
                   << " effect blocks; a render takes the values of one\n";
         return kBadInput;
     }
+    if (!HoldsAnEffect(text))
+        std::cerr << "warning: " << project_name << ": holds no effect block, so no values: the plug-in's "
+                  << "defaults are rendered (values go between the lines \"effect\" and \"end\")\n";
     return std::nullopt;
 }
 

@@ -228,7 +228,9 @@ bool ParseValue(const hostemu::ParamInfo& param, const std::string& text, hostem
         return true;
     }
     case PF_Param_LAYER: {
-        if (Lower(Trim(text)) == "none" || Trim(text).empty()) {
+        // An empty name is a variable left unset, not a wish for no layer.
+        if (Trim(text).empty()) return fail("expected a PNG file, or none for no layer");
+        if (Lower(Trim(text)) == "none") {
             *value = hostemu::Value::NoLayer();
             return true;
         }

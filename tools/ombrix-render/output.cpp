@@ -176,6 +176,17 @@ bool CheckOutputPath(const std::string& given, std::string* error)
                  std::to_string(size_t(path_max) - kTemporaryExtra - 1) + " bytes)";
         return false;
     }
+    // Whether a file can be made there at all: some folders refuse every
+    // new file although they may be written (/proc, /sys), and a current
+    // folder that has been deleted still looks like a folder.
+    std::string probe = TemporaryName(path);
+    const int fd = CreateTemporaryFile(&probe);
+    if (fd < 0) {
+        *error = "output " + path + ": cannot make a file in " + folder + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fd);
+    RemoveTemporaryFile(probe);
     return CheckReplaceable(given, path, error);
 }
 

@@ -1,7 +1,9 @@
 #include "popup_sources.h"
 
-#include <cmath>
+#include <cstdint>
 #include <string>
+
+#include "host_numbers.h"
 
 namespace ombrix_render {
 
@@ -57,19 +59,19 @@ std::set<int> WarnAboutPopupSources(const hostemu::Host& host, const hostemu::Ef
         const bool is_layer = param->def.param_type == PF_Param_LAYER;
         const hostemu::Value value = effect.ValueAt(param->index, time);
         const bool given = is_layer ? value.layer != nullptr : !value.text.empty();
-        const double chosen = effect.ValueAt(popup->index, time).number;
+        // As the plug-in is handed it; a project may hold any number.
+        const int64_t chosen = WholeNumberSent(effect.ValueAt(popup->index, time).number);
         const std::string popup_name = std::string("\"") + source.popup + "\"";
         const std::string param_name = std::string("\"") + source.param + "\"";
-        if (given && std::lround(chosen) != item) {
-            const int at = int(std::lround(chosen)) - 1;
-            const std::string now = at >= 0 && size_t(at) < popup->popup_items.size()
-                                        ? popup->popup_items[size_t(at)]
-                                        : std::to_string(at + 1);
+        if (given && chosen != item) {
+            const std::string now = chosen >= 1 && uint64_t(chosen) <= popup->popup_items.size()
+                                        ? popup->popup_items[size_t(chosen - 1)]
+                                        : std::to_string(chosen);
             out << "warning: parameter " << param_name << " is not used: " << popup_name << " is " << now
                 << ", not " << source.item << " (add --set \"" << source.popup << "=" << source.item
                 << "\" to use it)\n";
             unused.insert(param->index);
-        } else if (!given && std::lround(chosen) == item) {
+        } else if (!given && chosen == item) {
             out << "warning: " << popup_name << " is " << source.item << " but " << param_name << " is not "
                 << "given: the plug-in has nothing to draw with and leaves the layer as it is (give it with "
                 << (is_layer ? "--layer \"" : "--set \"") << source.param << (is_layer ? "=FILE.png" : "=FILE")

@@ -10,6 +10,7 @@
 #include "framework/preset_file_cache.h"
 #include "gradients/grd.h"
 #include "patternoverlay/pat_file.h"
+#include "host_numbers.h"
 
 namespace ombrix_render {
 
@@ -60,17 +61,6 @@ size_t EntriesRead(const PresetKind& kind, const std::u16string& resolved)
 
 std::string Plural(size_t n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
-// The whole number the effect host hands the plug-in for an integer
-// slider's value (a project or keyframes may give any number): rounded half
-// away from zero, saturated to 32 bits, NaN as 0.
-int32_t SliderValueSent(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return int32_t(std::lround(value));
-}
-
 }  // namespace
 
 void WarnAboutPresetFiles(const hostemu::Host& host, const hostemu::Effect& effect, double time,
@@ -103,7 +93,7 @@ void WarnAboutPresetFiles(const hostemu::Host& host, const hostemu::Effect& effe
         const int index_param = host.FindParam(stem + " Index");
         if (index_param <= 0) continue;
         // The entry the plug-in draws, by its own rule.
-        const int32_t index = SliderValueSent(effect.ValueAt(index_param, time).number);
+        const int32_t index = WholeNumberSent(effect.ValueAt(index_param, time).number);
         const size_t drawn = Ombrix::PresetItemIndex(index, entries);
         if (index < 0) {
             out << head << "the file \"" << shown << "\" holds " << Plural(entries, kind->entry) << " and \""

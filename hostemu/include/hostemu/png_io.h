@@ -21,15 +21,19 @@ constexpr uint32_t kMaxPngSide = 1u << 24;
 // the header is checked before any pixel memory is taken: against the limits
 // above, and against what the file's bytes can hold when inflated; a chunk
 // claiming more bytes than the whole file is refused before it is read.
-bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error);
+// Image data that goes on past the image's rows is not inflated to its end:
+// the picture is read, the rest of the file is left unread and WARNING (when
+// given) says so; it is left empty otherwise.
+bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error,
+             std::string* warning = nullptr);
 // The same from bytes in memory; NAME only labels messages.
 bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,
-                  std::string* error);
+                  std::string* error, std::string* warning = nullptr);
 // The same from a stream that may not end (standard input), read as the
 // decoder asks for each chunk: a stream that is not a PNG is refused at its
 // first bad chunk, and one longer than MOST bytes when it passes them.
 bool ReadPngStream(std::FILE* file, uint64_t most, const std::string& name, Depth depth, Image* image,
-                   std::string* error);
+                   std::string* error, std::string* warning = nullptr);
 // Writes 8-bit channels for 8-bit images and 16-bit channels otherwise
 // (float clamped to 0..1); any size up to kMaxPngSide a side, so whatever
 // was read can be written. False with the reason (as the system gives it)
