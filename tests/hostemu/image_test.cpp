@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "hand_made_png.h"
 #include "hostemu/png_io.h"
 #include "hostemu/sample_layer.h"
 
@@ -66,6 +67,70 @@ TEST(Image, UnreadablePngsFailWithAMessage)
     EXPECT_NE(error.find("cannot open"), std::string::npos);
     EXPECT_FALSE(ReadPng("/proc/self/exe", Depth::k8, &image, &error));
     EXPECT_NE(error.find("not a PNG"), std::string::npos);
+}
+
+// Image data that goes on past the picture's rows is not inflated to its
+// end: the picture is read whole, with a warning, and the reader stops a
+// few kilobytes past the rows however long the file is. Interlaced files
+// count their rows pass by pass, narrow and short ones included.
+TEST(Image, ImageDataPastTheRowsIsLeftUnread)
+{
+    SKIP_WITHOUT_PNG();
+    const struct {
+        uint32_t width, height;
+        bool interlaced;
+    } cases[] = {
+        {1000, 1000, false}, {1, 1, false}, {3, 1, false}, {1, 1, true}, {1, 2, true}, {2, 1, true},
+        {3, 3, true},        {5, 5, true},  {8, 9, true},  {9, 8, true}, {17, 3, true}, {4, 16, true},
+    };
+    // A megabyte of file past the rows: 166 MB of zeros if it were inflated.
+    const uint64_t zero_matches = (uint64_t(1) << 20) * 8 / 13;
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                  (c.interlaced ? " interlaced" : "");
+        for (const bool past : {false, true}) {
+            const std::string png = hand_made_png::Png(c.width, c.height, c.interlaced, past ? zero_matches : 0);
+            std::FILE* file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            ASSERT_EQ(std::fwrite(png.data(), 1, png.size(), file), png.size());
+            std::rewind(file);
+            Image image;
+            std::string error, warning = "not cleared";
+            ASSERT_TRUE(ReadPngStream(file, png.size(), "f.png", Depth::k8, &image, &error, &warning))
+                << label << ": " << error;
+            const long read = std::ftell(file);
+            std::fclose(file);
+            ASSERT_EQ(image.width(), int(c.width)) << label;
+            ASSERT_EQ(image.height(), int(c.height)) << label;
+            int differing = 0;
+            for (uint32_t y = 0; y < c.height; ++y)
+                for (uint32_t x = 0; x < c.width; ++x) {
+                    const PF_Pixel8 p = image.at<PF_Pixel8>(int(x), int(y));
+                    const uint8_t g = hand_made_png::Grey(x, y);
+                    differing += p.alpha != 255 || p.red != g || p.green != g || p.blue != g;
+                }
+            EXPECT_EQ(differing, 0) << label;
+            if (!past) {
+                EXPECT_EQ(warning, "") << label;
+                EXPECT_EQ(size_t(read), png.size()) << label;
+                continue;
+            }
+            EXPECT_EQ(warning, "f.png: the image data goes on past the image's " + std::to_string(c.height) +
+                                   " rows; the rest of the file is ignored")
+                << label;
+            // The rows are stored uncompressed: the reader stops within
+            // 64 KiB of them, far from the file's end.
+            const size_t rows = hand_made_png::StoredRows(c.width, c.height, c.interlaced).size();
+            EXPECT_LT(size_t(read), rows + (64 << 10)) << label;
+            EXPECT_GT(png.size(), rows + (1 << 20)) << label;
+            // From memory, the same picture and warning.
+            Image from_bytes;
+            warning.clear();
+            ASSERT_TRUE(ReadPngBytes(png, "f.png", Depth::k8, &from_bytes, &error, &warning)) << label << error;
+            EXPECT_EQ(from_bytes, image) << label;
+            EXPECT_NE(warning, "") << label;
+        }
+    }
 }
 
 #if defined(OMBRIX_NO_PNG)

@@ -25,6 +25,7 @@
 
 #include "../effects/pat_writer.h"
 #include "../gradients/grd_builder.h"
+#include "../hostemu/hand_made_png.h"
 #include "hostemu/image.h"
 #include "hostemu/png_io.h"
 
@@ -45,6 +46,9 @@ struct RunOptions {
     std::optional<std::string> stdout_path;   // a file or device written instead of the captured output
     std::optional<std::vector<int>> cpus;     // processor affinity of the child
     std::optional<rlim_t> max_file_size;      // bytes any one file may grow to
+    bool file_size_signal = false;            // past that size: SIGXFSZ as the shell leaves it
+    bool own_group = false;                   // the child leads a process group of its own
+    bool remove_folder = false;               // the child's current folder is deleted before the start
 };
 
 RunOptions Stdin(std::string bytes)
@@ -114,15 +118,24 @@ protected:
                 sched_setaffinity(0, sizeof set, &set);
             }
             if (options.max_file_size) {
-                // A write past the limit fails with EFBIG instead of a signal.
-                signal(SIGXFSZ, SIG_IGN);
+                // A write past the limit fails with EFBIG instead of a signal,
+                // unless the signal's default action is asked for.
+                signal(SIGXFSZ, options.file_size_signal ? SIG_DFL : SIG_IGN);
                 const rlimit limit{*options.max_file_size, *options.max_file_size};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
+            if (options.own_group) setpgid(0, 0);
+            // A signal that dumps core (SIGQUIT) leaves no core file.
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             // As from a terminal: whatever the test runs under, the
             // interrupts have their default actions.
-            for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
             chdir(dir.c_str());
+            if (options.remove_folder) {   // the test made it
+                chdir("gone");
+                rmdir("../gone");
+            }
             alarm(60);
             execv(argv[0], argv.data());
             _exit(127);
@@ -473,6 +486,17 @@ std::vector<std::string> NamesStartingWith(const fs::path& folder, const std::st
     return names;
 }
 
+// Whether a file in FOLDER whose name starts with PREFIX has bytes in it.
+bool BeingWritten(const fs::path& folder, const std::string& prefix)
+{
+    for (const std::string& name : NamesStartingWith(folder, prefix)) {
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(folder / name, ec);
+        if (!ec && size > 0) return true;
+    }
+    return false;
+}
+
 // Names in a folder other than the test's own files and its I/O folder.
 std::vector<std::string> Leftovers(const fs::path& folder, const std::vector<std::string>& expected)
 {
@@ -531,9 +555,10 @@ TEST_F(RenderCommandTest, AnExistingOutputIsReplacedAsCpReplacesIt)
     EXPECT_TRUE(Leftovers(dir / "elsewhere", {"target.png", "locked.png"}).empty());
 }
 
-// SIGINT, SIGTERM and SIGHUP end the command as they end any program (by
-// the signal: a shell sees 128 + its number), and the temporary file of an
-// output being written is removed first.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the command as they end any
+// program (by the signal: a shell sees 128 + its number), sent to it or to
+// its process group (Ctrl-C, Ctrl-\), and the temporary file of an output
+// being written is removed first; an existing output stays as it was.
 TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
 {
     // Written in a fifth of a second or so: long enough to be seen.
@@ -548,33 +573,42 @@ TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
         int signal;
         std::vector<std::string> args;
         bool writing;   // sent once the output's temporary file exists
+        bool group = false;
     } cases[] = {
         {SIGTERM, {"-i", big, "-o", "a.png"}, true},
         {SIGINT, {"-i", big, "-o", "a.png"}, true},
         {SIGHUP, {"-i", big, "-o", "a.png"}, true},
+        {SIGQUIT, {"-i", big, "-o", "a.png"}, true},
+        {SIGQUIT, {"-i", big, "-o", "a.png"}, true, true},
+        {SIGINT, {"-i", big, "-o", "a.png"}, true, true},
         {SIGINT, {"-i", "-", "-o", "a.png"}, false},
         {SIGHUP, {"--project", "-", "-o", "a.png"}, false},
+        {SIGQUIT, {"--project", "-", "-o", "a.png"}, false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"OmbrixGradientOverlay", "--set", "Blending Mode=Normal"};
         args.insert(args.end(), c.args.begin(), c.args.end());
+        WriteAll(dir / "a.png", "previous");
         bool sent = false;
         // The write may end before the file is seen: then the run is made again.
         for (int attempt = 0; attempt < 10 && !sent; ++attempt) {
-            const pid_t pid = Start(args, c.writing ? RunOptions{} : waiting);
+            RunOptions options = c.writing ? RunOptions{} : waiting;
+            options.own_group = c.group;
+            const pid_t pid = Start(args, options);
             const fs::path task = fs::path("/proc") / std::to_string(pid) / "task";
             for (;;) {
                 int status = 0;
                 if (waitpid(pid, &status, WNOHANG) == pid) {   // ended before the signal
-                    fs::remove(dir / "a.png");
+                    WriteAll(dir / "a.png", "previous");
                     break;
                 }
-                // The temporary file exists; or, for a read that waits, the
-                // interrupt thread runs beside the main thread.
-                const bool ready = c.writing ? !NamesStartingWith(dir, ".a.png.").empty()
-                                             : NamesStartingWith(task, "").size() >= 2;
+                // The temporary file is being written (the empty one made
+                // to check the folder comes and goes before the render);
+                // or, for a read that waits, the interrupt thread runs
+                // beside the main thread.
+                const bool ready = c.writing ? BeingWritten(dir, ".a.png.") : NamesStartingWith(task, "").size() >= 2;
                 if (ready) {
-                    kill(pid, c.signal);
+                    kill(c.group ? -pid : pid, c.signal);
                     const Result r = Finish(pid);
                     EXPECT_EQ(r.signal, c.signal) << c.signal << " " << c.args[1] << ": " << r.err;
                     sent = true;
@@ -584,9 +618,30 @@ TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
             }
         }
         EXPECT_TRUE(sent) << c.signal << " " << c.args[1];
-        EXPECT_TRUE(Leftovers(dir, {"big.png", "fifo"}).empty()) << c.signal << " " << c.args[1];
+        EXPECT_EQ(ReadAll(dir / "a.png"), "previous") << c.signal << " " << c.args[1];
+        EXPECT_TRUE(Leftovers(dir, {"big.png", "fifo", "a.png"}).empty()) << c.signal << " " << c.args[1];
     }
     close(writer);
+}
+
+// A file-size limit (ulimit -f) reached during the write ends it as a full
+// disk does, whether the shell leaves SIGXFSZ at its default (which would
+// end the process in the middle of the write) or ignores it: exit code 4,
+// the old output as it was and nothing else in the folder.
+TEST_F(RenderCommandTest, AFileSizeLimitDuringTheWriteLeavesTheOldOutput)
+{
+    for (const bool signal_default : {true, false}) {
+        WriteAll(dir / "a.png", "previous");
+        RunOptions limited;
+        limited.max_file_size = 1000;
+        limited.file_size_signal = signal_default;
+        const Result r = Run({"OmbrixStroke", "--downsample", "4", "-o", "a.png"}, limited);
+        EXPECT_EQ(r.signal, 0) << signal_default;
+        EXPECT_EQ(r.status, 4) << signal_default << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, "File too large")) << r.err;
+        EXPECT_EQ(ReadAll(dir / "a.png"), "previous");
+        EXPECT_TRUE(Leftovers(dir, {"a.png"}).empty()) << signal_default;
+    }
 }
 
 // --- inputs -----------------------------------------------------------------
@@ -950,7 +1005,7 @@ TEST_F(RenderCommandTest, SettingsThatChangeNothingAreSaidAndContradictionsRefus
     }
     // Text asked for with an output name: the text, and a word that the
     // output is not written.
-    for (const char* info : {"--list-params", "--about"}) {
+    for (const char* info : {"--list-params", "--about", "--version"}) {
         const Result r = Run({"OmbrixStroke", info, "-o", "a.png"});
         EXPECT_EQ(r.status, 0) << info;
         EXPECT_TRUE(Has(r.err, std::string("warning: ") + info + " prints text and renders nothing: a.png is "
@@ -967,6 +1022,11 @@ TEST_F(RenderCommandTest, SettingsThatChangeNothingAreSaidAndContradictionsRefus
         {{"--set", "Size=4", "--key", "Size@1=8"}, "--key \"Size@1=8\" and --set both give \"Size\" a value"},
         {{"--key", "Color@0=#ff0000", "--set", "Color=#00ff00"}, "and --set both give \"Color\" a value"},
         {{"--project", "two.omp"}, "two.omp: holds 2 effect blocks; a render takes the values of one"},
+        // One value per parameter, one keyframe per parameter and time.
+        {{"--set", "Size=10", "--set", "Size=20"}, "\"Size=20\" and \"Size=10\" both give \"Size\" a value; give it once"},
+        {{"--layer", "Texture=" + picture, "--set", "Texture=none"}, "both give \"Texture\" a value"},
+        {{"--key", "Size@1=3", "--key", "Size@1.0=4"},
+         "--key \"Size@1.0=4\" and --key \"Size@1=3\" give \"Size\" two values at one time"},
     };
     for (const auto& c : refused) {
         std::vector<std::string> args = {"OmbrixStroke", "-o", "a.png"};
@@ -979,7 +1039,7 @@ TEST_F(RenderCommandTest, SettingsThatChangeNothingAreSaidAndContradictionsRefus
 }
 
 // Project files as editors save them: with a byte-order mark, with CRLF
-// line ends; an empty one is called empty.
+// line ends; an empty one is called empty, a byte-order mark alone too.
 TEST_F(RenderCommandTest, ProjectFilesAsEditorsSaveThem)
 {
     const std::string body = "ombrix-project 1\nplugin OmbrixStroke\neffect\nset 7 6\nend\n";
@@ -993,7 +1053,7 @@ TEST_F(RenderCommandTest, ProjectFilesAsEditorsSaveThem)
         {"\xEF\xBB\xBF" + body, 0, ""},
         {"\xEF\xBB\xBF" + crlf, 0, ""},
         {"", 1, "p.omp: the file is empty; a project starts with the line \"ombrix-project 1\""},
-        {"\xEF\xBB\xBF", 1, "line 1: not an ombrix project"},
+        {"\xEF\xBB\xBF", 1, "p.omp: the file is empty; a project starts with the line"},
     };
     for (const auto& c : cases) {
         WriteAll(dir / "p.omp", c.text);
@@ -1104,6 +1164,188 @@ TEST_F(RenderCommandTest, ARegionHoldsTheWholeRendersPixelsThere)
         EXPECT_TRUE(Has(r.err, b.says)) << b.args.back() << ": " << r.err;
         EXPECT_FALSE(fs::exists(Path("bad.png"))) << b.args.back();
     }
+}
+
+// --- round-5 careless use ----------------------------------------------------
+
+// An option given an empty value (an unset shell variable) is not the
+// option left out: it is refused before anything is read or rendered.
+TEST_F(RenderCommandTest, EmptyNamesAreRefusedBeforeAnyWork)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"-i", "", "-o", "a.png"}, "-i is given an empty name (an unset variable?); give a PNG file"},
+        {{"--input=", "-o", "a.png"}, "-i is given an empty name"},
+        {{"--project", "", "-o", "a.png"}, "--project is given an empty name"},
+        {{"-o", ""}, "-o is given an empty name (an unset variable?); give -o NAME.png"},
+        {{"--layer", "Texture=", "-o", "a.png"},
+         "--layer \"Texture=\" gives no file (an unset variable?); give --layer \"Texture=FILE.png\", or "
+         "\"Texture=none\" for no layer"},
+        {{"--layer", "Texture= ", "-o", "a.png"}, "gives no file"},
+        {{"--set", "Texture=", "-o", "a.png"}, "parameter \"Texture\": expected a PNG file, or none for no layer"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"OmbrixStroke", "--frames", "1", "--downsample", "8"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_TRUE(Has(r.err, c.says)) << c.args[0] << ": " << r.err;
+        EXPECT_FALSE(Has(r.out, "frame 0")) << c.args[0];
+        EXPECT_TRUE(Leftovers(dir, {}).empty()) << c.args[0];
+    }
+    // No layer is asked for by name.
+    EXPECT_EQ(Run({"OmbrixStroke", "--layer", "Texture=none", "--downsample", "8", "-o", "a.png"}).status, 0);
+}
+
+// "-o=NAME" means -o NAME, as "--output=NAME" does; never a file named
+// "=NAME". The same for -i.
+TEST_F(RenderCommandTest, AShortOptionJoinedByEqualsTakesTheValue)
+{
+    const std::string in = Png("in.png", 24, 16);
+    const Result out = Run({"OmbrixStroke", "--downsample", "8", "-o=o.png"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(SizeOfPng(ReadAll(dir / "o.png")));
+    const Result both = Run({"OmbrixStroke", "-i=in.png", "-o=-"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(SizeOfPng(both.out)->width, 24u);
+    const Result empty = Run({"OmbrixStroke", "-o="});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_TRUE(Has(empty.err, "-o is given an empty name")) << empty.err;
+    // A name that starts with "=" is given apart from its option.
+    EXPECT_EQ(Run({"OmbrixStroke", "--downsample", "8", "-o", "=x.png"}).status, 0);
+    EXPECT_TRUE(Leftovers(dir, {"in.png", "o.png", "=x.png"}).empty());
+}
+
+// A project may give a popup any number: the warnings about files and
+// layers a popup leaves unused name the number the plug-in is handed (the
+// host saturates it to 32 bits), for every popup they read, at the limits.
+TEST_F(RenderCommandTest, PopupValuesAtTheIntegerLimitsFromAProject)
+{
+    const std::string picture = Png("picture.png", 8, 8);
+    const struct {
+        const char* plugin;
+        const char* popup;
+        std::vector<std::string> given;   // the layer the popup leaves unused
+        const char* unused;
+    } popups[] = {
+        {"OmbrixStroke", "Color Type", {"--layer", "Gradient Layer=" + picture}, "Gradient Layer"},
+        {"OmbrixGradientOverlay", "Mode", {"--layer", "Layer=" + picture}, "Layer"},
+        {"OmbrixPatternOverlay", "Pattern", {"--layer", "Pattern Layer=" + picture}, "Pattern Layer"},
+    };
+    const struct {
+        const char* value;
+        const char* shown;
+    } values[] = {
+        {"-2147483648", "-2147483648"}, {"-2147483649", "-2147483648"}, {"-1e300", "-2147483648"},
+        {"2147483647", "2147483647"},   {"2147483648", "2147483647"},   {"1e300", "2147483647"},
+        {"0", "0"},                     {"-1", "-1"},
+    };
+    for (const auto& p : popups) {
+        const Result listed = Run({p.plugin, "--list-params"});
+        const size_t row = listed.out.find(std::string("\t") + p.popup + "\tpopup");
+        ASSERT_NE(row, std::string::npos) << listed.out;
+        const size_t line = listed.out.rfind('\n', row) + 1;
+        const std::string index = listed.out.substr(line, row - line);
+        for (const auto& v : values) {
+            WriteAll(dir / "p.omp", std::string("ombrix-project 1\nplugin ") + p.plugin + "\neffect\nset " + index +
+                                        " " + v.value + "\nend\n");
+            std::vector<std::string> args = {p.plugin, "--project", "p.omp", "--downsample", "8", "-o", "a.png"};
+            args.insert(args.end(), p.given.begin(), p.given.end());
+            const Result r = Run(args);
+            EXPECT_EQ(r.status, 0) << p.popup << " " << v.value << ": " << r.err;
+            EXPECT_TRUE(Has(r.err, std::string("warning: parameter \"") + p.unused + "\" is not used: \"" + p.popup +
+                                       "\" is " + v.shown + ", not Layer"))
+                << p.popup << " " << v.value << ": " << r.err;
+        }
+    }
+}
+
+// Project files a user writes by hand: blanks after the plug-in's name, a
+// file of nothing but blank lines, no effect block; from standard input,
+// messages name standard input.
+TEST_F(RenderCommandTest, ProjectsWrittenByHandAreReadOrRefusedPlainly)
+{
+    const struct {
+        std::string text;
+        bool from_stdin;
+        int status;
+        std::string says;
+        std::string not_says = "\x01";
+    } cases[] = {
+        {"ombrix-project 1\nplugin OmbrixStroke \t\neffect\nset 7 6\nend\n", false, 0, ""},
+        {"\n \n\t\n", false, 1, "p.omp: the file is empty; a project starts with the line \"ombrix-project 1\""},
+        {"\xEF\xBB\xBF\r\n\r\n", false, 1, "p.omp: the file is empty"},
+        {"\nombrix-project 1\nplugin OmbrixStroke\n", false, 1, "p.omp: line 1: not an ombrix project"},
+        {"ombrix-project 1\nplugin OmbrixStroke\n", false, 0,
+         "warning: p.omp: holds no effect block, so no values: the plug-in's defaults are rendered"},
+        {"ombrix-project 1\nplugin OmbrixStroke\neffect\nend\n", false, 0, "", "warning"},
+        {"ombrix-project 1\nplugin OmbrixStroke\neffect\nset 7 x\nend\n", true, 1,
+         "error: standard input: line 4: bad value", "ombrix-project-"},
+        {"ombrix-project 1\nplugin OmbrixStroke\n", true, 0, "warning: standard input: holds no effect block"},
+    };
+    for (const auto& c : cases) {
+        WriteAll(dir / "p.omp", c.text);
+        const Result r = c.from_stdin
+                             ? Run({"OmbrixStroke", "--project", "-", "--downsample", "8", "-o", "a.png"}, Stdin(c.text))
+                             : Run({"OmbrixStroke", "--project", "p.omp", "--downsample", "8", "-o", "a.png"});
+        EXPECT_EQ(r.status, c.status) << c.text << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, c.says)) << c.text << ": " << r.err;
+        EXPECT_FALSE(Has(r.err, c.not_says)) << c.text << ": " << r.err;
+    }
+}
+
+// A registered name that ends in a blank ("Mask ") is found without it.
+TEST_F(RenderCommandTest, ANameIsFoundWithoutTheBlanksAtItsEnd)
+{
+    const std::string picture = Png("picture.png", 8, 8);
+    for (const char* name : {"Mask", "Mask ", "Mask  "}) {
+        const Result r = Run({"OmbrixPatternOverlay", "--layer", std::string(name) + "=" + picture, "--downsample", "8",
+                              "-o", "a.png"});
+        EXPECT_EQ(r.status, 0) << "\"" << name << "\": " << r.err;
+    }
+    const Result typo = Run({"OmbrixPatternOverlay", "--layer", "Mak=" + picture, "-o", "a.png"});
+    EXPECT_EQ(typo.status, 1);
+    EXPECT_TRUE(Has(typo.err, "closest: \"Mask \"")) << typo.err;
+}
+
+// Folders where no file can be made are refused with the name, before the
+// render: /proc, /sys, and a current folder that has been deleted.
+TEST_F(RenderCommandTest, FoldersThatTakeNoNewFileAreRefusedBeforeTheRender)
+{
+    for (const char* output : {"/proc/a.png", "/sys/a.png", "/proc/self/a.png"}) {
+        const Result r = Run({"OmbrixStroke", "--downsample", "8", "--frames", "1", "-o", output});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_TRUE(Has(r.err, std::string("output ") + output + ": ")) << output << ": " << r.err;
+        EXPECT_FALSE(Has(r.out, "frame 0")) << output;
+    }
+    fs::create_directories(dir / "gone");
+    RunOptions deleted;
+    deleted.remove_folder = true;
+    const Result r = Run({"OmbrixStroke", "--downsample", "8", "--frames", "1", "-o", "a.png"}, deleted);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "output a.png: cannot make a file in . (No such file or directory)")) << r.err;
+    EXPECT_FALSE(Has(r.out, "frame 0"));
+    EXPECT_TRUE(Leftovers(dir, {}).empty());
+}
+
+// Image data going on past the picture's rows (here as compressed zeros, a
+// megabyte of file that would inflate to 166 MB) is not inflated: the
+// picture renders, with a warning, from a file and from standard input.
+TEST_F(RenderCommandTest, ImageDataPastThePictureIsLeftUnread)
+{
+    const std::string png = hand_made_png::Png(64, 48, false, (uint64_t(1) << 20) * 8 / 13);
+    WriteAll(dir / "past.png", png);
+    const Result file = Run({"OmbrixStroke", "-i", "past.png", "-o", "a.png"});
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_TRUE(Has(file.err, "warning: input past.png: the image data goes on past the image's 48 rows; the rest "
+                              "of the file is ignored"))
+        << file.err;
+    EXPECT_EQ(SizeOfPng(ReadAll(dir / "a.png"))->width, 64u);
+    const Result piped = Run({"OmbrixStroke", "--layer", "Texture=-", "--downsample", "8", "-o", "a.png"}, Stdin(png));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(Has(piped.err, "warning: layer standard input: the image data goes on past")) << piped.err;
 }
 
 }  // namespace
