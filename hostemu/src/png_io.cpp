@@ -73,7 +73,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // the file can inflate to 1032). A well-formed stream has a few bytes left
 // there (its end and checksum); reads past these bytes are not made, so
 // the work stays bounded by the image, not the file.
-constexpr uint64_t kBytesReadAfterTheRows = 16 << 10;
+constexpr uint64_t kBytesReadAfterTheRows = 4 << 10;
 
 // Reads from a stream or from memory.
 struct Source {

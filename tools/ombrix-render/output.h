@@ -4,7 +4,9 @@
 // renamed over it, so that a failed or interrupted write leaves no partial
 // file behind. As cp does, an existing file that may not be written is
 // refused and one that may keeps its permissions, and a symbolic link is
-// written through: the file it leads to is replaced, the link stays.
+// written through: the file it leads to is replaced, the link stays. Unlike
+// cp, a file with other hard links is replaced by a new file: its other
+// names keep the old picture.
 #pragma once
 
 #include <string>
@@ -13,7 +15,8 @@
 
 namespace ombrix_render {
 
-// Checks the name and its folder before any work is done.
+// Checks the name and its folder before any work is done, making (and
+// removing) an empty file there to see that the folder takes one.
 bool CheckOutputPath(const std::string& path, std::string* error);
 
 bool WriteOutput(const std::string& path, const hostemu::Image& image, std::string* error);
