@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,11 +15,17 @@ inline std::string U32(uint32_t v) { return std::string{char(v >> 24), char(v >>
 
 inline std::string Chunk(const std::string& type, const std::string& data)
 {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+            t[n] = c;
+        }
+        return t;
+    }();
     uint32_t c = 0xffffffffu;
-    for (char ch : type + data) {
-        c ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-    }
+    for (char ch : type + data) c = table[(c ^ uint8_t(ch)) & 0xffu] ^ (c >> 8);
     return U32(uint32_t(data.size())) + type + data + U32(c ^ 0xffffffffu);
 }
 
@@ -69,8 +76,9 @@ private:
 };
 
 // A zlib stream of DATA in stored blocks; with ENDS, a last empty block and
-// the checksum close it, else a block of ZERO_MATCHES runs of 258 zeros
-// follows that never ends.
+// the checksum close it, else a block of about ZERO_MATCHES runs of 258
+// zeros follows that never ends (one run, then eight at a time: 104 bits,
+// 13 whole bytes that repeat).
 inline std::string ZlibStream(const std::string& data, bool ends, uint64_t zero_matches)
 {
     std::string z = {0x78, 0x01};
@@ -89,15 +97,20 @@ inline std::string ZlibStream(const std::string& data, bool ends, uint64_t zero_
         z += {1, 0, 0, char(0xff), char(0xff)};
         return z + U32(b << 16 | a);
     }
-    Bits bits;
-    bits.Put(0, 1);              // not the last block
-    bits.Put(1, 2);              // fixed codes
-    bits.PutCode(0x30, 8);       // the literal 0
-    for (uint64_t i = 0; i < zero_matches; ++i) {
+    const auto put_match = [](Bits& bits) {
         bits.PutCode(0xc5, 8);   // length 258
         bits.PutCode(0, 5);      // distance 1
-    }
-    return z + bits.bytes();
+    };
+    Bits head;
+    head.Put(0, 1);              // not the last block
+    head.Put(1, 2);              // fixed codes
+    head.PutCode(0x30, 8);       // the literal 0
+    put_match(head);             // 24 bits: whole bytes from here on
+    Bits eight;
+    for (int i = 0; i < 8; ++i) put_match(eight);
+    z += head.bytes();
+    for (uint64_t i = 1; i < zero_matches; i += 8) z += eight.bytes();
+    return z;
 }
 
 // An 8-bit grey PNG; its image data ends with the rows, or (ZERO_MATCHES

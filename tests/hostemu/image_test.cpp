@@ -82,9 +82,13 @@ TEST(Image, ImageDataPastTheRowsIsLeftUnread)
     } cases[] = {
         {1000, 1000, false}, {1, 1, false}, {3, 1, false}, {1, 1, true}, {1, 2, true}, {2, 1, true},
         {3, 3, true},        {5, 5, true},  {8, 9, true},  {9, 8, true}, {17, 3, true}, {4, 16, true},
+        // Rows miscounted would stop these part way: their passes (or
+        // last rows) hold more than the few kilobytes read past the rows.
+        {300, 200, true},    {203, 301, true}, {20000, 3, true},
     };
-    // A megabyte of file past the rows: 166 MB of zeros if it were inflated.
-    const uint64_t zero_matches = (uint64_t(1) << 20) * 8 / 13;
+    // A quarter of a megabyte of file past the rows: 42 MB of zeros if it
+    // were inflated.
+    const uint64_t zero_matches = (uint64_t(256) << 10) * 8 / 13;
     for (const auto& c : cases) {
         const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height) +
                                   (c.interlaced ? " interlaced" : "");
@@ -122,7 +126,7 @@ TEST(Image, ImageDataPastTheRowsIsLeftUnread)
             // 64 KiB of them, far from the file's end.
             const size_t rows = hand_made_png::StoredRows(c.width, c.height, c.interlaced).size();
             EXPECT_LT(size_t(read), rows + (64 << 10)) << label;
-            EXPECT_GT(png.size(), rows + (1 << 20)) << label;
+            EXPECT_GT(png.size(), rows + (256 << 10)) << label;
             // From memory, the same picture and warning.
             Image from_bytes;
             warning.clear();
