@@ -1178,6 +1178,8 @@ TEST_F(RenderCommandTest, EmptyNamesAreRefusedBeforeAnyWork)
     } cases[] = {
         {{"-i", "", "-o", "a.png"}, "-i is given an empty name (an unset variable?); give a PNG file"},
         {{"--input=", "-o", "a.png"}, "-i is given an empty name"},
+        {{"-o", "a.png", "--project="}, "--project is given an empty name"},
+        {{"--output=", "-i", "in.png"}, "-o is given an empty name"},
         {{"--project", "", "-o", "a.png"}, "--project is given an empty name"},
         {{"-o", ""}, "-o is given an empty name (an unset variable?); give -o NAME.png"},
         {{"--layer", "Texture=", "-o", "a.png"},

@@ -126,7 +126,9 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
 // The arguments as the library is to read them. It takes "-o=NAME" as
 // the name "=NAME", which nobody means: a short option that takes a value,
 // joined to it by "=", is split into the option and the value, as its long
-// form "--output=NAME" is read. Nothing after "--" is changed.
+// form "--output=NAME" is read. It takes "--output=" (an unset variable
+// after the "=") as "--output" alone, whose value is then the next
+// argument: the empty value is kept. Nothing after "--" is changed.
 std::vector<std::string> Arguments(const CLI::App& app, int argc, char** argv)
 {
     std::string short_with_values;
@@ -142,6 +144,12 @@ std::vector<std::string> Arguments(const CLI::App& app, int argc, char** argv)
             short_with_values.find(arg[1]) != std::string::npos) {
             args.push_back(arg.substr(0, 2));
             args.push_back(arg.substr(3));
+            continue;
+        }
+        if (i > 0 && !options_end && arg.size() > 3 && arg.compare(0, 2, "--") == 0 && arg.back() == '=' &&
+            arg.find('=') == arg.size() - 1) {
+            args.push_back(arg.substr(0, arg.size() - 1));
+            args.push_back("");
             continue;
         }
         args.push_back(arg);
