@@ -486,13 +486,16 @@ std::vector<std::string> NamesStartingWith(const fs::path& folder, const std::st
     return names;
 }
 
-// Whether a file in FOLDER whose name starts with PREFIX has bytes in it.
-bool BeingWritten(const fs::path& folder, const std::string& prefix)
+// Whether a file in FOLDER whose name starts with PREFIX has the
+// permissions PERMS: the temporary file of an output takes those of the
+// file it replaces at once, while the empty file made before the render to
+// check the folder keeps the 0600 it is made with.
+bool BeingWritten(const fs::path& folder, const std::string& prefix, fs::perms perms)
 {
     for (const std::string& name : NamesStartingWith(folder, prefix)) {
         std::error_code ec;
-        const uintmax_t size = fs::file_size(folder / name, ec);
-        if (!ec && size > 0) return true;
+        const fs::file_status status = fs::status(folder / name, ec);
+        if (!ec && status.permissions() == perms) return true;
     }
     return false;
 }
@@ -588,7 +591,11 @@ TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
     for (const auto& c : cases) {
         std::vector<std::string> args = {"OmbrixGradientOverlay", "--set", "Blending Mode=Normal"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        WriteAll(dir / "a.png", "previous");
+        const auto previous = [&] {
+            WriteAll(dir / "a.png", "previous");
+            fs::permissions(dir / "a.png", fs::perms(0604), fs::perm_options::replace);
+        };
+        previous();
         bool sent = false;
         // The write may end before the file is seen: then the run is made again.
         for (int attempt = 0; attempt < 10 && !sent; ++attempt) {
@@ -599,14 +606,13 @@ TEST_F(RenderCommandTest, AnInterruptLeavesNoTemporaryFileAndEndsByTheSignal)
             for (;;) {
                 int status = 0;
                 if (waitpid(pid, &status, WNOHANG) == pid) {   // ended before the signal
-                    WriteAll(dir / "a.png", "previous");
+                    previous();
                     break;
                 }
-                // The temporary file is being written (the empty one made
-                // to check the folder comes and goes before the render);
-                // or, for a read that waits, the interrupt thread runs
-                // beside the main thread.
-                const bool ready = c.writing ? BeingWritten(dir, ".a.png.") : NamesStartingWith(task, "").size() >= 2;
+                // The temporary file is being written; or, for a read that
+                // waits, the interrupt thread runs beside the main thread.
+                const bool ready = c.writing ? BeingWritten(dir, ".a.png.", fs::perms(0604))
+                                             : NamesStartingWith(task, "").size() >= 2;
                 if (ready) {
                     kill(c.group ? -pid : pid, c.signal);
                     const Result r = Finish(pid);
