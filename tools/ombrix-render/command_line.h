@@ -34,9 +34,10 @@ struct CommandLine {
 };
 
 // Reads the arguments. Help, the version, a command line that cannot be
-// read, a missing plug-in name, output or finite time, and an output that
-// may not be written end the command here (the text printed); a given
-// output that --list-params or --about leaves unwritten is warned about.
+// read, an empty file name, a missing plug-in name, output or finite time,
+// and an output that may not be written end the command here (the text
+// printed); a given output that --list-params, --about or --version leaves
+// unwritten is warned about.
 Outcome ParseCommandLine(int argc, char** argv, CommandLine* command);
 
 }  // namespace ombrix_render
