@@ -39,8 +39,16 @@ PF_Err PlaceOnGrid(EffectRenderContext& context, PF_EffectWorld* from, int64_t a
 
 LayerRect LayerBoxOf(const PF_InData& in_data)
 {
-    return {0, 0, ScaledExtent(in_data.width, in_data.downsample_x),
-            ScaledExtent(in_data.height, in_data.downsample_y)};
+    // A layer with pixels keeps at least one at any downsampling, as the
+    // host's input of it does: a layer thinner than the factor would
+    // otherwise have an empty box, and a region of it would be computed from
+    // the region alone.
+    const auto extent = [](int32_t size, const PF_RationalScale& scale) {
+        const int32_t scaled = ScaledExtent(size, scale);
+        return size > 0 && scale.num > 0 ? std::max(scaled, 1) : scaled;
+    };
+    return {0, 0, extent(in_data.width, in_data.downsample_x),
+            extent(in_data.height, in_data.downsample_y)};
 }
 
 PF_Err InputOnGrid(EffectRenderContext& context, const LayerRect& place, SharedWorld& out)

@@ -24,7 +24,11 @@ bool StripeJob::StripeOf(int32_t i, int32_t n, PixelRect* stripe) const
     } else {
         return false;
     }
-    return SplitStripe(extent, i, n, column_stripes != 0, stripe);
+    // An extent or stripe without pixels gives the body nothing to do: it
+    // is never called with one, so no body offsets a row or a buffer that
+    // may not exist.
+    if (extent.Empty()) return false;
+    return SplitStripe(extent, i, n, column_stripes != 0, stripe) && !stripe->Empty();
 }
 
 PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob* job,

@@ -110,7 +110,7 @@ void NeighborMaxJob::BeginVertical()
     row1_ = std::min<int64_t>(r.bottom, world_h);
     col0_ = std::max<int64_t>(r.left, 0);
     col1_ = std::min<int64_t>(r.right, world_w);
-    if (row1_ <= row0_ || col1_ <= col0_) row0_ = row1_ = col0_ = col1_ = 0;
+    if (row1_ <= row0_ || col1_ <= col0_ || r.Empty()) row0_ = row1_ = col0_ = col1_ = 0;
     span0_ = std::max<int64_t>(col0_ - radius_, 0);
     span1_ = std::min<int64_t>(col1_ + radius_, world_w);
     if (col1_ == 0) span0_ = span1_ = 0;
@@ -140,10 +140,11 @@ void NeighborMaxJob::BeginHorizontal()
 void NeighborMaxJob::Finish(bool horizontal_done)
 {
     const PixelRect& r = settings_->rect;
-    const int64_t out_w = int64_t(r.right) - r.left;
+    const int64_t out_w = r.Width();
     ScratchVector<float>& out = *settings_->out;
-    // Values whose window lies beyond the world are 0.
-    for (int64_t y = r.top; y < r.bottom; ++y) {
+    // Values whose window lies beyond the world are 0; a rectangle without
+    // pixels has none.
+    for (int64_t y = r.top; out_w > 0 && y < r.bottom; ++y) {
         float* dst = out.data() + (y - r.top) * out_w;
         if (y < row0_ || y >= row1_ || col1_ <= col0_) {
             std::fill(dst, dst + out_w, 0.0f);
@@ -275,7 +276,7 @@ void NeighborMaxJob::HorizontalRows(int64_t y0, int64_t y1)
     const int64_t k = 2 * radius_ + 1;
     const int64_t r = radius_;
     const PixelRect& rect = settings_->rect;
-    const int64_t out_w = int64_t(rect.right) - rect.left;
+    const int64_t out_w = rect.Width();
     const int64_t shift = span0_ - rect.left;   // line position to output column
     const int64_t first = col0_ - span0_, last = col1_ - span0_;
     // Outputs whose window lies wholly in the line: there max(suffix, prefix)

@@ -153,13 +153,19 @@ PF_Err PrepareStroke(EffectRenderContext& context, const StrokeValues& values,
     // distance field grows it, the texture placement uses it as it is.
     const FieldThreads threads = HostFieldThreads(context.in_data, &context.suites);
     const PixelRect bounds = AlphaBoundsForDepth(context.depth, source.world(), threads);
+    // A source with no visible pixel has nothing to stroke; its box is
+    // inverted, and so would be the stroke rectangle grown from it.
+    if (bounds.Empty()) {
+        settings.drawable = false;
+        return deferred;
+    }
     if (!ComputeStrokeField(context.depth, source.world(), bounds, settings, &threads) ||
-        !settings.FieldsMatchRect()) {
+        !settings.FieldsMatchRect() || settings.rect.Empty()) {
         settings.drawable = false;
         return deferred;
     }
 
-    if (bounds.Empty() || deferred != PF_Err_NONE)
+    if (deferred != PF_Err_NONE)
         return deferred;
     // Aligned, the texture is placed in the opaque box widened by the stroke.
     const double S = settings.size;

@@ -21,7 +21,8 @@ struct EffectFrame {
 };
 
 // The layer's box as the pre-render asks for it: (0, 0) to the layer's size
-// at the render's downsampling.
+// at the render's downsampling, at least one pixel on each side of a layer
+// that has pixels.
 LayerRect LayerBoxOf(const PF_InData& in_data);
 
 // After OpenLayerEffectRender: aligned is the input placed on the output's

@@ -47,7 +47,8 @@ public:
     void SetRect(const PixelRect& r) { rect = r; rect_valid = true; }
 
     // Stripe i of n of the job's extent (its rectangle, else the output
-    // world, else the input world). False when the job has neither.
+    // world, else the input world). False when the job has neither, and
+    // when the extent or the stripe holds no pixel.
     bool StripeOf(int32_t i, int32_t n, PixelRect* stripe) const;
 
     uint32_t column_stripes = 0;
