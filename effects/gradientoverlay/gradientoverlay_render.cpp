@@ -57,11 +57,11 @@ PF_Err PrepareSource(EffectRenderContext& context, const GradientOverlayValues& 
 {
     const bool reverse = values.Reverse;
     const GradientMode mode = values.Mode;
-    source.kind = mode;
     drawing = false;
     switch (mode) {
     case kModeTwo:
     case kModeThree:
+        source.kind = mode == kModeThree ? kKindThreeColors : kKindTwoColors;
         source.start_color = ColorOf(values.StartingColor, units.starting_opacity);
         source.end_color = ColorOf(values.EndingColor, units.ending_opacity);
         if (mode == kModeThree)
@@ -70,6 +70,7 @@ PF_Err PrepareSource(EffectRenderContext& context, const GradientOverlayValues& 
         drawing = true;
         return PF_Err_NONE;
     case kModeInPointDuration:
+        source.kind = kKindColorRamp;
         source.ramp = NewColorRamp(context, reverse);
         deferred = BuildColorRampFromStreams(
             *source.ramp, kHostColor, kHostOpacity, values.ColorInPoint, values.ColorDuration,

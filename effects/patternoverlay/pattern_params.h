@@ -87,14 +87,6 @@ inline constexpr const ParamSpec (&kPatternParamTable)[kPatternParamCount] =
 // The render's and the UI commands' typed values.
 OMBRIX_PARAM_VALUES(OMBRIX_PATTERNOVERLAY_PARAMS, PatternOverlayValues)
 
-// A percentage as a fraction held to 0..1; NaN gives 0.
-inline double UnitFraction(double percent)
-{
-    const double f = percent * 0.01;
-    if (!(f > 0.0)) return 0.0;
-    return f < 1.0 ? f : 1.0;
-}
-
 // The pattern's own values in the units the render works in, taken once
 // per render: the scale as a factor, the angle in radians, the opacities
 // and the overlap as fractions 0..1.
@@ -108,9 +100,15 @@ struct PatternOverlayUnits {
 
 inline PatternOverlayUnits PatternOverlayUnitsOf(const PatternOverlayValues& values)
 {
+    // A percentage as a fraction held to 0..1; NaN gives 0.
+    const auto fraction = [](double percent) {
+        const double f = percent * 0.01;
+        if (!(f > 0.0)) return 0.0;
+        return f < 1.0 ? f : 1.0;
+    };
     return {values.Scale * 0.01, values.Rotation * 0.017453292519943295,
-            UnitFraction(values.Opacity), UnitFraction(values.Overlap),
-            UnitFraction(values.CompositeOpacity)};
+            fraction(values.Opacity), fraction(values.Overlap),
+            fraction(values.CompositeOpacity)};
 }
 
 }  // namespace Ombrix::PatternOverlay
