@@ -17,11 +17,11 @@ namespace Ombrix {
 
 // The colour shift of a render, from the typed values of an effect whose
 // list holds the rows: hue shift in degrees, lightness and saturation
-// factors; alpha is the opacity the effect lets the shift carry.
+// factors. The effects keep their opacity apart, so its alpha is 1.
 template <class Values>
-HlsColor HlsShiftOf(const Values& values, float alpha = 1.0f)
+HlsColor HlsShiftOf(const Values& values)
 {
-    return HlsShiftFromPercent(alpha, values.Hue, values.Lightness, values.Saturation);
+    return HlsShiftFromPercent(1.0f, values.Hue, values.Lightness, values.Saturation);
 }
 
 }  // namespace Ombrix
