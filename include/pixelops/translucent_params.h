@@ -58,7 +58,8 @@ TranslucentParams TranslucentParamsOf(const Values& values, double downsample_x)
     params.radius = TranslucentRadius(values.Neighbor, downsample_x);
     params.threshold = float(values.TranslucentThreshold * 0.01);
     params.softness = float(values.TranslucentThresholdSoftness * 0.01);
-    if (params.mode == kTranslucentConstant) params.constant = float(values.CriterialOpacity * 0.01);
+    if (params.mode == kTranslucentConstant)
+        params.constant = float(values.CriterialOpacity * 0.01);
     return params;
 }
 

@@ -94,7 +94,8 @@ void PrepareConstantStroke(StrokeSettings& settings, const Image<Traits>& layer,
     // The HLS kind reads the colour's slots as {opacity, hue shift,
     // lightness factor, saturation factor}.
     settings.color = color;
-    if (kind == kStrokeColorHls) settings.shift = HlsColor{color.alpha, color.red, color.green, color.blue};
+    if (kind == kStrokeColorHls)
+        settings.shift = HlsColor{color.alpha, color.red, color.green, color.blue};
     const PixelRect bounds = AlphaBoundsForDepth(Traits::kDepth, layer.World());
     ASSERT_TRUE(Stroke::ComputeStrokeField(Traits::kDepth, layer.World(), bounds, settings));
     ASSERT_TRUE(settings.FieldsMatchRect());
