@@ -43,7 +43,7 @@ void BM_Fill(benchmark::State& state)
     in_data.utils = &utils;
 
     GradientSource source;
-    source.style = int32_t(state.range(0));
+    source.style = GradientStyle(state.range(0));
     source.kind = kKindThreeColors;
     source.start_x = 400;
     source.start_y = 300;

@@ -8,12 +8,14 @@ namespace {
 
 constexpr double kFixedToDouble = 1.0 / 65536.0;
 
-void StoreValue(uint32_t kind, const PF_ParamDef& def, ParamSlot& slot)
+}  // namespace
+
+void StoreHostValue(uint32_t kind, bool popup, const PF_ParamDef& def, ParamSlot& slot)
 {
     switch (kind) {
     case kParamInteger:
     case kParamPopup:
-        slot.i = def.param_type == PF_Param_POPUP ? def.u.pd.value : def.u.sd.value;
+        slot.i = popup ? def.u.pd.value : def.u.sd.value;
         break;
     case kParamCheckbox:
         slot.b = def.u.bd.value != 0 ? 1 : 0;
@@ -41,8 +43,6 @@ void StoreValue(uint32_t kind, const PF_ParamDef& def, ParamSlot& slot)
     }
 }
 
-}  // namespace
-
 PF_Err SnapshotParams(PF_InData* in_data, const ParamSpec* table, int32_t count,
                       ParamSlot* snapshot)
 {
@@ -56,7 +56,7 @@ PF_Err SnapshotParams(PF_InData* in_data, const ParamSpec* table, int32_t count,
                                           in_data->current_time, in_data->time_step,
                                           in_data->time_scale, &def);
         if (err != PF_Err_NONE) return err;
-        StoreValue(spec.kind, def, snapshot[k]);
+        StoreHostValue(spec.kind, def.param_type == PF_Param_POPUP, def, snapshot[k]);
         if (const PF_Err checkin_err = in_data->inter.checkin_param(in_data->effect_ref, &def))
             return checkin_err;
     }

@@ -168,8 +168,9 @@ PF_Err BuildHlsRampFromStreams(ColorRamp& ramp, int32_t hue_index, int32_t light
     if (err == PF_Err_NONE) err = opacity_stream.OpenDouble(ramp.effect, opacity_index);
 
     const auto entry = [&] {
-        return ArgbColor{float(opacity * 0.01), float(hue), float(lightness * 0.01),
-                         float(saturation * 0.01)};
+        const HlsColor shift =
+            HlsShiftFromPercent(float(opacity * 0.01), hue, lightness, saturation);
+        return ArgbColor{shift.alpha, shift.hue, shift.lightness, shift.saturation};
     };
     ramp.solid = hue_stream.constant() && lightness_stream.constant() &&
                  saturation_stream.constant() && opacity_stream.constant();

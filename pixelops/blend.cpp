@@ -381,14 +381,15 @@ BlendFloatFn SelectBlendFloat(int32_t mode)
     return SelectFrom<BlendFloatFn>(mode, BlendNormalFloat, kTableFloat);
 }
 
-int32_t BlendModeFromPopup(int32_t item)
+int32_t BlendModeFromPopup(TextureBlendItem item)
 {
-    // Items 1..22 of "None|(-|Normal|(-|Add|...|Luminosity"; a separator
-    // carries the mode of the item above it.
-    static const int32_t kModes[22] = {-1, 0,  0,  0,  2,  3,  4,  5,  6,  7,  7,
-                                       8,  9,  9,  10, 11, 12, 13, 13, 14, 15, 16};
-    if (item < 1 || item > 22) return kBlendNormal;
-    return kModes[item - 1];
+    // The items of "None|(-|Normal|(-|Add|...|Luminosity" in order; a
+    // separator carries the mode of the item above it.
+    static const int32_t kModes[kTextureBlendLuminosity] = {-1, 0,  0,  0,  2,  3,  4,  5,
+                                                            6,  7,  7,  8,  9,  9,  10, 11,
+                                                            12, 13, 13, 14, 15, 16};
+    if (item < kTextureBlendNone || item > kTextureBlendLuminosity) return kBlendNormal;
+    return kModes[item - kTextureBlendNone];
 }
 
 }  // namespace Ombrix

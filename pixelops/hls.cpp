@@ -77,14 +77,13 @@ ArgbColor& HlsToRgb(ArgbColor& out, const HlsColor& color)
     return out;
 }
 
-ArgbColor ShiftHls(const ArgbColor& color, float hue_shift, float lightness_factor,
-                   float saturation_factor)
+ArgbColor ShiftHls(const ArgbColor& color, const HlsColor& shift)
 {
     HlsColor hls;
     RgbToHls(hls, color);
-    hls.hue = hls.hue + hue_shift;
-    hls.lightness = hls.lightness * lightness_factor;
-    hls.saturation = hls.saturation * saturation_factor;
+    hls.hue = hls.hue + shift.hue;
+    hls.lightness = hls.lightness * shift.lightness;
+    hls.saturation = hls.saturation * shift.saturation;
     ArgbColor out;
     HlsToRgb(out, hls);
     return out;

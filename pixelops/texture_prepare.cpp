@@ -41,13 +41,13 @@ PF_Err ShrinkTexture(EffectRenderContext& context, double s, SharedWorld& textur
 std::unique_ptr<TextureSampler> MakeTextureSampler(EffectRenderContext& context,
                                                    const SharedWorld& texture,
                                                    const TexturePlacement& placement,
-                                                   double opacity, int32_t blend_item,
-                                                   int32_t wrap_item)
+                                                   float opacity, TextureBlendItem blend_item,
+                                                   TextureWrapItem wrap_item)
 {
     Matrix3x3 output_to_texture;
     if (!InvertMatrix(TextureToOutput(placement), output_to_texture)) return nullptr;
     return std::make_unique<TextureSampler>(context.in_data, &context.suites, texture.world(),
-                                            output_to_texture, float(opacity * 0.01),
+                                            output_to_texture, opacity,
                                             BlendModeFromPopup(blend_item),
                                             WrapModeFromPopup(wrap_item));
 }
@@ -63,7 +63,7 @@ PF_Err PrepareTexture(EffectRenderContext& context, const TextureParams& params,
     if (err != PF_Err_NONE || !HasPixels(texture.world())) return err;
 
     // A texture scaled to nothing has no inverse placement: no texture.
-    const double s = params.scale_percent * 0.01;
+    const double s = params.scale;
     if (s == 0.0) return PF_Err_NONE;
     double sx = s, sy = s;
     if (s < 1.0) {
@@ -90,7 +90,7 @@ PF_Err PrepareTexture(EffectRenderContext& context, const TextureParams& params,
                                     (context.in_data->height * context.downsample_y);
     }
 
-    sampler = MakeTextureSampler(context, texture, placement, params.opacity_percent,
+    sampler = MakeTextureSampler(context, texture, placement, params.opacity,
                                  params.blend_item, params.wrap_item);
     return PF_Err_NONE;
 }

@@ -4,9 +4,10 @@
 
 namespace Ombrix {
 
-uint32_t WrapModeFromPopup(int32_t item)
+uint32_t WrapModeFromPopup(TextureWrapItem item)
 {
-    if (item >= 1 && item <= 4) return uint32_t(item - 1);
+    if (item >= kTextureWrapNone && item <= kTextureWrapMirror)
+        return uint32_t(item - kTextureWrapNone);
     return kWrapNone;
 }
 

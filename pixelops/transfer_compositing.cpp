@@ -64,8 +64,8 @@ constexpr int32_t kCompositeItemModes[31] = {
 
 int32_t CompositeItemMode(int32_t item)
 {
-    if (item < 1 || item > int32_t(std::size(kCompositeItemModes))) return 0;
-    return kCompositeItemModes[item - 1];
+    if (item < kCompositeBlendNormal || item > int32_t(std::size(kCompositeItemModes))) return 0;
+    return kCompositeItemModes[item - kCompositeBlendNormal];
 }
 
 // Opacity held to 0..1; NaN composites nothing.
@@ -163,10 +163,12 @@ int32_t PatternBlendItemToIndex(int32_t item)
 {
     // Checked before the shift to the composite list, which a value near the
     // integer's limit would overflow.
-    if (item < 1 || item > 2 + int32_t(std::size(kCompositeItemModes))) return 0;
-    if (item == 1) return -1;   // None
-    if (item == 2) return 0;    // the separator after "None" goes with Normal
-    return CompositeItemMode(item - 2);
+    if (item < kPatternBlendNone ||
+        item > kPatternBlendSeparator + int32_t(std::size(kCompositeItemModes)))
+        return 0;
+    if (item == kPatternBlendNone) return -1;
+    if (item == kPatternBlendSeparator) return 0;   // it goes with Normal
+    return CompositeItemMode(item - kPatternBlendSeparator);
 }
 
 int32_t CompositeBlendItemToIndex(int32_t item)
@@ -176,9 +178,11 @@ int32_t CompositeBlendItemToIndex(int32_t item)
 
 int32_t BlendItemToIndex(int32_t item)
 {
-    if (item < 1 || item > 1 + int32_t(std::size(kCompositeItemModes))) return 0;
-    if (item == 1) return -1;   // None
-    return CompositeItemMode(item - 1);
+    if (item < kGradientBlendNone ||
+        item > kGradientBlendNone + int32_t(std::size(kCompositeItemModes)))
+        return 0;
+    if (item == kGradientBlendNone) return -1;
+    return CompositeItemMode(item - kGradientBlendNone);
 }
 
 }  // namespace Ombrix

@@ -15,17 +15,6 @@ int32_t TranslucentRadius(int32_t neighbor, double downsample_x)
     return int32_t(r);
 }
 
-void SetTranslucentParams(TranslucentCriteria& criteria, uint32_t mode, int32_t neighbor,
-                          double downsample_x, double threshold_percent, double softness_percent,
-                          double criterial_opacity_percent)
-{
-    criteria.mode = mode;
-    criteria.radius = TranslucentRadius(neighbor, downsample_x);
-    criteria.threshold = float(threshold_percent * 0.01);
-    criteria.softness = float(softness_percent * 0.01);
-    if (mode == kTranslucentConstant) criteria.constant = float(criterial_opacity_percent * 0.01);
-}
-
 PF_Err ComputeTranslucentCriterion(TranslucentCriteria& criteria, PF_InData* in_data,
                                    AEGP_SuiteHandler* suites, uint32_t depth,
                                    PF_EffectWorld* source, const PixelRect& rect, bool whole_world)

@@ -63,4 +63,20 @@ inline constexpr const ParamSpec (&kDropShadowParamTable)[kDropShadowParamCount]
 // The render's and the UI commands' typed values.
 OMBRIX_PARAM_VALUES(OMBRIX_DROPSHADOW_PARAMS, DropShadowValues)
 
+// The shadow's own values in the units the render works in, taken once per
+// render: lengths in output pixels, the angle in radians, the opacity as a
+// fraction.
+struct DropShadowUnits {
+    double direction;   // "Direction", radians
+    double distance;    // "Distance" x horizontal downsample factor
+    double softness;    // "Softness" x horizontal downsample factor
+    float opacity;      // "Opacity" 0..
+};
+
+inline DropShadowUnits DropShadowUnitsOf(const DropShadowValues& values, double downsample_x)
+{
+    return {values.Direction * 0.017453292519943295, values.Distance * downsample_x,
+            values.Softness * downsample_x, float(values.Opacity * 0.01)};
+}
+
 }  // namespace Ombrix::DropShadow

@@ -17,10 +17,10 @@ public:
     using Pixel = typename Traits::Pixel;
 
     explicit ShadowPaint(const ShadowSettings& s)
-        : flat_(s.color_type == 1), opacity_(s.color.alpha), shift_(s.color)
+        : flat_(s.color_type == kColorTypeColor), opacity_(s.color.alpha), shift_(s.shift)
     {
         // The flat colour is converted once; only its colour channels are used.
-        Traits::FromColor(ArgbColor{opacity_, s.color.red, s.color.green, s.color.blue}, colour_);
+        Traits::FromColor(s.color, colour_);
     }
 
     bool flat() const { return flat_; }
@@ -37,7 +37,7 @@ public:
         ArgbColor shifted = ShiftHls(
             ArgbColor{Traits::ToUnit(sampled.alpha), Traits::ToUnit(sampled.red),
                       Traits::ToUnit(sampled.green), Traits::ToUnit(sampled.blue)},
-            shift_.red, shift_.green, shift_.blue);
+            shift_);
         shifted.alpha = ClampUnit(Traits::ToUnit(sampled.alpha) * opacity_);
         Traits::FromColor(shifted, out);
         return out;
@@ -46,7 +46,7 @@ public:
 private:
     bool flat_;
     float opacity_;
-    ArgbColor shift_;
+    HlsColor shift_;
     Pixel colour_{};
 };
 

@@ -38,24 +38,22 @@ PixelRect ShadowTarget(const PixelRect& b, double ox, double oy, int32_t width, 
 }
 
 PF_Err PrepareShadow(EffectRenderContext& context, const DropShadowValues& values,
-                     const EffectFrame& frame,
+                     const DropShadowUnits& units, const EffectFrame& frame,
                      const SharedWorld& source, const PixelRect& source_box, double origin_x,
                      double origin_y, SharedWorld& texture, DoubleBox& box,
                      ShadowSettings& settings)
 {
-    settings.direction = values.Direction * 0.017453292519943295;
-    settings.distance = values.Distance * context.downsample_x;
-    settings.color_type = uint32_t(values.ColorType);
+    settings.direction = units.direction;
+    settings.distance = units.distance;
+    settings.color_type = values.ColorType;
     if (values.ColorType == kColorTypeColor) {
         settings.color.red = values.Color[0];
         settings.color.green = values.Color[1];
         settings.color.blue = values.Color[2];
     } else if (values.ColorType == kColorTypeHls) {
-        settings.color.red = float(values.Hue);
-        settings.color.green = float(values.Lightness * 0.01);
-        settings.color.blue = float(values.Saturation * 0.01);
+        settings.shift = HlsShiftOf(values);
     }
-    settings.color.alpha = float(values.Opacity * 0.01);
+    settings.color.alpha = units.opacity;
     settings.window = frame.window;
     settings.source_origin_x = origin_x;
     settings.source_origin_y = origin_y;

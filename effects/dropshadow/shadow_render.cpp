@@ -8,7 +8,7 @@
 #include "dropshadow_params.h"
 #include "framework/render_checks.h"
 #include "framework/render_sources.h"
-#include "pixelops/translucent.h"
+#include "pixelops/translucent_params.h"
 #include "shadow_job.h"
 #include "softness_blur.h"
 
@@ -24,11 +24,12 @@ struct ShadowSource {
 };
 
 PF_Err RunNormal(EffectRenderContext& context, const DropShadowValues& values,
-                 const EffectFrame& frame, ShadowSource& src, SharedWorld& texture)
+                 const DropShadowUnits& units, const EffectFrame& frame, ShadowSource& src,
+                 SharedWorld& texture)
 {
     ShadowSettings settings;
-    PF_Err err = PrepareShadow(context, values, frame, src.world, src.box, src.origin_x, src.origin_y,
-                               texture, src.shadow_box, settings);
+    PF_Err err = PrepareShadow(context, values, units, frame, src.world, src.box, src.origin_x,
+                               src.origin_y, texture, src.shadow_box, settings);
     if (err != PF_Err_NONE) return err;
     ShadowJob job(context.in_data, &context.suites, context.depth, frame.layer.world(),
                   context.output.world(), &settings);
@@ -36,19 +37,18 @@ PF_Err RunNormal(EffectRenderContext& context, const DropShadowValues& values,
 }
 
 PF_Err RunTranslucent(EffectRenderContext& context, const DropShadowValues& values,
-                      const EffectFrame& frame, ShadowSource& src, SharedWorld& texture)
+                      const DropShadowUnits& units, const EffectFrame& frame, ShadowSource& src,
+                      SharedWorld& texture)
 {
     TranslucentShadowSettings settings;
-    PF_Err err = PrepareShadow(context, values, frame, src.world, src.box, src.origin_x, src.origin_y,
-                               texture, src.shadow_box, settings);
+    PF_Err err = PrepareShadow(context, values, units, frame, src.world, src.box, src.origin_x,
+                               src.origin_y, texture, src.shadow_box, settings);
     if (err != PF_Err_NONE) return err;
 
     // The criteria always come from the layer itself, never from the source
     // that casts the shadow.
     TranslucentCriteria& criteria = settings.criteria;
-    SetTranslucentParams(criteria, values.TranslucentMode, values.Neighbor, context.downsample_x,
-                         values.TranslucentThreshold, values.TranslucentThresholdSoftness,
-                         values.CriterialOpacity);
+    criteria.SetParams(TranslucentParamsOf(values, context.downsample_x));
     // Measured on the layer's grid, over the target rectangle.
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
                                       frame.layer.world(), settings.target, true);
@@ -70,6 +70,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const DropShadowValues& valu
 PF_Err RenderDropShadow(EffectRenderContext& context)
 {
     const DropShadowValues values = DropShadowValuesOf(context.records);
+    const DropShadowUnits units = DropShadowUnitsOf(values, context.downsample_x);
     // Released in reverse order when the render returns: the texture, the
     // shadow source, the frame, the Alt Source layer, then the aligned layer.
     SharedWorld layer;
@@ -85,8 +86,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
                                        values.AltSource.host_index, layer, alt, cast);
     if (err != PF_Err_NONE) return err;
     // The shadow reaches as far as its offset and its softness carry it.
-    const int64_t reach = ReachOf(std::fabs(values.Distance * context.downsample_x) +
-                                  std::fabs(values.Softness * context.downsample_x));
+    const int64_t reach = ReachOf(std::fabs(units.distance) + std::fabs(units.softness));
     if ((err = OpenEffectFrame(context, layer, cast, alt, reach, frame)) != PF_Err_NONE)
         return err;
     src.world = frame.source;
@@ -101,7 +101,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
     src.shadow_box = DoubleBox{double(box.left), double(box.top), double(box.right),
                                double(box.bottom)};
 
-    const double s = values.Softness * context.downsample_x;
+    const double s = units.softness;
     // A softness beyond the parameter's range (only damaged data holds one)
     // would size the blur beyond any frame: refused before anything is made.
     if (s > kDropShadowParamTable[kRecSoftness].max.d) return PF_Err_OUT_OF_MEMORY;
@@ -121,8 +121,8 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
         src.shadow_box = DoubleBox{box.left - s, box.top - s, box.right + s, box.bottom + s};
     }
 
-    if (values.Mode == kModeNormal) return RunNormal(context, values, frame, src, texture);
-    return RunTranslucent(context, values, frame, src, texture);
+    if (values.Mode == kModeNormal) return RunNormal(context, values, units, frame, src, texture);
+    return RunTranslucent(context, values, units, frame, src, texture);
 }
 
 PF_Err RenderBody(EffectRenderContext& context) { return RenderDropShadow(context); }

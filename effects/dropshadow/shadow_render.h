@@ -23,7 +23,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context);
 // receives the checked-out "Texture" layer (or its resampled copy), which
 // must outlive the job.
 PF_Err PrepareShadow(EffectRenderContext& context, const DropShadowValues& values,
-                     const EffectFrame& frame,
+                     const DropShadowUnits& units, const EffectFrame& frame,
                      const SharedWorld& source, const PixelRect& source_box, double origin_x,
                      double origin_y, SharedWorld& texture, DoubleBox& box,
                      ShadowSettings& settings);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "dropshadow_params.h"
 #include "framework/output_window.h"
 #include "framework/pixel.h"
+#include "pixelops/hls.h"
 #include "pixelops/texture_sampler.h"
 #include "pixelops/translucent.h"
 
@@ -19,10 +21,10 @@ struct ShadowSettings {
 
     double direction = 0.0;    // radians
     double distance = 0.0;     // output pixels
-    uint32_t color_type = 0;   // 1 Color, 2 HLS
-    // alpha: opacity factor. Color: red, green, blue 0..1. HLS: red = hue
-    // shift in degrees, green = lightness factor, blue = saturation factor.
+    ShadowColorType color_type{};
+    // alpha: opacity factor. Color: red, green, blue 0..1.
     ArgbColor color{0.0f, 0.0f, 0.0f, 0.0f};
+    HlsColor shift{1.0f, 0.0f, 1.0f, 1.0f};   // HLS: the shift of the source's colour
     // Where the output lies on the grid the shadow is computed on. The
     // source, the layer world that the translucent kernels read, the target
     // and the texture's placement lie on that grid.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/pixel.h"
+#include "gradientoverlay_params.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"
 
@@ -35,7 +36,7 @@ struct GradientSource {
 
     float start_x = 0.0f, start_y = 0.0f;   // pixels of the gradient world
     float end_x = 0.0f, end_y = 0.0f;
-    int32_t kind = 0;                       // GradientKind
+    GradientKind kind{};
     ArgbColor start_color{0, 0, 0, 0};
     ArgbColor middle_color{0, 0, 0, 0};     // three colours only
     ArgbColor end_color{0, 0, 0, 0};
@@ -43,7 +44,7 @@ struct GradientSource {
     // Destroyed in reverse order: the evaluator before the ramp.
     ColorRampPtr ramp;                      // colour ramp kind
     EvaluatorPtr evaluator;                 // gradient preset kind
-    int32_t style = 1;                      // GradientStyle
+    GradientStyle style = kStyleLinear;
 };
 
 }  // namespace Ombrix::GradientOverlay

@@ -81,4 +81,19 @@ inline constexpr const ParamSpec (&kGradientOverlayParamTable)[kGradientOverlayP
 // The render's and the UI commands' typed values.
 OMBRIX_PARAM_VALUES(OMBRIX_GRADIENTOVERLAY_PARAMS, GradientOverlayValues)
 
+// The overlay's own values in the units the render works in, taken once per
+// render: the percentages as fractions.
+struct GradientOverlayUnits {
+    float starting_opacity, middle_opacity, ending_opacity;   // the colours' alphas
+    double smoothness;       // "Smoothness"
+    double global_opacity;   // "Global Opacity"
+};
+
+inline GradientOverlayUnits GradientOverlayUnitsOf(const GradientOverlayValues& values)
+{
+    return {float(values.StartingOpacity * 0.01), float(values.MiddleOpacity * 0.01),
+            float(values.EndingOpacity * 0.01), values.Smoothness * 0.01,
+            values.GlobalOpacity * 0.01};
+}
+
 }  // namespace Ombrix::GradientOverlay

@@ -18,10 +18,10 @@ namespace Ombrix::GradientOverlay {
 
 namespace {
 
-// {opacity in percent, colour} as the fill's colour.
-ArgbColor ColorOf(const RgbValue& rgb, double opacity)
+// {opacity, colour} as the fill's colour.
+ArgbColor ColorOf(const RgbValue& rgb, float opacity)
 {
-    return ArgbColor{float(opacity * 0.01), rgb[0], rgb[1], rgb[2]};
+    return ArgbColor{opacity, rgb[0], rgb[1], rgb[2]};
 }
 
 int32_t RampCountOf(const GradientSource& source)
@@ -52,23 +52,25 @@ PF_Err PrepareGrd(EffectRenderContext& context, int32_t index, GradientSource& s
 // with them after the source is freed); check-out, abort, path and project
 // errors are returned. drawing tells whether the fill has anything to draw.
 PF_Err PrepareSource(EffectRenderContext& context, const GradientOverlayValues& values,
-                     GradientSource& source, bool& drawing, PF_Err& deferred)
+                     const GradientOverlayUnits& units, GradientSource& source, bool& drawing,
+                     PF_Err& deferred)
 {
     const bool reverse = values.Reverse;
     const GradientMode mode = values.Mode;
-    source.kind = mode;
     drawing = false;
     switch (mode) {
     case kModeTwo:
     case kModeThree:
-        source.start_color = ColorOf(values.StartingColor, values.StartingOpacity);
-        source.end_color = ColorOf(values.EndingColor, values.EndingOpacity);
+        source.kind = mode == kModeThree ? kKindThreeColors : kKindTwoColors;
+        source.start_color = ColorOf(values.StartingColor, units.starting_opacity);
+        source.end_color = ColorOf(values.EndingColor, units.ending_opacity);
         if (mode == kModeThree)
-            source.middle_color = ColorOf(values.MiddleColor, values.MiddleOpacity);
+            source.middle_color = ColorOf(values.MiddleColor, units.middle_opacity);
         if (reverse) std::swap(source.start_color, source.end_color);
         drawing = true;
         return PF_Err_NONE;
     case kModeInPointDuration:
+        source.kind = kKindColorRamp;
         source.ramp = NewColorRamp(context, reverse);
         deferred = BuildColorRampFromStreams(
             *source.ramp, kHostColor, kHostOpacity, values.ColorInPoint, values.ColorDuration,
@@ -112,7 +114,7 @@ int32_t GradientRampCount(double length)
 int32_t GradientBlendMode(int32_t item)
 {
     constexpr int32_t kItems = 32;
-    if (item < 2 || item > kItems) return -1;
+    if (item <= kGradientBlendNone || item > kItems) return -1;
     return BlendItemToIndex(item);
 }
 
@@ -146,6 +148,7 @@ void PlaceGradient(const EffectRenderContext& context, const GradientOverlayValu
 PF_Err RenderGradientOverlay(EffectRenderContext& context)
 {
     const GradientOverlayValues values = GradientOverlayValuesOf(context.records);
+    const GradientOverlayUnits units = GradientOverlayUnitsOf(values);
     PF_InData* in_data = context.in_data;
     const PF_EffectWorld* output = context.output.world();
 
@@ -163,9 +166,9 @@ PF_Err RenderGradientOverlay(EffectRenderContext& context)
         GradientSource source;
         PlaceGradient(context, values, source);
         source.style = values.Style;
-        source.smoothness = values.Smoothness * 0.01;
+        source.smoothness = units.smoothness;
         bool drawing = false;
-        if ((err = PrepareSource(context, values, source, drawing, deferred)) != PF_Err_NONE)
+        if ((err = PrepareSource(context, values, units, source, drawing, deferred)) != PF_Err_NONE)
             return err;
 
         if (drawing && deferred == PF_Err_NONE) {
@@ -179,7 +182,7 @@ PF_Err RenderGradientOverlay(EffectRenderContext& context)
     if (deferred != PF_Err_NONE) return deferred;
 
     int32_t mode = GradientBlendMode(values.BlendingMode);
-    const double opacity = values.GlobalOpacity * 0.01;
+    const double opacity = units.global_opacity;
     bool rgb_only = true;
     if (mode == -1) {
         // "None": the gradient alone over a transparent output.

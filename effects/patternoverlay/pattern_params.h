@@ -87,4 +87,28 @@ inline constexpr const ParamSpec (&kPatternParamTable)[kPatternParamCount] =
 // The render's and the UI commands' typed values.
 OMBRIX_PARAM_VALUES(OMBRIX_PATTERNOVERLAY_PARAMS, PatternOverlayValues)
 
+// The pattern's own values in the units the render works in, taken once
+// per render: the scale as a factor, the angle in radians, the opacities
+// and the overlap as fractions 0..1.
+struct PatternOverlayUnits {
+    double scale;               // "Scale" (before any downsampling)
+    double rotation;            // "Rotation", radians
+    double opacity;             // "Opacity"
+    double overlap;             // "Overlap"
+    double composite_opacity;   // "Composite Opacity"
+};
+
+inline PatternOverlayUnits PatternOverlayUnitsOf(const PatternOverlayValues& values)
+{
+    // A percentage as a fraction held to 0..1; NaN gives 0.
+    const auto fraction = [](double percent) {
+        const double f = percent * 0.01;
+        if (!(f > 0.0)) return 0.0;
+        return f < 1.0 ? f : 1.0;
+    };
+    return {values.Scale * 0.01, values.Rotation * 0.017453292519943295,
+            fraction(values.Opacity), fraction(values.Overlap),
+            fraction(values.CompositeOpacity)};
+}
+
 }  // namespace Ombrix::PatternOverlay

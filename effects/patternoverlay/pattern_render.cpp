@@ -16,17 +16,8 @@ namespace Ombrix::PatternOverlay {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kBlendNone = -1;
 constexpr int32_t kBlendNormalMode = 0;
-
-// A percentage as a fraction held to 0..1; NaN gives 0.
-double Fraction(double percent)
-{
-    const double f = percent * 0.01;
-    if (!(f > 0.0)) return 0.0;
-    return f < 1.0 ? f : 1.0;
-}
 
 template <class Traits>
 typename Traits::Channel ScaledAlpha(typename Traits::Channel mask, float opacity,
@@ -105,6 +96,7 @@ uint32_t WrapModeOf(WrapItem item)
 
 PatternTransformSettings TransformSettings(const EffectRenderContext& context,
                                            const PatternOverlayValues& values,
+                                           const PatternOverlayUnits& units,
                                            const PixelRect& box, const PF_EffectWorld* pattern,
                                            double sx, double sy, const SharedWorld& mask)
 {
@@ -112,11 +104,11 @@ PatternTransformSettings TransformSettings(const EffectRenderContext& context,
     PatternPosition(context, values, box, s.position_x, s.position_y);
     s.scale_x = sx;
     s.scale_y = sy;
-    s.rotation = values.Rotation * kRadiansPerDegree;
+    s.rotation = units.rotation;
     s.nearest = values.NearestNeighbor;
     s.pattern = pattern;
     s.wrap_mode = WrapModeOf(values.Wrap);
-    s.overlap = Fraction(values.Overlap);
+    s.overlap = units.overlap;
     s.mask = HasPixels(mask.world()) ? mask.world() : nullptr;
     return s;
 }
@@ -145,9 +137,9 @@ PF_Err ApplyMask(EffectRenderContext& context, const SharedWorld& mask, const Sh
 
 const ArgbColor kTransparent{0.0f, 0.0f, 0.0f, 0.0f};
 
-PF_Err RenderOnLayer(EffectRenderContext& context, const PatternOverlayValues& values, int32_t m,
-                     const SharedWorld& pattern, double sx, double sy, const SharedWorld& work,
-                     const SharedWorld& mask)
+PF_Err RenderOnLayer(EffectRenderContext& context, const PatternOverlayValues& values,
+                     const PatternOverlayUnits& units, int32_t m, const SharedWorld& pattern,
+                     double sx, double sy, const SharedWorld& work, const SharedWorld& mask)
 {
     const PF_Err deferred = m == kBlendNone
                                  ? FillSharedWorld(context.in_data, context.output, kTransparent)
@@ -156,18 +148,19 @@ PF_Err RenderOnLayer(EffectRenderContext& context, const PatternOverlayValues& v
 
     const PixelRect box = HolderAlphaBounds(context.input.holder(), context.depth);
     const PatternTransformSettings settings =
-        TransformSettings(context, values, box, pattern.world(), sx, sy, mask);
+        TransformSettings(context, values, units, box, pattern.world(), sx, sy, mask);
     if (deferred != PF_Err_NONE) return deferred;
     if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
 
-    const double opacity = Fraction(values.Opacity);
+    const double opacity = units.opacity;
     if (m == kBlendNone) return ApplyMask(context, context.input, context.output, box, work, opacity);
     return CompositeWithTransferMode(context.in_data, work, context.output, &box, box.left,
                                      box.top, m, opacity, true);
 }
 
 PF_Err RenderOnAltSource(EffectRenderContext& context, const PatternOverlayValues& values,
-                         int32_t m, const SharedWorld& pattern, double sx, double sy,
+                         const PatternOverlayUnits& units, int32_t m,
+                         const SharedWorld& pattern, double sx, double sy,
                          const SharedWorld& work, const SharedWorld& mask, SharedWorld& alt)
 {
     const PF_EffectWorld* output = context.output.world();
@@ -181,12 +174,12 @@ PF_Err RenderOnAltSource(EffectRenderContext& context, const PatternOverlayValue
     const PixelRect box = HolderAlphaBounds(alt.holder(), context.depth);
     if (pattern) {
         const PatternTransformSettings settings =
-            TransformSettings(context, values, box, pattern.world(), sx, sy, mask);
+            TransformSettings(context, values, units, box, pattern.world(), sx, sy, mask);
         if (PF_Err err = DrawPattern(context, work, box, settings)) return err;
     }
 
-    const double o = Fraction(values.Opacity);
-    const double co = Fraction(values.CompositeOpacity);
+    const double o = units.opacity;
+    const double co = units.composite_opacity;
     const int32_t cm = CompositeBlendItemToIndex(values.CompositeBlendingMode);
     const CompositeMode composite = values.Composite;
 
@@ -226,6 +219,7 @@ PF_Err RenderOnAltSource(EffectRenderContext& context, const PatternOverlayValue
 PF_Err RenderPatternOverlay(EffectRenderContext& context)
 {
     const PatternOverlayValues values = PatternOverlayValuesOf(context.records);
+    const PatternOverlayUnits units = PatternOverlayUnitsOf(values);
     if (!HasPixels(context.input.world()) || !HasPixels(context.output.world()))
         return PF_Err_BAD_CALLBACK_PARAM;
 
@@ -235,7 +229,7 @@ PF_Err RenderPatternOverlay(EffectRenderContext& context)
     const int32_t m = PatternBlendItemToIndex(values.BlendingMode);
 
     double sx = 1.0, sy = 1.0;
-    if (PF_Err err = AcquirePatternSource(context, values, pattern, sx, sy)) return err;
+    if (PF_Err err = AcquirePatternSource(context, values, units, pattern, sx, sy)) return err;
     const PF_EffectWorld* input = context.input.world();
     if (PF_Err err = MakeRenderWorld(context, input->width, input->height, true, work)) return err;
 
@@ -250,8 +244,8 @@ PF_Err RenderPatternOverlay(EffectRenderContext& context)
     if (err != PF_Err_NONE) return err;
 
     if (!HasPixels(alt.world()))
-        return RenderOnLayer(context, values, m, pattern, sx, sy, work, mask);
-    return RenderOnAltSource(context, values, m, pattern, sx, sy, work, mask, alt);
+        return RenderOnLayer(context, values, units, m, pattern, sx, sy, work, mask);
+    return RenderOnAltSource(context, values, units, m, pattern, sx, sy, work, mask, alt);
 }
 
 PF_Err RenderBody(EffectRenderContext& context)

@@ -68,7 +68,8 @@ PF_Err ColorCorrectionKernel::Body(const PixelRect& stripe, bool polls)
 {
     using Pixel = typename Traits::Pixel;
     const ColorCorrectionSettings& s = *settings;
-    if (s.mode != 2 && s.mode != 3 && s.mode != 4) return PF_Err_NONE;
+    if (s.mode != kCorrectFill && s.mode != kCorrectTint && s.mode != kCorrectHls)
+        return PF_Err_NONE;
     Pixel fill;
     Traits::FromColor(s.color, fill);
     const float tint_r = Unit(s.color.red), tint_g = Unit(s.color.green),
@@ -79,24 +80,18 @@ PF_Err ColorCorrectionKernel::Body(const PixelRect& stripe, bool polls)
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
             Pixel p = src[x];
             if (Traits::Visible(p.alpha)) {
-                if (s.mode == 2) {
+                if (s.mode == kCorrectFill) {
                     p.red = fill.red;
                     p.green = fill.green;
                     p.blue = fill.blue;
-                } else if (s.mode == 3) {
+                } else if (s.mode == kCorrectTint) {
                     p.red = Tint<Traits>(p.red, tint_r);
                     p.green = Tint<Traits>(p.green, tint_g);
                     p.blue = Tint<Traits>(p.blue, tint_b);
                 } else {
                     const ArgbColor c{Traits::ToUnit(p.alpha), Traits::ToUnit(p.red),
                                       Traits::ToUnit(p.green), Traits::ToUnit(p.blue)};
-                    HlsColor hls;
-                    RgbToHls(hls, c);
-                    hls.hue += s.adjustment.hue;
-                    hls.lightness *= s.adjustment.lightness;
-                    hls.saturation *= s.adjustment.saturation;
-                    ArgbColor shifted;
-                    HlsToRgb(shifted, hls);
+                    const ArgbColor shifted = ShiftHls(c, s.adjustment);
                     const auto alpha = p.alpha;
                     Traits::FromColor(shifted, p);
                     p.alpha = alpha;
@@ -195,8 +190,7 @@ PF_Err CorrectColors(EffectRenderContext& context, const PatternOverlayValues& v
     const ColorCorrectionSettings settings{
         mode,
         ArgbColor{1.0f, rgb[0], rgb[1], rgb[2]},
-        HlsColor{1.0f, float(values.Hue), float(values.Lightness * 0.01),
-                 float(values.Saturation * 0.01)},
+        HlsShiftOf(values),
     };
     ColorCorrectionKernel kernel(context.in_data, &context.suites, context.depth, pattern,
                                  corrected.world(), &settings);
@@ -208,7 +202,8 @@ PF_Err CorrectColors(EffectRenderContext& context, const PatternOverlayValues& v
 }  // namespace
 
 PF_Err AcquirePatternSource(EffectRenderContext& context, const PatternOverlayValues& values,
-                            SharedWorld& out, double& sx, double& sy)
+                            const PatternOverlayUnits& units, SharedWorld& out, double& sx,
+                            double& sy)
 {
     const PatternSourceKind kind = context.test_flag ? kPatternFromLayer : values.Pattern;
     if (kind == kPatternFromLayer) {
@@ -226,7 +221,7 @@ PF_Err AcquirePatternSource(EffectRenderContext& context, const PatternOverlayVa
         return PF_Err_NONE;
     }
 
-    double s = values.Scale * 0.01;
+    double s = units.scale;
     if (kind == kPatternFromFile) s *= context.downsample_x;
     sx = sy = s;
     if (s < 1.0) {

@@ -28,9 +28,9 @@ public:
 };
 
 struct ColorCorrectionSettings {
-    int32_t mode;           // "Color Correction": 2 Fill, 3 Tint, 4 HLS
-    ArgbColor color;        // {1, red, green, blue}
-    HlsColor adjustment;    // {1, hue offset (degrees), lightness factor, saturation factor}
+    ColorCorrectionMode mode;   // Fill, Tint or HLS
+    ArgbColor color;            // {1, red, green, blue}
+    HlsColor adjustment;        // {1, hue offset (degrees), lightness factor, saturation factor}
 };
 
 // Copies the pattern world into a world of its size, recolouring every
@@ -50,6 +50,7 @@ public:
 // out: empty (no pattern) or the pattern world; sx, sy: the scale still to
 // be applied when drawing it (left as they are when there is no pattern).
 PF_Err AcquirePatternSource(EffectRenderContext& context, const PatternOverlayValues& values,
-                            SharedWorld& out, double& sx, double& sy);
+                            const PatternOverlayUnits& units, SharedWorld& out, double& sx,
+                            double& sy);
 
 }  // namespace Ombrix::PatternOverlay

@@ -40,9 +40,7 @@ public:
     StrokePaint(const StrokeSettings& settings, const PF_EffectWorld* source)
         : settings_(settings), source_(source), size_(settings.size)
     {
-        const ArgbColor constant{settings.color[0], settings.color[1], settings.color[2],
-                                 settings.color[3]};
-        Traits::FromColor(constant, base_);
+        Traits::FromColor(settings.color, base_);
         // A stroke thinner than one pixel draws at the fraction of its opacity.
         const float size_factor = std::clamp(size_, 0.0f, 1.0f);
         base_alpha_ = ScaleStrokeAlpha<Traits>(base_.alpha, size_factor);
@@ -149,12 +147,11 @@ private:
         const int32_t y = int32_t(settings_.rect.top + int64_t(n) / width);
         const Pixel& src = RowOf<Traits>(source_, y)[x];
 
-        ArgbColor shift{settings_.color[0], settings_.color[1], settings_.color[2],
-                        settings_.color[3]};
-        if (settings_.ramp) shift = SampleColorRamp(*settings_.ramp, double(t));
+        const HlsColor shift =
+            settings_.ramp ? SampleHlsRamp(*settings_.ramp, double(t)) : settings_.shift;
         ArgbColor rgb = ShiftHls(ArgbColor{1.0f, Traits::ToUnit(src.red),
                                            Traits::ToUnit(src.green), Traits::ToUnit(src.blue)},
-                                 shift.red, shift.green, shift.blue);
+                                 shift);
         rgb.alpha = shift.alpha;
         Traits::FromColor(rgb, out);
         out.alpha = ScaleStrokeAlpha<Traits>(settings_.ramp ? out.alpha : base_alpha_, c);

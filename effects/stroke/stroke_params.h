@@ -71,4 +71,17 @@ inline constexpr const ParamSpec (&kStrokeParamTable)[kStrokeParamCount] = kStro
 // The render's and the UI commands' typed values.
 OMBRIX_PARAM_VALUES(OMBRIX_STROKE_PARAMS, StrokeValues)
 
+// The stroke's own values in the units the render works in, taken once per
+// render: the size in output pixels, percentages as fractions.
+struct StrokeUnits {
+    double size;        // "Size" x horizontal downsample factor
+    double threshold;   // "Threshold": alpha level 0..1
+    float opacity;      // "Opacity": 0..1
+};
+
+inline StrokeUnits StrokeUnitsOf(const StrokeValues& values, double downsample_x)
+{
+    return {values.Size * downsample_x, values.Threshold * 0.01, float(values.Opacity * 0.01)};
+}
+
 }  // namespace Ombrix::Stroke

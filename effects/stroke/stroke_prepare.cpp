@@ -47,13 +47,13 @@ PF_Err PrepareColorSource(EffectRenderContext& context, const StrokeValues& valu
     const bool gradient = values.Gradient;
     const bool reverse = values.Reverse;
     const int32_t count = StrokeRampCount(settings.size);
-    settings.color_kind = uint32_t(values.ColorType);
 
     switch (values.ColorType) {
     case kColorTypeColor:
-        settings.color[1] = values.Color[0];
-        settings.color[2] = values.Color[1];
-        settings.color[3] = values.Color[2];
+        settings.color_kind = kStrokeColorRgb;
+        settings.color.red = values.Color[0];
+        settings.color.green = values.Color[1];
+        settings.color.blue = values.Color[2];
         if (gradient) {
             settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildColorRampFromStreams(
@@ -62,9 +62,8 @@ PF_Err PrepareColorSource(EffectRenderContext& context, const StrokeValues& valu
         }
         return PF_Err_NONE;
     case kColorTypeHls:
-        settings.color[1] = float(values.Hue);
-        settings.color[2] = float(values.Lightness * 0.01);
-        settings.color[3] = float(values.Saturation * 0.01);
+        settings.color_kind = kStrokeColorHls;
+        settings.shift = HlsShiftOf(values);
         if (gradient) {
             settings.ramp = NewColorRamp(context, reverse);
             deferred = BuildHlsRampFromStreams(
@@ -86,7 +85,9 @@ PF_Err PrepareColorSource(EffectRenderContext& context, const StrokeValues& valu
                                            count);
         return PF_Err_NONE;   // the layer is given back here
     }
-    case kColorTypeGrdFile: return PrepareGradient(context, values, settings, deferred);
+    case kColorTypeGrdFile:
+        settings.color_kind = kStrokeColorGrd;
+        return PrepareGradient(context, values, settings, deferred);
     default:   // no such Color Type: nothing to draw
         settings.drawable = false;
         return PF_Err_NONE;
@@ -129,23 +130,24 @@ int32_t StrokeRampCount(float size)
 }
 
 PF_Err PrepareStroke(EffectRenderContext& context, const StrokeValues& values,
-                     const EffectFrame& frame, SharedWorld& texture, StrokeSettings& settings)
+                     const StrokeUnits& units, const EffectFrame& frame, SharedWorld& texture,
+                     StrokeSettings& settings)
 {
     const SharedWorld& source = frame.source;
     settings.window = frame.window;
     settings.drawable = true;
-    const float size = float(values.Size * context.downsample_x);
+    const float size = float(units.size);
     if (!(double(size) >= 1e-6)) {   // also a size that is not a number
         settings.drawable = false;
         return PF_Err_NONE;
     }
     settings.size = size;
-    settings.threshold = values.Threshold * 0.01;
+    settings.threshold = units.threshold;
 
     PF_Err deferred = PF_Err_NONE;
     if (const PF_Err err = PrepareColorSource(context, values, settings, deferred); err != PF_Err_NONE)
         return err;
-    settings.color[0] = float(values.Opacity * 0.01);
+    settings.color.alpha = units.opacity;
     // Nothing below changes the picture of a stroke that will not be drawn.
     if (!settings.drawable) return deferred;
 

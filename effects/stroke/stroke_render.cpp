@@ -6,7 +6,7 @@
 #include "framework/effect_frame.h"
 #include "framework/render_checks.h"
 #include "framework/render_sources.h"
-#include "pixelops/translucent.h"
+#include "pixelops/translucent_params.h"
 #include "stroke_job.h"
 #include "stroke_params.h"
 #include "translucent_stroke_job.h"
@@ -16,10 +16,10 @@ namespace Ombrix::Stroke {
 namespace {
 
 PF_Err RunNormal(EffectRenderContext& context, const StrokeValues& values,
-                 const EffectFrame& frame, SharedWorld& texture)
+                 const StrokeUnits& units, const EffectFrame& frame, SharedWorld& texture)
 {
     StrokeSettings settings;
-    PF_Err err = PrepareStroke(context, values, frame, texture, settings);
+    PF_Err err = PrepareStroke(context, values, units, frame, texture, settings);
     if (err != PF_Err_NONE || !settings.drawable) return err;
     StrokeJob job(context.in_data, &context.suites, context.depth, frame.source.world(),
                   context.output.world(), &settings);
@@ -27,17 +27,15 @@ PF_Err RunNormal(EffectRenderContext& context, const StrokeValues& values,
 }
 
 PF_Err RunTranslucent(EffectRenderContext& context, const StrokeValues& values,
-                      const EffectFrame& frame, SharedWorld& texture)
+                      const StrokeUnits& units, const EffectFrame& frame, SharedWorld& texture)
 {
     const SharedWorld& source = frame.source;
     TranslucentStrokeSettings settings;
-    PF_Err err = PrepareStroke(context, values, frame, texture, settings);
+    PF_Err err = PrepareStroke(context, values, units, frame, texture, settings);
     if (err != PF_Err_NONE || !settings.drawable) return err;
 
     TranslucentCriteria& criteria = settings.criteria;
-    SetTranslucentParams(criteria, values.TranslucentMode, values.Neighbor, context.downsample_x,
-                         values.TranslucentThreshold, values.TranslucentThresholdSoftness,
-                         values.CriterialOpacity);
+    criteria.SetParams(TranslucentParamsOf(values, context.downsample_x));
     const PixelRect rect = settings.rect;
     err = ComputeTranslucentCriterion(criteria, context.in_data, &context.suites, context.depth,
                                       source.world(), rect, false);
@@ -56,6 +54,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const StrokeValues& values,
 PF_Err RenderStroke(EffectRenderContext& context)
 {
     const StrokeValues values = StrokeValuesOf(context.records);
+    const StrokeUnits units = StrokeUnitsOf(values, context.downsample_x);
     // Released in reverse order when the render returns: the texture, the
     // frame, the Alt Source layer, then the source and the aligned layer.
     SharedWorld layer;
@@ -70,13 +69,13 @@ PF_Err RenderStroke(EffectRenderContext& context)
         OpenLayerEffectRender(context, values.StrokeOnly, values.AltSource.host_index, layer,
                               alt, source);
     if (err != PF_Err_NONE) return err;
-    const int64_t reach = ReachOf(values.Size * context.downsample_x);
+    const int64_t reach = ReachOf(units.size);
     if ((err = OpenEffectFrame(context, layer, source, alt, reach, frame)) != PF_Err_NONE)
         return err;
 
     switch (values.Mode) {
-    case kModeNormal: return RunNormal(context, values, frame, texture);
-    case kModeTranslucent: return RunTranslucent(context, values, frame, texture);
+    case kModeNormal: return RunNormal(context, values, units, frame, texture);
+    case kModeTranslucent: return RunTranslucent(context, values, units, frame, texture);
     default: return PF_Err_NONE;
     }
 }

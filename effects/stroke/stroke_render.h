@@ -21,7 +21,7 @@ PF_Err RenderStroke(EffectRenderContext& context);
 // "Texture" layer (or its resampled copy), which the sampler reads: it must
 // outlive the job.
 PF_Err PrepareStroke(EffectRenderContext& context, const StrokeValues& values,
-                     const EffectFrame& frame, SharedWorld& texture,
+                     const StrokeUnits& units, const EffectFrame& frame, SharedWorld& texture,
                      StrokeSettings& settings);
 
 // The distance field of source's opaque pixels around bounds (the source's

@@ -12,6 +12,7 @@
 #include "framework/pixel.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"
+#include "pixelops/hls.h"
 #include "pixelops/texture_sampler.h"
 #include "pixelops/translucent.h"
 
@@ -39,10 +40,10 @@ struct StrokeSettings {
     bool drawable = false;     // false: the output stays as prepared
     float size = 0.0f;         // S: "Size" x horizontal downsample factor, pixels
     double threshold = 0.0;    // alpha level (0..1) that counts as inside the layer
-    uint32_t color_kind = 0;   // StrokeColorKind
-    // [0] opacity for every kind; Color: [1..3] red, green, blue; HLS: [1]
-    // hue shift in degrees, [2] lightness factor, [3] saturation factor.
-    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    StrokeColorKind color_kind{};
+    // alpha: the opacity for every kind; Color: red, green, blue.
+    ArgbColor color{0.0f, 0.0f, 0.0f, 0.0f};
+    HlsColor shift{1.0f, 0.0f, 1.0f, 1.0f};   // HLS: the shift of the layer's colour
 
     // Members are destroyed in reverse order: the per-pixel vectors first,
     // then the sampler, the evaluator and the ramp.

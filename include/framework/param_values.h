@@ -36,33 +36,18 @@ void ReadValue(const ParamValue& r, Item& v)
     v = Item(r.value.i);
 }
 
-// From the host's definition of the parameter, converted as the snapshot
-// converts it. A missing definition leaves the value zero.
-template <HostParamKind kAddAs, class T>
+// From the host's definition of the parameter, converted by the snapshot's
+// own conversion into a record first. A missing definition leaves the
+// value zero.
+template <HostParamKind kAddAs, uint32_t kKind, class T>
 void ReadDef(const PF_ParamDef* def, int32_t host_index, T& v)
 {
-    constexpr double kFixedToDouble = 1.0 / 65536.0;
     if constexpr (kAddAs == HostParamKind::kLayer) {
         v.host_index = host_index;
-    } else if (def == nullptr) {
-        return;
-    } else if constexpr (kAddAs == HostParamKind::kPopup) {
-        v = T(def->u.pd.value);
-    } else if constexpr (kAddAs == HostParamKind::kSlider) {
-        v = def->u.sd.value;
-    } else if constexpr (kAddAs == HostParamKind::kCheckbox) {
-        v = def->u.bd.value != 0;
-    } else if constexpr (kAddAs == HostParamKind::kFloat || kAddAs == HostParamKind::kPercent) {
-        v = def->u.fs_d.value;
-    } else if constexpr (kAddAs == HostParamKind::kAngle) {
-        v = double(def->u.ad.value) * kFixedToDouble;
-    } else if constexpr (kAddAs == HostParamKind::kPoint) {
-        v = {double(def->u.td.x_value) * kFixedToDouble, double(def->u.td.y_value) * kFixedToDouble};
-    } else if constexpr (kAddAs == HostParamKind::kColor) {
-        v = {float(def->u.cd.value.red / 255.0), float(def->u.cd.value.green / 255.0),
-             float(def->u.cd.value.blue / 255.0)};
-    } else {
-        static_assert(!sizeof(T), "a record row of an unknown kind");
+    } else if (def != nullptr) {
+        ParamValue record{uint32_t(host_index), kKind, SlotNone()};
+        StoreHostValue(kKind, kAddAs == HostParamKind::kPopup, *def, record.value);
+        ReadValue(record, v);
     }
 }
 
@@ -75,7 +60,8 @@ void ReadDef(const PF_ParamDef* def, int32_t host_index, T& v)
 #define OMBRIX_PARAM_READ_RECORD(id, ...) \
     ::Ombrix::ParamList::ReadValue(records[kRec##id], values.id);
 #define OMBRIX_PARAM_READ_DEF(id, ...)                                                  \
-    ::Ombrix::ParamList::ReadDef<ParamValueRows::id##Row.row.add_as>(                   \
+    ::Ombrix::ParamList::ReadDef<ParamValueRows::id##Row.row.add_as,                    \
+                                 ParamValueRows::id##Row.row.spec.kind>(                \
         params != nullptr ? params[kHost##id] : nullptr, kHost##id, values.id);
 
 // The typed values struct of a list and its two fillers: Values##Of(records)

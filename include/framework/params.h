@@ -159,6 +159,12 @@ uint8_t ColorDefaultToByte(float f);          // f x 255 + 0.5 in single precisi
 PF_Fixed AngleDefaultToFixed(double degrees);  // trunc(degrees x 65536), saturated
 PF_Fixed PointDefaultToFixed(double percent);  // trunc(percent) << 16, saturated
 
+// A host parameter's value into the slot of its record kind, as every
+// reader takes it: fixed-point angles and points to double, 8-bit colours
+// to floats 0..1. popup tells a popup's item from an integer slider's value
+// (both of kind kParamPopup). Unknown kinds leave the slot as it is.
+void StoreHostValue(uint32_t kind, bool popup, const PF_ParamDef& def, ParamSlot& slot);
+
 // Reads every table record's parameter at in_data's current time into
 // snapshot (one slot per record, zero-filled by the caller). Layer records
 // and unknown kinds are skipped; the first check-out error ends the reading

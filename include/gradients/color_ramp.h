@@ -8,6 +8,7 @@
 
 #include "host_sdk.h"
 #include "framework/pixel.h"
+#include "pixelops/hls.h"
 
 namespace Ombrix {
 
@@ -55,6 +56,14 @@ PF_Err BuildColorRampFromLayer(ColorRamp& ramp, int32_t depth, const PF_EffectWo
 // serves the stroke, the single-precision form the gradient overlay.
 ArgbColor SampleColorRamp(const ColorRamp& ramp, double t);
 ArgbColor SampleColorRamp(const ColorRamp& ramp, float t);
+
+// The shift of an HLS ramp at t: {opacity, hue shift, lightness factor,
+// saturation factor}.
+inline HlsColor SampleHlsRamp(const ColorRamp& ramp, double t)
+{
+    const ArgbColor entry = SampleColorRamp(ramp, t);
+    return HlsColor{entry.alpha, entry.red, entry.green, entry.blue};
+}
 
 void DeleteColorRamp(ColorRamp* ramp);
 

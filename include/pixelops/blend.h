@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/pixel.h"
+#include "pixelops/texture_items.h"
 
 namespace Ombrix {
 
@@ -35,7 +36,7 @@ enum BlendMode : int32_t {
 
 // Item (counted from 1) of "None|(-|Normal|(-|Add|...|Luminosity"; a
 // separator maps to the mode above it, any unknown item to Normal.
-int32_t BlendModeFromPopup(int32_t item);
+int32_t BlendModeFromPopup(TextureBlendItem item);
 
 using Blend8Fn = PF_Pixel8 (*)(const PF_Pixel8& backdrop, const PF_Pixel8& source);
 using Blend16Fn = PF_Pixel16 (*)(const PF_Pixel16& backdrop, const PF_Pixel16& source);

@@ -18,11 +18,21 @@ ArgbColor& HlsToRgb(ArgbColor& out, const HlsColor& color);
 // Hue brought into [0, 360); a non-finite hue becomes 0.
 float ReduceHue(float hue);
 
-// The colour shift of the stroke's and the drop shadow's HLS colour: the
-// colour's hue moved by hue_shift degrees, its lightness and saturation
-// scaled by the factors, back in RGB. The sum of the hues is not reduced
-// here: HlsToRgb reduces it. Alpha is carried through.
-ArgbColor ShiftHls(const ArgbColor& color, float hue_shift, float lightness_factor,
-                   float saturation_factor);
+// An HLS colour shift as the effects' HLS rows give it: the hue moved by
+// hue degrees, lightness and saturation scaled by percentages; alpha is
+// whatever opacity the shift carries along.
+inline HlsColor HlsShiftFromPercent(float alpha, double hue, double lightness_percent,
+                                    double saturation_percent)
+{
+    return HlsColor{alpha, float(hue), float(lightness_percent * 0.01),
+                    float(saturation_percent * 0.01)};
+}
+
+// The colour shift of the stroke's, the drop shadow's and the pattern's HLS
+// colour: the colour's hue moved by shift.hue degrees, its lightness and
+// saturation scaled by shift.lightness and shift.saturation, back in RGB.
+// The sum of the hues is not reduced here: HlsToRgb reduces it. The
+// colour's alpha is carried through; the shift's is not read.
+ArgbColor ShiftHls(const ArgbColor& color, const HlsColor& shift);
 
 }  // namespace Ombrix

@@ -6,22 +6,10 @@
 
 #include <cstdint>
 
+#include "pixelops/texture_items.h"
 #include "pixelops/texture_prepare.h"
 
 namespace Ombrix {
-
-// Popup item texts, "|"-separated; "(-" is the host's separator item and
-// counts as an item.
-inline constexpr const char* kTextureBlendingModeItems =
-    "None|(-|Normal|(-|Add|Multiply|Screen|Overlay|Soft Light|Hard Light|(-|Color Dodge|"
-    "Color Burn|(-|Darken|Lighten|Difference|Exclusion|(-|Hue|Saturation|Luminosity";
-inline constexpr const char* kTextureWrapItems = "None|Edge|Repeat|Mirror";
-
-// Popup values (1-based items); the blending items are turned into blend
-// modes by the texture code.
-enum TextureBlendItem : int32_t { kTextureBlendNone = 1, kTextureBlendNormal = 3 };
-enum TextureWrapItem : int32_t { kTextureWrapNone = 1, kTextureWrapEdge = 2, kTextureWrapRepeat = 3,
-                                 kTextureWrapMirror = 4 };
 
 // The group's rows from host index `first` (the group's start) on.
 // clang-format off
@@ -55,13 +43,15 @@ constexpr TextureHostIndices TextureHostIndicesFrom(int32_t first)
 #undef OMBRIX_TEXTURE_INDEX_VALUE
 
 // The texture settings of a render, from the typed values of an effect
-// whose list holds the group; position points into values.
+// whose list holds the group: the percentages as fractions; position points
+// into values.
 template <class Values>
 TextureParams TextureParamsOf(const Values& values)
 {
-    return {values.Texture.host_index,  values.TextureScale,    values.TexturePosition.data(),
-            values.AlignWithBoundingBox, values.TextureRotation, values.TextureOpacity,
-            values.TextureBlendingMode,  values.TextureWrap};
+    return {values.Texture.host_index,        values.TextureScale * 0.01,
+            values.TexturePosition.data(),    values.AlignWithBoundingBox,
+            values.TextureRotation,           float(values.TextureOpacity * 0.01),
+            values.TextureBlendingMode,       values.TextureWrap};
 }
 
 }  // namespace Ombrix

@@ -8,6 +8,7 @@
 #include "framework/output_window.h"
 #include "framework/render_context.h"
 #include "framework/worlds.h"
+#include "pixelops/texture_items.h"
 #include "pixelops/texture_placement.h"
 #include "pixelops/texture_sampler.h"
 
@@ -17,13 +18,13 @@ namespace Ombrix {
 // reads them.
 struct TextureParams {
     int32_t host_index;         // the "Texture" layer parameter
-    double scale_percent;       // "Texture Scale"
+    double scale;               // "Texture Scale" as a factor
     const double* position;     // "Texture Position": x, y
     bool align_with_box;        // "Align with Bounding Box"
     double rotation_degrees;    // "Texture Rotation"
-    double opacity_percent;     // "Texture Opacity"
-    int32_t blend_item;         // "Texture Blending Mode"
-    int32_t wrap_item;          // "Texture Wrap"
+    float opacity;              // "Texture Opacity" as a fraction
+    TextureBlendItem blend_item;   // "Texture Blending Mode"
+    TextureWrapItem wrap_item;     // "Texture Wrap"
 };
 
 // The texture step's sampler for a render, into sampler: checks the texture
@@ -48,12 +49,12 @@ PF_Err ShrinkTexture(EffectRenderContext& context, double s, SharedWorld& textur
                      double& sy);
 
 // The sampler of texture placed by placement, or none when the placement
-// cannot be inverted. opacity is in percent; blend_item and wrap_item are
+// cannot be inverted. opacity is a fraction; blend_item and wrap_item are
 // the popups' items.
 std::unique_ptr<TextureSampler> MakeTextureSampler(EffectRenderContext& context,
                                                    const SharedWorld& texture,
                                                    const TexturePlacement& placement,
-                                                   double opacity, int32_t blend_item,
-                                                   int32_t wrap_item);
+                                                   float opacity, TextureBlendItem blend_item,
+                                                   TextureWrapItem wrap_item);
 
 }  // namespace Ombrix

@@ -7,11 +7,12 @@
 
 #include "framework/layer_sampler.h"
 #include "pixelops/blend.h"
+#include "pixelops/texture_items.h"
 
 namespace Ombrix {
 
-// Item (from 1) of "None|Edge|Repeat|Mirror"; anything else is None.
-uint32_t WrapModeFromPopup(int32_t item);
+// Item of "None|Edge|Repeat|Mirror"; anything else is None.
+uint32_t WrapModeFromPopup(TextureWrapItem item);
 
 class TextureSampler {
 public:

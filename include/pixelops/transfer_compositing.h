@@ -79,7 +79,8 @@ inline constexpr char kGradientBlendItems[] = "None|" OMBRIX_COMPOSITE_ITEMS;
 // Values (1-based items) of the popups with those lists; the item-to-index
 // functions above turn them into blend modes.
 enum CompositeBlendItem : int32_t { kCompositeBlendNormal = 1 };
-enum PatternBlendItem : int32_t { kPatternBlendNone = 1, kPatternBlendNormal = 3 };
+enum PatternBlendItem : int32_t { kPatternBlendNone = 1, kPatternBlendSeparator = 2,
+                                  kPatternBlendNormal = 3 };
 enum GradientBlendItem : int32_t { kGradientBlendNone = 1, kGradientBlendOverlay = 17 };
 
 }  // namespace Ombrix

@@ -18,25 +18,27 @@ namespace Ombrix {
 enum TranslucentMode : uint32_t { kTranslucentNeighbor = 1, kTranslucentParts = 2,
                                  kTranslucentConstant = 3 };
 
-struct TranslucentCriteria {
-    uint32_t mode = 0;
+// The criteria's settings, as one render reads them (TranslucentParamsOf
+// takes them from an effect's values).
+struct TranslucentParams {
+    TranslucentMode mode{};
     int32_t radius = 1;            // half-width of the Neighbor window
     float threshold = 0.0f;        // Neighbor: alpha at or below which a neighbour is outside
     float softness = 0.0f;         // Neighbor: band above the threshold where that fades out
+    float constant = 0.0f;         // Constant: the reference alpha
+};
+
+// The settings and what is measured from the layer for them.
+struct TranslucentCriteria : TranslucentParams {
+    void SetParams(const TranslucentParams& params) { TranslucentParams::operator=(params); }
+
     ScratchVector<uint32_t> part_labels;   // Parts: label image (kNoPartLabel = transparent)
     ScratchVector<float> criterion_values;   // Neighbor: maxima per rectangle pixel; Parts: per label
-    float constant = 0.0f;         // Constant: the reference alpha
 };
 
 // max(1, trunc(neighbor x downsample + 0.5)); non-finite or out-of-range
 // products are held to 1 .. 2^31 - 1.
 int32_t TranslucentRadius(int32_t neighbor, double downsample_x);
-
-// Mode, radius, threshold and softness (percent parameters x 0.01), and in
-// Constant mode the constant from the "Criterial Opacity" percentage.
-void SetTranslucentParams(TranslucentCriteria& criteria, uint32_t mode, int32_t neighbor,
-                          double downsample_x, double threshold_percent, double softness_percent,
-                          double criterial_opacity_percent);
 
 // Fills the criterion values of the Neighbor and Parts modes from the source
 // world: neighbourhood maxima over rect, or the parts of rect (whole_world

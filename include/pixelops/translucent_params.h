@@ -46,4 +46,21 @@ constexpr TranslucentHostIndices TranslucentHostIndicesFrom(int32_t first)
 #undef OMBRIX_TRANSLUCENT_INDEX_FIELD
 #undef OMBRIX_TRANSLUCENT_INDEX_VALUE
 
+// The translucent settings of a render, from the typed values of an effect
+// whose list holds the rows: the Neighbor window's half-width in output
+// pixels, the percentages as fractions, and the constant only in Constant
+// mode.
+template <class Values>
+TranslucentParams TranslucentParamsOf(const Values& values, double downsample_x)
+{
+    TranslucentParams params;
+    params.mode = values.TranslucentMode;
+    params.radius = TranslucentRadius(values.Neighbor, downsample_x);
+    params.threshold = float(values.TranslucentThreshold * 0.01);
+    params.softness = float(values.TranslucentThresholdSoftness * 0.01);
+    if (params.mode == kTranslucentConstant)
+        params.constant = float(values.CriterialOpacity * 0.01);
+    return params;
+}
+
 }  // namespace Ombrix

@@ -419,8 +419,8 @@ TEST(GradientLevelTable, LargeFillsMatchThePerPixelRule)
     for (int32_t kind = 1; kind <= 2; ++kind)
         for (int32_t style_kind = 1; style_kind <= 4; ++style_kind) {
             GradientSource source;
-            source.kind = kind;
-            source.style = style_kind;
+            source.kind = GradientKind(kind);
+            source.style = GradientStyle(style_kind);
             source.start_x = 120.5f;
             source.start_y = 60;
             source.end_x = 600;

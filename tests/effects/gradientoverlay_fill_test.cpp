@@ -200,8 +200,8 @@ GradientSource Horizontal(int32_t kind, double smoothness)
     GradientSource s;
     s.start_x = 0;
     s.end_x = 100;
-    s.kind = kind;
-    s.style = 1;
+    s.kind = GradientKind(kind);
+    s.style = kStyleLinear;
     s.start_color = kRed;
     s.middle_color = kYellow;
     s.end_color = kWhite;
@@ -313,7 +313,7 @@ TEST(GradientFill, AllDepthsAgree)
         for (int32_t kind = 1; kind <= 2; ++kind) {
             SCOPED_TRACE(std::to_string(style) + "/" + std::to_string(kind));
             GradientSource source = Horizontal(kind, 0.7);
-            source.style = style;
+            source.style = GradientStyle(style);
             source.start_x = 20;
             source.start_y = 30;
             source.end_x = 50;
@@ -363,7 +363,7 @@ TEST(GradientFill, PresetFileDrawsItsStopColours)
     ASSERT_EQ(file.items.size(), 1u) << file.message;
     GradientSource source;
     source.kind = kKindGradientPreset;
-    source.style = 1;
+    source.style = kStyleLinear;
     source.end_x = 4096;
     source.evaluator.reset(new GradientEvaluator());
     BuildGradientEvaluator(*source.evaluator, *file.items[0]);

@@ -46,10 +46,10 @@ TEST(ConstantStrokeRow, DrawsEveryPixelAsThePerPixelRule)
                 StrokeSettings settings;
                 settings.size = size;
                 settings.color_kind = kStrokeColorRgb;
-                settings.color[0] = opacity;
-                settings.color[1] = float(byte(random)) / 255.0f;
-                settings.color[2] = float(byte(random)) / 255.0f;
-                settings.color[3] = float(byte(random)) / 255.0f;
+                settings.color.alpha = opacity;
+                settings.color.red = float(byte(random)) / 255.0f;
+                settings.color.green = float(byte(random)) / 255.0f;
+                settings.color.blue = float(byte(random)) / 255.0f;
                 settings.distances = EdgeDistances(size, random);
                 const int32_t count = int32_t(settings.distances.size());
                 settings.rect = PixelRect{0, 0, count, 1};

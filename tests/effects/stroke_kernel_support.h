@@ -84,17 +84,18 @@ typename Traits::Pixel Opaque(float r, float g, float b)
 // g, b} around layer's opaque pixels, as the render prepares it.
 template <class Traits>
 void PrepareConstantStroke(StrokeSettings& settings, const Image<Traits>& layer, float size,
-                           const ArgbColor& color, uint32_t kind = kStrokeColorRgb,
+                           const ArgbColor& color, StrokeColorKind kind = kStrokeColorRgb,
                            double threshold = 0.0)
 {
     settings.drawable = true;
     settings.size = size;
     settings.threshold = threshold;
     settings.color_kind = kind;
-    settings.color[0] = color.alpha;
-    settings.color[1] = color.red;
-    settings.color[2] = color.green;
-    settings.color[3] = color.blue;
+    // The HLS kind reads the colour's slots as {opacity, hue shift,
+    // lightness factor, saturation factor}.
+    settings.color = color;
+    if (kind == kStrokeColorHls)
+        settings.shift = HlsColor{color.alpha, color.red, color.green, color.blue};
     const PixelRect bounds = AlphaBoundsForDepth(Traits::kDepth, layer.World());
     ASSERT_TRUE(Stroke::ComputeStrokeField(Traits::kDepth, layer.World(), bounds, settings));
     ASSERT_TRUE(settings.FieldsMatchRect());

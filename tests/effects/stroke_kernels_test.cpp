@@ -251,7 +251,7 @@ TEST(StrokeNormalTest, HlsTakesTheNearestLayerColour)
     EXPECT_NEAR(right.blue, 220, 1);
 
     // A hue shift of 120 degrees turns the red-dominant colour green-dominant.
-    settings.color[1] = 120.0f;
+    settings.shift.hue = 120.0f;
     Image<Depth8> shifted(30, 9);
     DrawNormal(settings, layer, shifted);
     EXPECT_GT(shifted.At(6, 4).green, shifted.At(6, 4).red);
@@ -262,7 +262,7 @@ TEST(StrokeNormalTest, HlsTakesTheNearestLayerColour)
 // from a nearest pixel that does not exist).
 TEST(StrokeNormalTest, EnormousStrokeAroundNothingDrawsNothing)
 {
-    for (uint32_t kind : {uint32_t(kStrokeColorRgb), uint32_t(kStrokeColorHls)}) {
+    for (StrokeColorKind kind : {kStrokeColorRgb, kStrokeColorHls}) {
         for (float size : {1e12f, INFINITY}) {
             Image<Depth8> layer(12, 7);
             layer.At(3, 3) = PF_Pixel8{255, 9, 9, 9};

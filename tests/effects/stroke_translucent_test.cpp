@@ -50,7 +50,7 @@ PF_Err DrawTranslucent(const Image<Traits>& layer, Image<Traits>& output, float 
     TranslucentStrokeSettings settings;
     PrepareConstantStroke(settings, layer, size, kRed, kStrokeColorRgb, threshold);
     TranslucentCriteria& c = settings.criteria;
-    c.mode = t.mode;
+    c.mode = TranslucentMode(t.mode);
     c.threshold = t.threshold;
     c.softness = t.softness;
     c.radius = t.radius;

@@ -356,7 +356,8 @@ TEST(BlendSelect, ModesAndPopup)
     EXPECT_EQ(SelectBlendFloat(14), &BlendHueFloat);
     EXPECT_EQ(SelectBlendFloat(kBlendNone), &BlendNormalFloat);
     const int32_t expected[24] = {0, -1, 0, 0, 0, 2, 3, 4, 5, 6, 7, 7, 8, 9, 9, 10, 11, 12, 13, 13, 14, 15, 16, 0};
-    for (int32_t item = 0; item <= 23; ++item) EXPECT_EQ(BlendModeFromPopup(item), expected[item]) << item;
+    for (int32_t item = 0; item <= 23; ++item)
+        EXPECT_EQ(BlendModeFromPopup(TextureBlendItem(item)), expected[item]) << item;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(Hls, ShiftEqualsShiftOfTheReducedHue)
                                hls.saturation * s};
         ArgbColor expected;
         HlsToRgb(expected, reduced);
-        const ArgbColor got = ShiftHls(c, shift, l, s);
+        const ArgbColor got = ShiftHls(c, HlsColor{1.0f, shift, l, s});
         ASSERT_EQ(got.alpha, expected.alpha);
         ASSERT_EQ(got.red, expected.red) << shift;
         ASSERT_EQ(got.green, expected.green) << shift;
@@ -115,11 +115,11 @@ TEST(Hls, ShiftEqualsShiftOfTheReducedHue)
         for (float shift : edge_shifts) check(c, shift, 1.0f, 1.0f);
     }
     // Pure red shifted by 120 degrees is pure green; saturation 0 is grey.
-    const ArgbColor green = ShiftHls(ArgbColor{1, 1, 0, 0}, 120.0f, 1.0f, 1.0f);
+    const ArgbColor green = ShiftHls(ArgbColor{1, 1, 0, 0}, HlsColor{1, 120.0f, 1.0f, 1.0f});
     EXPECT_EQ(green.red, 0.0f);
     EXPECT_EQ(green.green, 1.0f);
     EXPECT_EQ(green.blue, 0.0f);
-    const ArgbColor grey = ShiftHls(ArgbColor{1, 1, 0, 0}, 0.0f, 1.0f, 0.0f);
+    const ArgbColor grey = ShiftHls(ArgbColor{1, 1, 0, 0}, HlsColor{1, 0.0f, 1.0f, 0.0f});
     EXPECT_EQ(grey.red, 0.5f);
     EXPECT_EQ(grey.blue, 0.5f);
 }

@@ -135,10 +135,10 @@ TEST_F(TextureSamplerTest, ModeAndWrapSelection)
     EXPECT_EQ(Make(&w.world, 1.0f, 22).blend16, &BlendNormal16);
     EXPECT_TRUE(Make(&w.world, 1.0f, kBlendNone).none);
     EXPECT_FALSE(Make(&w.world, 1.0f, -2).none);
-    EXPECT_EQ(WrapModeFromPopup(3), uint32_t(kWrapRepeat));
-    EXPECT_EQ(WrapModeFromPopup(4), uint32_t(kWrapMirror));
-    EXPECT_EQ(WrapModeFromPopup(0), uint32_t(kWrapNone));
-    EXPECT_EQ(WrapModeFromPopup(5), uint32_t(kWrapNone));
+    EXPECT_EQ(WrapModeFromPopup(TextureWrapItem(3)), uint32_t(kWrapRepeat));
+    EXPECT_EQ(WrapModeFromPopup(TextureWrapItem(4)), uint32_t(kWrapMirror));
+    EXPECT_EQ(WrapModeFromPopup(TextureWrapItem(0)), uint32_t(kWrapNone));
+    EXPECT_EQ(WrapModeFromPopup(TextureWrapItem(5)), uint32_t(kWrapNone));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "pixelops/translucent.h"
+#include "pixelops/translucent_params.h"
 #include "pixelops/translucent_weakening.h"
 #include "test_world.h"
 
@@ -45,7 +46,7 @@ TEST(TranslucentJob, StripesOfRowsPickTheKernelByDepthAndMode)
     TranslucentCriteria& criteria = settings.criteria;
     for (uint32_t depth : {kDepth8, kDepth16, kDepthFloat}) {
         for (uint32_t mode : {1u, 2u, 3u}) {
-            criteria.mode = mode;
+            criteria.mode = TranslucentMode(mode);
             RecordingJob job(nullptr, nullptr, depth, &in.world, &out.world, &settings);
             job.SetRect(PixelRect{2, 1, 6, 8});
             for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(job.RunStripe(i, 3, i == 0), PF_Err_NONE);
@@ -63,12 +64,12 @@ TEST(TranslucentJob, UnknownModeOrDepthDrawsNothing)
     CriteriaOnly settings;
     TranslucentCriteria& criteria = settings.criteria;
     for (uint32_t mode : {0u, 4u}) {
-        criteria.mode = mode;
+        criteria.mode = TranslucentMode(mode);
         RecordingJob job(nullptr, nullptr, kDepth8, &in.world, &out.world, &settings);
         EXPECT_EQ(job.RunStripe(0, 1, true), PF_Err_NONE);
         EXPECT_TRUE(job.calls.empty());
     }
-    criteria.mode = 1;
+    criteria.mode = kTranslucentNeighbor;
     RecordingJob job(nullptr, nullptr, 3, &in.world, &out.world, &settings);
     EXPECT_EQ(job.RunStripe(0, 1, true), PF_Err_NONE);
     EXPECT_TRUE(job.calls.empty());
@@ -87,13 +88,22 @@ TEST(TranslucentCriteria, ParametersFromTheEffect)
     EXPECT_EQ(TranslucentRadius(10, NAN), 1);
     EXPECT_EQ(TranslucentRadius(2000000000, 4.0), 2147483647);
 
+    // The rows' values as an effect's values struct holds them.
+    struct Values {
+        Ombrix::TranslucentMode TranslucentMode;
+        int32_t Neighbor;
+        double TranslucentThreshold, TranslucentThresholdSoftness, CriterialOpacity;
+    };
     TranslucentCriteria c;
-    SetTranslucentParams(c, kTranslucentConstant, 3, 1.0, 0.0, 0.0, 50.0);
+    c.SetParams(TranslucentParamsOf(Values{kTranslucentConstant, 3, 0.0, 0.0, 50.0}, 1.0));
+    EXPECT_EQ(c.mode, kTranslucentConstant);
+    EXPECT_EQ(c.radius, 3);
     EXPECT_EQ(c.constant, 0.5f);
     EXPECT_EQ(c.threshold, 0.0f);
     EXPECT_TRUE(c.criterion_values.empty() && c.part_labels.empty());
-    SetTranslucentParams(c, kTranslucentNeighbor, 3, 1.0, 25.0, 10.0, 80.0);
-    EXPECT_EQ(c.constant, 0.5f);   // only Constant mode sets it
+    c.SetParams(TranslucentParamsOf(Values{kTranslucentNeighbor, 3, 25.0, 10.0, 80.0}, 0.5));
+    EXPECT_EQ(c.constant, 0.0f);   // only Constant mode sets it
+    EXPECT_EQ(c.radius, 2);
     EXPECT_EQ(c.threshold, float(25.0 * 0.01));
     EXPECT_EQ(c.softness, float(10.0 * 0.01));
 }
