@@ -88,6 +88,7 @@ static_assert(kAlphaRows == 8, "the row kernel holds its lanes in two vectors");
 
 }  // namespace
 
+// out[i] for i in [0, count) doubles from rows of sums; see Window.
 void WindowRow(const double* __restrict p1, const double* __restrict p0,
                const double* __restrict q1, const double* __restrict q0, double* __restrict out,
                std::size_t count, double f, double divisor)
