@@ -1,5 +1,7 @@
 #include "softness_blur.h"
 
+#include "blur_alpha_rows.h"
+#include "blur_channels.h"
 #include "blur_columns.h"
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "framework/render_checks.h"
 #include "framework/stripes.h"
 
-#if !defined(OMBRIX_FORM)
 namespace Ombrix::DropShadow {
 
 namespace {
@@ -68,89 +69,6 @@ struct WindowFilter {
                           (upper.g - lower.g) / divisor, (upper.b - lower.b) / divisor};
     }
 };
-
-// A filtered double to a channel: 8 and 16 bits round half up and clamp
-// (NaN gives 0); float colours keep their value above 0.
-template <class Traits>
-typename Traits::Channel ToChannel(double v)
-{
-    if constexpr (Traits::kDepth == kDepthFloat) {
-        return v > 0.0 ? float(v) : 0.0f;
-    } else {
-        const double t = v + 0.5;
-        if (!(t >= 1.0)) return 0;
-        if (t >= double(Traits::kFullScale)) return typename Traits::Channel(Traits::kFullScale);
-        return typename Traits::Channel(t);
-    }
-}
-
-template <class Traits>
-typename Traits::Channel ToAlpha(double v)
-{
-    if constexpr (Traits::kDepth == kDepthFloat) {
-        return v > 0.0 ? (v < 1.0 ? float(v) : 1.0f) : 0.0f;
-    } else {
-        return ToChannel<Traits>(v);
-    }
-}
-
-}  // namespace
-}  // namespace Ombrix::DropShadow
-#endif
-
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
-#if defined(OMBRIX_FORM)
-namespace Ombrix::DropShadow::OMBRIX_FORM {
-
-// The final alphas of a row into the world's pixels, colours 0, one loop per
-// depth so that each can be compiled for the wider vectors too.
-template <class Traits>
-inline void WriteAlphas(const double* __restrict v, typename Traits::Pixel* __restrict row,
-                        int64_t n)
-{
-    for (int64_t j = 0; j < n; ++j) {
-        typename Traits::Pixel px{};
-        px.alpha = ToAlpha<Traits>(v[j]);
-        row[j] = px;
-    }
-}
-
-void WriteAlphas8(const double* v, PF_Pixel8* row, int64_t n) { WriteAlphas<Depth8>(v, row, n); }
-void WriteAlphas16(const double* v, PF_Pixel16* row, int64_t n)
-{
-    WriteAlphas<Depth16>(v, row, n);
-}
-void WriteAlphasFloat(const double* v, PF_PixelFloat* row, int64_t n)
-{
-    WriteAlphas<DepthFloat>(v, row, n);
-}
-
-}  // namespace Ombrix::DropShadow::OMBRIX_FORM
-#endif
-
-// The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
-#if defined(OMBRIX_FORM)
-#include __FILE__
-#else
-
-namespace Ombrix::DropShadow {
-
-namespace {
-
-inline void WriteAlphasOf(const double* v, PF_Pixel8* row, int64_t n)
-{
-    return OMBRIX_CHOSEN_FORM(WriteAlphas8, v, row, n);
-}
-inline void WriteAlphasOf(const double* v, PF_Pixel16* row, int64_t n)
-{
-    return OMBRIX_CHOSEN_FORM(WriteAlphas16, v, row, n);
-}
-inline void WriteAlphasOf(const double* v, PF_PixelFloat* row, int64_t n)
-{
-    return OMBRIX_CHOSEN_FORM(WriteAlphasFloat, v, row, n);
-}
 
 }  // namespace
 
@@ -405,4 +323,3 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
 }
 
 }  // namespace Ombrix::DropShadow
-#endif

@@ -1,7 +1,8 @@
 #include "gradient_run_positions.h"
 
-#if !defined(OMBRIX_FORM)
-namespace Ombrix::GradientOverlay {
+// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+#if defined(OMBRIX_FORM)
+namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 
 namespace {
 
@@ -15,13 +16,6 @@ inline void Positions(const Style& style_in, int32_t x0, int32_t y, float* __res
 
 }  // namespace
 
-}  // namespace Ombrix::GradientOverlay
-#endif
-
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
-#if defined(OMBRIX_FORM)
-namespace Ombrix::GradientOverlay::OMBRIX_FORM {
-
 OMBRIX_INLINE_CALLS
 void PositionsOfRun(const LinearStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
 {
@@ -30,6 +24,18 @@ void PositionsOfRun(const LinearStyle& style, int32_t x0, int32_t y, float* t, s
 
 OMBRIX_INLINE_CALLS
 void PositionsOfRun(const RadialStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
+{
+    Positions(style, x0, y, t, count);
+}
+
+// These two call the host's absolute value per pixel, so they stay scalar.
+void PositionsOfRun(const ReflectedStyle& style, int32_t x0, int32_t y, float* t,
+                    std::size_t count)
+{
+    Positions(style, x0, y, t, count);
+}
+
+void PositionsOfRun(const DiamondStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
 {
     Positions(style, x0, y, t, count);
 }
@@ -56,16 +62,15 @@ void PositionsOfRun(const RadialStyle& style, int32_t x0, int32_t y, float* t, s
     return OMBRIX_CHOSEN_FORM(PositionsOfRun, style, x0, y, t, count);
 }
 
-// These two call the host's absolute value per pixel, so they stay scalar.
 void PositionsOfRun(const ReflectedStyle& style, int32_t x0, int32_t y, float* t,
                     std::size_t count)
 {
-    Positions(style, x0, y, t, count);
+    return OMBRIX_CHOSEN_FORM(PositionsOfRun, style, x0, y, t, count);
 }
 
 void PositionsOfRun(const DiamondStyle& style, int32_t x0, int32_t y, float* t, std::size_t count)
 {
-    Positions(style, x0, y, t, count);
+    return OMBRIX_CHOSEN_FORM(PositionsOfRun, style, x0, y, t, count);
 }
 
 }  // namespace Ombrix::GradientOverlay

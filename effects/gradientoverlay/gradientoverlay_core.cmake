@@ -7,11 +7,14 @@ add_library(ombrix_gradientoverlay_core STATIC
   ${_ombrix_gradientoverlay_dir}/gradientoverlay_params.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_styles.cpp)
 set_target_properties(ombrix_gradientoverlay_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-# The fill's per-row loops: the fill job's rows, the level table, the runs'
-# positions and colours, and the fill rows, whose radial rows take square
-# roots of sums of squares, never negative.
-ombrix_hot_loops(ombrix_gradientoverlay_core ${_ombrix_gradientoverlay_dir}/gradient_fill_job.cpp
-  ${_ombrix_gradientoverlay_dir}/gradient_level_table.cpp
+# The fill's per-row loops: the channels' levels, the runs' positions and
+# colours, and the fill rows, whose radial rows take square roots of sums of
+# squares, never negative. The fill job's rows and the level table's
+# building call them.
+ombrix_optimised_sources(ombrix_gradientoverlay_core
+  ${_ombrix_gradientoverlay_dir}/gradient_fill_job.cpp
+  ${_ombrix_gradientoverlay_dir}/gradient_level_table.cpp)
+ombrix_hot_loops(ombrix_gradientoverlay_core ${_ombrix_gradientoverlay_dir}/gradient_channel_levels.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_run_colors.cpp
   ${_ombrix_gradientoverlay_dir}/gradient_run_positions.cpp TESTS gradientoverlay_fill_test)
 ombrix_hot_loops(ombrix_gradientoverlay_core ${_ombrix_gradientoverlay_dir}/gradient_fill_rows.cpp

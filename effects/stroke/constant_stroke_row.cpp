@@ -5,24 +5,6 @@
 
 #include "distance_field.h"
 
-#if !defined(OMBRIX_FORM)
-namespace Ombrix {
-
-ConstantStroke8::ConstantStroke8(float reach, uint8_t alpha, uint8_t red, uint8_t green,
-                                 uint8_t blue)
-    : reach(reach), least_coverage(float(1e-6)), alpha(float(alpha)), red(red), green(green),
-      blue(blue)
-{
-    // A float passes double(c) >= 1e-6 exactly when it is at least this one
-    // (the widening to double is exact and keeps the order).
-    while (double(least_coverage) < 1e-6) least_coverage = std::nextafter(least_coverage, 1.0f);
-    while (double(std::nextafter(least_coverage, 0.0f)) >= 1e-6)
-        least_coverage = std::nextafter(least_coverage, 0.0f);
-}
-
-}  // namespace Ombrix
-#endif
-
 // The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::StrokeRows::OMBRIX_FORM {

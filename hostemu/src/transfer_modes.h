@@ -34,4 +34,9 @@ bool WideRowsRun();
 PF_Err SelectComposite(Depth depth, const PF_CompositeMode& mode, CompositeOp* op,
                        RowWidth width = RowWidth::kWidest);
 
+// The row of a mode at a depth in the form the processor runs best (8-bit
+// rows sixteen pixels at a time where `wide` and that form has them), or
+// null for a number that names no mode.
+CompositeRowFn ChosenRow(Depth depth, PF_TransferMode mode, bool wide);
+
 }  // namespace hostemu::detail

@@ -1,13 +1,27 @@
-// Compiles the form sections of a source of hot loops once per instruction
-// set. The source puts its loops in `#if defined(OMBRIX_FORM)` sections, in
-// namespace ...::OMBRIX_FORM, and follows them with
+// Compiles the form sections of a kernel file once per instruction set. A
+// kernel file holds hot loops and nothing else, in one shape:
 //
+//   #include "<its header>"          the entries it defines
+//   ... the headers its loops read
+//   #if defined(OMBRIX_FORM)
+//   namespace ...::OMBRIX_FORM {
+//   ... the loops, and every helper they call that is not in a header
+//   }
+//   #endif
 //   #include "framework/isa_forms.h"
 //   #if defined(OMBRIX_FORM)
 //   #include __FILE__
 //   #else
-//   ... the plain code, which calls the chosen form (OMBRIX_CHOSEN_FORM)
+//   namespace ... {
+//   ... the entries: each calls the chosen form (OMBRIX_CHOSEN_FORM)
+//   }
 //   #endif
+//
+// Stages, jobs and whatever else calls the entries live in ordinary files.
+// A kernel file is declared to the build with ombrix_hot_loops()
+// (cmake/OmbrixHotLoops.cmake), which fails to configure on a source that
+// includes itself undeclared; a source compiled without the declaration
+// stops here.
 //
 // Each time it is included this header moves on to the next form: the
 // source's plain pass includes the source again for the baseline form, that
@@ -29,6 +43,10 @@
 //
 // No include guard: it is included once per pass.
 #include "framework/isa.h"
+
+#if !defined(OMBRIX_HOT_LOOPS_DECLARED)
+#error "a kernel file is declared to the build with ombrix_hot_loops() (cmake/OmbrixHotLoops.cmake)"
+#endif
 
 #if !defined(OMBRIX_FORM)
 #define OMBRIX_FORM baseline
