@@ -2,7 +2,8 @@
 // no benchmark library, so that the same program runs on the Windows build
 // (under Wine) and on Linux: stroke Size 10 Normal, drop shadow Softness 30
 // Normal and gradient overlay with Blending Mode Normal (its fill and the
-// host's compositing) on the sample layer at 3840 x 2160, 8-bit. Each line
+// host's compositing) on the sample layer at 3840 x 2160, 8-bit, and the
+// stroke Size 40 Normal at 1280 x 720, a field of few tiles. Each line
 // gives the median of the smart render's own time over the frames; the
 // page faults of the first frame, which fills the caches, and the medians
 // of the page faults and context switches of the frames after it (the whole
@@ -58,6 +59,7 @@ struct Case {
     const char* label;
     const char* plugin;
     std::vector<Setting> settings;
+    int width = kWidth, height = kHeight;
 };
 
 double Median(std::vector<double> v)
@@ -153,9 +155,9 @@ struct FrameTimes {
 };
 
 // Milliseconds of each of `frames` copies of one 8-bit frame.
-std::vector<double> CopyTimes(int frames)
+std::vector<double> CopyTimes(int frames, int width, int height)
 {
-    const std::size_t bytes = std::size_t(kWidth) * kHeight * 4;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
     std::memcpy(to.data(), from.data(), bytes);   // pages touched before timing
     std::vector<double> ms;
@@ -197,7 +199,7 @@ FrameTimes RenderTimes(const std::string& dir, const Case& c, int frames, int th
     hostemu::Host host;
     if (!StartCase(host, dir, c)) return {};
     hostemu::Effect& fx = host.effect();
-    fx.SetInputLayer(hostemu::MakeSampleLayer(Depth::k8, kWidth, kHeight));
+    fx.SetInputLayer(hostemu::MakeSampleLayer(Depth::k8, c.width, c.height));
     host.SetThreadCount(threads);
     hostemu::Image out;
     hostemu::RenderInfo info;
@@ -293,12 +295,17 @@ int main(int argc, char** argv)
         {"drop shadow Softness 30, Normal", "OmbrixDropShadow",
          {{"Mode", 1}, {"Distance", 12}, {"Softness", 30}}},
         {"gradient overlay, Blending Normal", "OmbrixGradientOverlay", {{"Blending Mode", 2}}},
+        // A smaller field with fewer tiles, where threads beyond the cores
+        // find nothing ready most often (run at 64 threads on one core).
+        {"stroke Size 40, Normal, 1280 x 720", "OmbrixStroke",
+         {{"Mode", 1}, {"Color Type", 1}, {"Size", 40}}, 1280, 720},
     };
     if (only >= int(cases.size())) {
         std::fprintf(stderr, "no case %d: there are %d\n", only, int(cases.size()));
         return 2;
     }
-    std::printf("%d x %d, 8-bit, %d threads, medians of %d frames, forms: %s\n", kWidth, kHeight,
+    std::printf("%d x %d unless named, 8-bit, %d threads, medians of %d frames, forms: %s\n",
+                kWidth, kHeight,
                 threads, frames, Ombrix::IsaName(Ombrix::ChosenIsa()));
     std::printf("%-36s %10s %10s %12s %12s %14s %10s %8s\n", "render", "ms", "cpu ms",
                 "first faults", "faults/frame", "switches/frame", "copy ms", "x copy");
@@ -311,7 +318,7 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
-        const double render = Median(times.ms), copy = Median(CopyTimes(frames));
+        const double render = Median(times.ms), copy = Median(CopyTimes(frames, c.width, c.height));
         std::printf("%-36s %10.2f %10.2f %12llu %12.0f %14.0f %10.2f %8.1f\n", c.label, render,
                     Median(times.cpu_ms), static_cast<unsigned long long>(times.first_faults),
                     Median(times.faults),

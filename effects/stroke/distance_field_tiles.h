@@ -18,7 +18,10 @@
 // tile ready (its own thread takes the first) and no thread is looking, so
 // that threads beyond the cores sleep instead of taking turns with the
 // ones working, and the wake-ups of a field grow with its rows and threads,
-// not with its tiles. A single thread simply walks all the tiles.
+// not with its tiles. No more threads take part than tiles can run at once
+// (a row runs two tiles behind the row above, so about half the columns):
+// those that come after return at once. A single thread simply walks all
+// the tiles.
 #pragma once
 
 #include <algorithm>
@@ -43,6 +46,7 @@ class WavefrontTiles {
 public:
     WavefrontTiles(int32_t columns, int32_t rows)
         : columns_(columns), rows_(rows), total_(int64_t(columns) * int64_t(rows)),
+          useful_(std::max(1, std::min(rows, (columns + 1) / 2))),
           claimed_(new std::atomic<int32_t>[2 * std::size_t(rows)]),
           done_(new std::atomic<int32_t>[2 * std::size_t(rows)])
     {
@@ -54,6 +58,11 @@ public:
     void Work(Forward&& forward, Backward&& backward)
     {
         if (total_ <= 0) return;
+        // Threads beyond what can run at once would only wait. Those taking
+        // part return only once every tile is taken, and the field's last
+        // call comes after every thread's has returned, so it finds every
+        // tile done or takes part.
+        if (joined_.fetch_add(1, std::memory_order_acq_rel) >= useful_) return;
         int32_t row = 0;   // the row this thread last worked in, looked at first
         bool idle = false;
         std::chrono::steady_clock::time_point idle_since;
@@ -198,6 +207,8 @@ private:
 
     int32_t columns_, rows_;
     int64_t total_;   // tiles of one pass
+    int32_t useful_;  // threads that can work at once
+    std::atomic<int32_t> joined_{0};
     // Per pass and row: tiles taken, tiles done (each row's tiles are done
     // in order, one at a time).
     std::unique_ptr<std::atomic<int32_t>[]> claimed_, done_;
