@@ -5,8 +5,6 @@
 // brute-force reference transform.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
