@@ -284,9 +284,10 @@ const Misuse kMisuses[] = {
      }},
     {"an overrun of a small buffer lent a larger kept block",
      [](ScratchPool& pool) {
-         pool.Give(pool.Take(3 * kMiB));
+         void* large = pool.Take(3 * kMiB);
+         pool.Give(large);
          auto* p = static_cast<unsigned char*>(pool.Take(1 * kMiB));
-         EXPECT_EQ(pool.stats().system_blocks, 1u);   // the kept block served it
+         EXPECT_EQ(p, large);   // the kept block served it
          return Misused{p + 1 * kMiB + 4096, p};
      }},
     {"a write over the block's header",
