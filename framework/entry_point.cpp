@@ -139,6 +139,9 @@ PF_Err DispatchCommand(const PluginDescription& plugin, PF_Cmd cmd, PF_InData* i
     // Memory ran short somewhere in the command: what the module keeps
     // between renders goes back to the system.
     if (err == PF_Err_OUT_OF_MEMORY) ReleaseModuleScratch();
+    // What the module keeps follows the renders: blocks the last few have
+    // not wanted go back to the system.
+    if (cmd == PF_Cmd_SMART_RENDER) ModuleRenderFinished();
     return err;
 }
 

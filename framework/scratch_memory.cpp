@@ -7,6 +7,18 @@
 #include <sys/mman.h>
 #endif
 
+// AddressSanitizer, as each compiler announces it.
+#if defined(__SANITIZE_ADDRESS__)
+#define OMBRIX_SCRATCH_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBRIX_SCRATCH_POISON 1
+#endif
+#endif
+#if defined(OMBRIX_SCRATCH_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Ombrix {
 
 namespace {
@@ -33,7 +45,54 @@ bool Serves(std::size_t capacity, std::size_t needed)
     return capacity >= needed && capacity - needed <= needed + kLargeGrain;
 }
 
-std::size_t& CapacityOf(void* block) { return *static_cast<std::size_t*>(block); }
+// Marks bytes of a block as out of bounds for the sanitizer, or as the
+// caller's again; nothing without it.
+void Poison([[maybe_unused]] void* at, [[maybe_unused]] std::size_t bytes)
+{
+#if defined(OMBRIX_SCRATCH_POISON)
+    __asan_poison_memory_region(at, bytes);
+#endif
+}
+
+void Unpoison([[maybe_unused]] void* at, [[maybe_unused]] std::size_t bytes)
+{
+#if defined(OMBRIX_SCRATCH_POISON)
+    __asan_unpoison_memory_region(at, bytes);
+#endif
+}
+
+// The header stays poisoned while the caller holds the block: only the pool
+// reads or writes it.
+std::size_t CapacityOf(void* block)
+{
+    Unpoison(block, sizeof(std::size_t));
+    const std::size_t capacity = *static_cast<std::size_t*>(block);
+    Poison(block, sizeof(std::size_t));
+    return capacity;
+}
+
+void SetCapacity(void* block, std::size_t capacity)
+{
+    Unpoison(block, sizeof(std::size_t));
+    *static_cast<std::size_t*>(block) = capacity;
+    Poison(block, sizeof(std::size_t));
+}
+
+// Lends `bytes` of a block: they alone are the caller's.
+void* Lend(void* block, std::size_t capacity, std::size_t bytes)
+{
+    char* memory = static_cast<char*>(block) + kHeader;
+    Poison(block, capacity);
+    Unpoison(memory, bytes);
+    return memory;
+}
+
+// Frees a block to its source, which may read or write all of it.
+void FreeBlock(const ScratchSource& source, void* block, std::size_t capacity)
+{
+    Unpoison(block, capacity);
+    source.free(block);
+}
 
 void* SystemAllocate(std::size_t capacity)
 {
@@ -77,7 +136,7 @@ ScratchPool::ScratchPool(std::size_t kept_limit, const ScratchSource& source)
 // Runs at unload or process exit, when no render can be using the pool.
 ScratchPool::~ScratchPool()
 {
-    for (const Kept& k : kept_) source_.free(k.block);
+    for (const Kept& k : kept_) FreeBlock(source_, k.block, k.capacity);
 }
 
 void* ScratchPool::Take(std::size_t bytes)
@@ -86,16 +145,20 @@ void* ScratchPool::Take(std::size_t bytes)
     if (capacity == 0) return nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // The smallest block that serves; of equal ones the one given back
+        // last, so that blocks in surplus stay untaken and go.
         auto best = kept_.end();
-        for (auto k = kept_.begin(); k != kept_.end(); ++k)
+        for (auto k = kept_.end(); k != kept_.begin();) {
+            --k;
             if (Serves(k->capacity, capacity) && (best == kept_.end() || k->capacity < best->capacity))
                 best = k;
+        }
         if (best != kept_.end()) {
-            void* block = best->block;
-            kept_bytes_ -= best->capacity;
+            const Kept taken = *best;
+            kept_bytes_ -= taken.capacity;
             kept_.erase(best);
             ++lent_;
-            return static_cast<char*>(block) + kHeader;
+            return Lend(taken.block, taken.capacity, bytes);
         }
     }
     void* block = source_.allocate(capacity);
@@ -104,11 +167,11 @@ void* ScratchPool::Take(std::size_t bytes)
         block = source_.allocate(capacity);
         if (block == nullptr) return nullptr;
     }
-    CapacityOf(block) = capacity;
+    SetCapacity(block, capacity);
     std::lock_guard<std::mutex> lock(mutex_);
     ++lent_;
     ++system_blocks_;
-    return static_cast<char*>(block) + kHeader;
+    return Lend(block, capacity, bytes);
 }
 
 void ScratchPool::Give(void* memory) noexcept
@@ -116,29 +179,38 @@ void ScratchPool::Give(void* memory) noexcept
     if (memory == nullptr) return;
     void* block = static_cast<char*>(memory) - kHeader;
     const std::size_t capacity = CapacityOf(block);
+    Poison(block, capacity);
     std::lock_guard<std::mutex> lock(mutex_);
     --lent_;
     if (capacity > kept_limit_) {
-        source_.free(block);
+        FreeBlock(source_, block, capacity);
         return;
     }
     while (!kept_.empty() && kept_bytes_ + capacity > kept_limit_) {
-        source_.free(kept_.front().block);
-        kept_bytes_ -= kept_.front().capacity;
-        kept_.erase(kept_.begin());
-    }
-    ++gives_;
-    while (!kept_.empty() && gives_ - kept_.front().given_at > kScratchIdleGives) {
-        source_.free(kept_.front().block);
+        FreeBlock(source_, kept_.front().block, kept_.front().capacity);
         kept_bytes_ -= kept_.front().capacity;
         kept_.erase(kept_.begin());
     }
     try {
-        kept_.push_back({block, capacity, gives_});
+        kept_.push_back({block, capacity, renders_});
         kept_bytes_ += capacity;
     } catch (...) {
-        source_.free(block);   // no room to note it: back to the system
+        FreeBlock(source_, block, capacity);   // no room to note it: back to the system
     }
+}
+
+void ScratchPool::RenderFinished() noexcept
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++renders_;
+    // Blocks come back in order, so the idle ones are at the front.
+    std::size_t idle = 0;
+    while (idle < kept_.size() && renders_ - kept_[idle].given_at >= kScratchIdleRenders) {
+        FreeBlock(source_, kept_[idle].block, kept_[idle].capacity);
+        kept_bytes_ -= kept_[idle].capacity;
+        ++idle;
+    }
+    kept_.erase(kept_.begin(), kept_.begin() + std::ptrdiff_t(idle));
 }
 
 void ScratchPool::Release() noexcept
@@ -149,7 +221,7 @@ void ScratchPool::Release() noexcept
         freed.swap(kept_);
         kept_bytes_ = 0;
     }
-    for (const Kept& k : freed) source_.free(k.block);
+    for (const Kept& k : freed) FreeBlock(source_, k.block, k.capacity);
 }
 
 ScratchPool::Stats ScratchPool::stats() const
@@ -165,5 +237,7 @@ ScratchPool& ModuleScratch()
 }
 
 void ReleaseModuleScratch() noexcept { ModuleScratch().Release(); }
+
+void ModuleRenderFinished() noexcept { ModuleScratch().RenderFinished(); }
 
 }  // namespace Ombrix

@@ -33,7 +33,7 @@ run() {
   else
     taskset -c "$cpus" wine "$windows/bench/frames/ombrix_render_frames.exe" \
       "$windows/plugins" "$frames" "$threads" "$case" 2>/dev/null | tr -d '\r'
-  fi | awk 'NR > 2 { n = NF; printf "%s\t%s\t%s\t%s\n", $(n-5), $(n-3), $(n-2), $(n-1) }'
+  fi | awk 'NR > 2 { n = NF; printf "%s\t%s\t%s\t%s\n", $(n-6), $(n-3), $(n-2), $(n-1) }'
 }
 for threads in $thread_counts; do
   for case in "${cases[@]}"; do

@@ -2,16 +2,27 @@
 // no benchmark library, so that the same program runs on the Windows build
 // (under Wine) and on Linux: stroke Size 10 Normal, drop shadow Softness 30
 // Normal and gradient overlay with Blending Mode Normal (its fill and the
-// host's compositing) on the sample layer at 3840 x 2160, 8-bit. Each line
+// host's compositing) on the sample layer at 3840 x 2160, 8-bit, and the
+// stroke Size 40 Normal at 1280 x 720, a field of few tiles. Each line
 // gives the median of the smart render's own time over the frames; the
 // page faults of the first frame, which fills the caches, and the medians
 // of the page faults and context switches of the frames after it (the whole
 // render, host included: the host keeps its images from one frame to the
 // next, as a host's cache does); and beside them the median of plain copies
 // of one frame of the same size taken in the same run (the copy floor).
+// Beside the time each line gives the process's CPU time a frame (all its
+// threads): at more threads than cores (taskset) it shows what waiting
+// threads cost the cores they share.
 //   ombrix_render_frames PLUGIN_DIR [FRAMES [THREADS [CASE]]]
 // (default 7 frames, 4 threads, every case; CASE is a case's number from 0,
 // for scripts that alternate builds case by case: bench/frames/compare.sh)
+//
+// The memory a host lives with: one large frame (4000 x 3000) and then
+// small ones (200 x 200) of the stroke Size 60 HLS and of the drop shadow
+// Softness 100 Neighbor 20, with the process's resident memory after each
+// frame and after global set-down, which gives back all the plug-in keeps:
+//   ombrix_render_frames PLUGIN_DIR memory [SMALL_FRAMES [THREADS]]
+// (default 6 small frames, 4 threads)
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -26,6 +37,7 @@
 #include <psapi.h>
 #else
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include "framework/isa.h"
@@ -47,6 +59,7 @@ struct Case {
     const char* label;
     const char* plugin;
     std::vector<Setting> settings;
+    int width = kWidth, height = kHeight;
 };
 
 double Median(std::vector<double> v)
@@ -96,17 +109,55 @@ Counts ProcessCounts()
 #endif
 }
 
+// CPU time of the process so far, all its threads, in milliseconds.
+double ProcessCpuMs()
+{
+#if defined(_WIN32)
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    auto ticks = [](const FILETIME& t) {
+        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 1.0e4;   // 100 ns ticks
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1.0e3 + double(t.tv_usec) / 1.0e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+#endif
+}
+
+// The process's resident memory in megabytes (its working set on Windows).
+double ResidentMB()
+{
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0.0;
+    return double(counters.WorkingSetSize) / double(1 << 20);
+#else
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0.0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%llu %llu", &size, &resident);
+    std::fclose(statm);
+    if (read != 2) return 0.0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
+#endif
+}
+
 struct FrameTimes {
     std::vector<double> ms;       // the smart render's own time, per frame
+    std::vector<double> cpu_ms;   // CPU time of the process over the render, per frame
     std::vector<double> faults;   // page faults of the whole render, per frame
     std::vector<double> switches; // context switches of the whole render, per frame
     uint64_t first_faults = 0;    // of the frame before them, which fills the caches
 };
 
 // Milliseconds of each of `frames` copies of one 8-bit frame.
-std::vector<double> CopyTimes(int frames)
+std::vector<double> CopyTimes(int frames, int width, int height)
 {
-    const std::size_t bytes = std::size_t(kWidth) * kHeight * 4;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
     std::memcpy(to.data(), from.data(), bytes);   // pages touched before timing
     std::vector<double> ms;
@@ -120,43 +171,54 @@ std::vector<double> CopyTimes(int frames)
     return ms;
 }
 
+// Loads a plug-in, starts it and sets its parameters; false (with the
+// reason on standard error) when it cannot.
+bool StartCase(hostemu::Host& host, const std::string& dir, const Case& c)
+{
+    std::string error;
+    const std::string path = dir + "/" + c.plugin + ".aex";
+    if (!host.Load(path, &error) || host.Start() != PF_Err_NONE) {
+        std::fprintf(stderr, "%s: cannot load %s: %s\n", c.label, path.c_str(), error.c_str());
+        return false;
+    }
+    for (const Setting& s : c.settings) {
+        const int param = host.FindParam(s.name);
+        if (param < 0) {
+            std::fprintf(stderr, "%s: no parameter %s\n", c.label, s.name);
+            return false;
+        }
+        host.effect().SetValue(param, hostemu::Value::Number(s.value));
+    }
+    return true;
+}
+
 // Milliseconds and page faults of each frame's render, or empty lists
 // (with the reason on standard error) when the render cannot run.
 FrameTimes RenderTimes(const std::string& dir, const Case& c, int frames, int threads)
 {
     hostemu::Host host;
-    std::string error;
-    const std::string path = dir + "/" + c.plugin + ".aex";
-    if (!host.Load(path, &error) || host.Start() != PF_Err_NONE) {
-        std::fprintf(stderr, "%s: cannot load %s: %s\n", c.label, path.c_str(), error.c_str());
-        return {};
-    }
+    if (!StartCase(host, dir, c)) return {};
     hostemu::Effect& fx = host.effect();
-    fx.SetInputLayer(hostemu::MakeSampleLayer(Depth::k8, kWidth, kHeight));
-    for (const Setting& s : c.settings) {
-        const int param = host.FindParam(s.name);
-        if (param < 0) {
-            std::fprintf(stderr, "%s: no parameter %s\n", c.label, s.name);
-            return {};
-        }
-        fx.SetValue(param, hostemu::Value::Number(s.value));
-    }
+    fx.SetInputLayer(hostemu::MakeSampleLayer(Depth::k8, c.width, c.height));
     host.SetThreadCount(threads);
     hostemu::Image out;
     hostemu::RenderInfo info;
     FrameTimes times;
     for (int i = -1; i < frames; ++i) {   // frame -1 warms up
         const Counts before = ProcessCounts();
+        const double cpu_before = ProcessCpuMs();
         if (fx.Render({.depth = Depth::k8}, &out, &info) != PF_Err_NONE) {
             std::fprintf(stderr, "%s: the render failed\n", c.label);
             return {};
         }
+        const double cpu_after = ProcessCpuMs();
         const Counts after = ProcessCounts();
         if (i < 0) {
             times.first_faults = after.faults - before.faults;
             continue;
         }
         times.ms.push_back(info.smart_render_ms);
+        times.cpu_ms.push_back(cpu_after - cpu_before);
         times.faults.push_back(double(after.faults - before.faults));
         times.switches.push_back(double(after.switches - before.switches));
     }
@@ -165,6 +227,51 @@ FrameTimes RenderTimes(const std::string& dir, const Case& c, int frames, int th
         return {};
     }
     return times;
+}
+
+// One large frame, then small ones: the resident memory after each, and
+// after global set-down. 0 when all went well.
+int MemoryAfterLargeFrame(const std::string& dir, int small_frames, int threads)
+{
+    const std::vector<Case> cases = {
+        {"stroke Size 60, HLS", "OmbrixStroke", {{"Size", 60}, {"Color Type", 2}}},
+        {"drop shadow Softness 100, Neighbor 20", "OmbrixDropShadow",
+         {{"Softness", 100}, {"Neighbor", 20}}},
+    };
+    std::printf("resident MB after one 4000 x 3000 frame and %d frames of 200 x 200, 8-bit, "
+                "%d threads\n",
+                small_frames, threads);
+    int status = 0;
+    for (const Case& c : cases) {
+        hostemu::Host host;
+        if (!StartCase(host, dir, c)) {
+            status = 1;
+            continue;
+        }
+        host.SetThreadCount(threads);
+        hostemu::Effect& fx = host.effect();
+        hostemu::Image out;
+        hostemu::RenderInfo info;
+        std::vector<double> resident;
+        bool failed = false;
+        for (int i = 0; i <= small_frames && !failed; ++i) {
+            const int width = i == 0 ? 4000 : 200, height = i == 0 ? 3000 : 200;
+            if (i <= 1) fx.SetInputLayer(hostemu::MakeSampleLayer(Depth::k8, width, height));
+            failed = fx.Render({.depth = Depth::k8}, &out, &info) != PF_Err_NONE;
+            resident.push_back(ResidentMB());
+        }
+        if (failed || host.GlobalSetdown() != PF_Err_NONE || !host.problems().empty()) {
+            std::fprintf(stderr, "%s: the renders failed %s\n", c.label, host.ProblemText().c_str());
+            status = 1;
+            continue;
+        }
+        const double set_down = ResidentMB();
+        std::printf("%-40s large %.0f | small", c.label, resident[0]);
+        for (std::size_t i = 1; i < resident.size(); ++i) std::printf(" %.0f", resident[i]);
+        std::printf(" | set-down %.0f | 3rd small - set-down %.0f\n", set_down,
+                    resident.size() > 3 ? resident[3] - set_down : 0.0);
+    }
+    return status;
 }
 
 }  // namespace
@@ -176,6 +283,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
+    if (argc > 2 && std::strcmp(argv[2], "memory") == 0)
+        return MemoryAfterLargeFrame(dir, argc > 3 ? std::clamp(std::atoi(argv[3]), 3, 1000) : 6,
+                                     argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 256) : 4);
     const int frames = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 1000) : 7;
     const int threads = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 256) : 4;
     const int only = argc > 4 ? std::atoi(argv[4]) : -1;
@@ -185,15 +295,20 @@ int main(int argc, char** argv)
         {"drop shadow Softness 30, Normal", "OmbrixDropShadow",
          {{"Mode", 1}, {"Distance", 12}, {"Softness", 30}}},
         {"gradient overlay, Blending Normal", "OmbrixGradientOverlay", {{"Blending Mode", 2}}},
+        // A smaller field with fewer tiles, where threads beyond the cores
+        // find nothing ready most often (run at 64 threads on one core).
+        {"stroke Size 40, Normal, 1280 x 720", "OmbrixStroke",
+         {{"Mode", 1}, {"Color Type", 1}, {"Size", 40}}, 1280, 720},
     };
     if (only >= int(cases.size())) {
         std::fprintf(stderr, "no case %d: there are %d\n", only, int(cases.size()));
         return 2;
     }
-    std::printf("%d x %d, 8-bit, %d threads, medians of %d frames, forms: %s\n", kWidth, kHeight,
+    std::printf("%d x %d unless named, 8-bit, %d threads, medians of %d frames, forms: %s\n",
+                kWidth, kHeight,
                 threads, frames, Ombrix::IsaName(Ombrix::ChosenIsa()));
-    std::printf("%-36s %10s %12s %12s %14s %10s %8s\n", "render", "ms", "first faults",
-                "faults/frame", "switches/frame", "copy ms", "x copy");
+    std::printf("%-36s %10s %10s %12s %12s %14s %10s %8s\n", "render", "ms", "cpu ms",
+                "first faults", "faults/frame", "switches/frame", "copy ms", "x copy");
     int status = 0;
     for (int i = 0; i < int(cases.size()); ++i) {
         if (only >= 0 && i != only) continue;
@@ -203,9 +318,10 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
-        const double render = Median(times.ms), copy = Median(CopyTimes(frames));
-        std::printf("%-36s %10.2f %12llu %12.0f %14.0f %10.2f %8.1f\n", c.label, render,
-                    static_cast<unsigned long long>(times.first_faults), Median(times.faults),
+        const double render = Median(times.ms), copy = Median(CopyTimes(frames, c.width, c.height));
+        std::printf("%-36s %10.2f %10.2f %12llu %12.0f %14.0f %10.2f %8.1f\n", c.label, render,
+                    Median(times.cpu_ms), static_cast<unsigned long long>(times.first_faults),
+                    Median(times.faults),
                     Median(times.switches), copy, render / copy);
     }
     return status;

@@ -9,9 +9,19 @@
 // next render that asks for about as much.
 //
 // Renders on several threads at once each hold their own blocks while they
-// run. What is kept between renders is limited, and all of it goes back to
-// the system at global set-down, at unload, and whenever the system refuses
-// a block (the block is then asked for once more).
+// run. What is kept between renders follows what recent renders need: a
+// block that the renders since it came back have not taken goes back to
+// the system after a few of them, so one large frame does not hold its
+// memory while a host goes on with small ones. What is kept is limited
+// too, and all of it goes back to the system at global set-down, at unload,
+// and whenever the system refuses a block (the block is then asked for once
+// more).
+//
+// Under AddressSanitizer kept blocks are poisoned, and so are each lent
+// block's header and the slack between the size asked for and the block's
+// capacity: a buffer's overrun into its block's rounding, a read of a
+// buffer after it went back and a write over the header are reported as
+// they are for memory from the ordinary heap.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +40,14 @@ inline constexpr std::size_t kScratchMinBytes = std::size_t(64) << 10;
 
 // Blocks kept for later renders, at most this much in all by default.
 inline constexpr std::size_t kScratchKeptLimit = std::size_t(512) << 20;
-// A kept block that sits unused while this many others come back is freed.
-inline constexpr uint64_t kScratchIdleGives = 4096;
+// A kept block that this many renders of the module have finished without
+// taking since it came back is freed (the render that gave it back counts
+// as the first). The renders that came between are those of other layers
+// or instances of the effect, or of other threads, which hold their own
+// blocks: one render of the same size after another takes the blocks of
+// the one before long before then. After a large frame the blocks only it
+// used go at the end of the third frame after it.
+inline constexpr uint64_t kScratchIdleRenders = 4;
 
 // Where a pool's blocks come from: the system's heap, or a stand-in in tests.
 struct ScratchSource {
@@ -55,10 +71,12 @@ public:
     void* Take(std::size_t bytes);
     // Gives back a block from Take (null is ignored). It is kept for a later
     // Take; the blocks given back longest ago are freed while the kept total
-    // would exceed the limit, and so is a block no Take has wanted while
-    // kScratchIdleGives other blocks came back (the renders have moved on to
-    // other sizes).
+    // would exceed the limit.
     void Give(void* block) noexcept;
+    // A render of the module has finished (whether it succeeded or not):
+    // frees the kept blocks that kScratchIdleRenders renders have now
+    // finished without taking (the renders have moved on to other sizes).
+    void RenderFinished() noexcept;
     // Frees every kept block; blocks in use stay with their holders.
     void Release() noexcept;
 
@@ -74,7 +92,7 @@ private:
     struct Kept {
         void* block;
         std::size_t capacity;
-        uint64_t given_at;   // gives_ when it came back
+        uint64_t given_at;   // renders_ when it came back
     };
     const std::size_t kept_limit_;
     const ScratchSource source_;
@@ -83,13 +101,15 @@ private:
     std::size_t kept_bytes_ = 0;
     std::size_t lent_ = 0;
     uint64_t system_blocks_ = 0;
-    uint64_t gives_ = 0;
+    uint64_t renders_ = 0;   // renders finished
 };
 
 // The module's pool, shared by every render of the plug-in.
 ScratchPool& ModuleScratch();
 // Frees what the module's pool keeps (global set-down, memory running out).
 void ReleaseModuleScratch() noexcept;
+// Counts a finished render of the module for the module's pool.
+void ModuleRenderFinished() noexcept;
 
 // A standard allocator over the module's pool. Default construction of new
 // elements leaves trivial types uninitialised, so a buffer that is written

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <thread>
@@ -54,7 +55,8 @@ FieldThreads OwnThreads(int count)
 }
 
 template <class Traits, class Mask>
-void ExpectSameField(const TestWorld<Traits>& world, double size, double threshold, bool nearest)
+void ExpectSameField(const TestWorld<Traits>& world, double size, double threshold, bool nearest,
+                     std::initializer_list<int> counts = {0, 1, 2, 3, 8})
 {
     const PixelRect all{0, 0, world.Width(), world.Height()};
     PixelRect plainRect = all;
@@ -67,7 +69,7 @@ void ExpectSameField(const TestWorld<Traits>& world, double size, double thresho
         ChamferDistance<Traits, Mask>(world.World(), size, threshold, plainRect, plain);
     ASSERT_GE(plain.size(), std::size_t(1) << 16) << "too small to be shared";
 
-    for (const int count : {0, 1, 2, 3, 8}) {
+    for (const int count : counts) {
         PixelRect rect = all;
         FieldDistances d;
         FieldNearest n;
@@ -105,6 +107,19 @@ TEST(DistanceFieldTiles, EveryThreadCountGivesThePlainField)
         ExpectSameField<DepthFloat, ChamferMask5>(wf, 2.0, 1.0, false);
         ExpectSameField<DepthFloat, ChamferMask7>(wf, 10.0, 0.5, true);
     }
+}
+
+// Far more threads than tiles can run at once, or than the machine has
+// cores: those beyond the work return or sleep, and the field is the same.
+TEST(DistanceFieldTiles, ThreadsBeyondTheWorkGiveThePlainField)
+{
+    std::mt19937 rng(34);
+    TestWorld<Depth8> w8(700, 140);
+    PaintShapes(w8, rng);
+    ExpectSameField<Depth8, ChamferMask7>(w8, 10.0, 0.0, true, {64});
+    TestWorld<DepthFloat> wf(1030, 70);
+    PaintShapes(wf, rng);
+    ExpectSameField<DepthFloat, ChamferMask5>(wf, 2.0, 1.0, false, {64});
 }
 
 // The shared field against the brute-force transform walked pixel by pixel.

@@ -118,6 +118,31 @@ TEST(DispatchCommand, SetDownAndMemoryShortageGiveBackTheKeptScratchMemory)
     }
 }
 
+// Every smart render counts for the module's pool, whatever it answers
+// (here the host's suites are missing): a kept block no render takes goes
+// back to the system once enough renders have finished.
+TEST(DispatchCommand, SmartRendersLetIdleScratchMemoryGo)
+{
+    PluginDescription description = kDescription;
+    description.commands = CommandMask({PF_Cmd_SMART_RENDER});
+    ReleaseModuleScratch();
+    {
+        ScratchVector<float> buffer;
+        buffer.resize(kScratchMinBytes / sizeof(float));
+    }
+    ASSERT_GT(ModuleScratch().stats().kept_bytes, 0u);
+    PF_InData in{};
+    PF_SmartRenderExtra extra{};
+    for (uint64_t render = 1; render <= kScratchIdleRenders; ++render) {
+        EXPECT_NE(DispatchCommand(description, PF_Cmd_SMART_RENDER, &in, nullptr, nullptr,
+                                  nullptr, &extra),
+                  PF_Err_NONE);
+        if (render < kScratchIdleRenders)
+            EXPECT_GT(ModuleScratch().stats().kept_bytes, 0u) << render;
+    }
+    EXPECT_EQ(ModuleScratch().stats().kept_bytes, 0u);
+}
+
 TEST(CommandMask, SetsOneBitPerCommand)
 {
     EXPECT_EQ(CommandMask({0, 1, 24}), 0x01000003u);

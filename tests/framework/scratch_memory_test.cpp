@@ -13,6 +13,17 @@
 
 #include "framework/scratch_memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OMBRIX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBRIX_TEST_ASAN 1
+#endif
+#endif
+#if defined(OMBRIX_TEST_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Ombrix {
 namespace {
 
@@ -113,24 +124,78 @@ TEST_F(ScratchPoolTest, KeptMemoryStaysWithinTheLimit)
     EXPECT_LE(s.kept_bytes, 20 * kMiB);
     EXPECT_EQ(s.kept_blocks, 2u);
     EXPECT_EQ(CountingSource::live, 2);
-    EXPECT_EQ(pool.Take(8 * kMiB), b);
+    EXPECT_EQ(pool.Take(8 * kMiB), c);   // of b and c, the one given back last
     pool.Release();
-    EXPECT_EQ(CountingSource::live, 1);   // b is still lent
-    pool.Give(b);
+    EXPECT_EQ(CountingSource::live, 1);   // c is still lent
+    pool.Give(c);
     pool.Release();
     EXPECT_EQ(CountingSource::live, 0);
 }
 
 // A size the renders no longer ask for (the frame size changed) is not kept
-// for ever: once enough other blocks have come back without it being taken,
-// it goes back to the system.
+// for ever: a block that the renders since it came back have not taken goes
+// back to the system at the end of the third render after the one that gave
+// it back, however few blocks those renders take and give (small frames
+// take none). Blocks each render takes again stay, frame after frame.
 TEST_F(ScratchPoolTest, BlocksNoRenderWantsAnyMoreAreFreed)
 {
     ScratchPool pool(256 * kMiB, CountingSource::kSource);
-    pool.Give(pool.Take(40 * kMiB));
-    for (uint64_t i = 0; i < kScratchIdleGives; ++i) pool.Give(pool.Take(1 * kMiB));
-    EXPECT_EQ(pool.stats().kept_blocks, 2u);   // still within the idle allowance
+    // The large frame: its field and a buffer the small frames use too.
+    void* field = pool.Take(40 * kMiB);
     pool.Give(pool.Take(1 * kMiB));
+    pool.Give(field);
+    pool.RenderFinished();
+    ASSERT_EQ(pool.stats().kept_blocks, 2u);
+    for (int small = 1; small <= 3; ++small) {
+        pool.Give(pool.Take(1 * kMiB));
+        pool.RenderFinished();
+        EXPECT_EQ(pool.stats().kept_blocks, small < 3 ? 2u : 1u) << "small frame " << small;
+    }
+    EXPECT_EQ(CountingSource::live, 1);
+    EXPECT_LT(pool.stats().kept_bytes, 2 * kMiB);
+    // Renders that take nothing at all let the last block go too.
+    for (uint64_t age = 1; age + 1 < kScratchIdleRenders; ++age) pool.RenderFinished();
+    EXPECT_EQ(pool.stats().kept_blocks, 1u);
+    pool.RenderFinished();
+    EXPECT_EQ(pool.stats().kept_blocks, 0u);
+    EXPECT_EQ(CountingSource::live, 0);
+    EXPECT_EQ(pool.stats().system_blocks, 2u);   // steady frames took nothing new
+}
+
+// Two instances of the effect rendered in turn, each at its own size, or a
+// render on another thread finishing between two of one stream: up to two
+// renders may come between the one that gave a block back and the one that
+// takes it again, and no frame takes a fresh block.
+TEST_F(ScratchPoolTest, RendersInTurnKeepTheirBlocks)
+{
+    ScratchPool pool(256 * kMiB, CountingSource::kSource);
+    const std::size_t sizes[] = {30 * kMiB, 6 * kMiB, 200 << 10};
+    for (int frame = 0; frame < 8; ++frame) {
+        for (std::size_t bytes : sizes) {
+            pool.Give(pool.Take(bytes));
+            pool.RenderFinished();
+        }
+        EXPECT_EQ(pool.stats().system_blocks, 3u) << "frame " << frame;
+    }
+    pool.Release();
+}
+
+// Of blocks of one size, the one given back last is lent: a surplus left by
+// a render that held more at once than the others do stays untaken and goes.
+TEST_F(ScratchPoolTest, SurplusBlocksOfOneSizeGo)
+{
+    ScratchPool pool(256 * kMiB, CountingSource::kSource);
+    void* a = pool.Take(8 * kMiB);
+    void* b = pool.Take(8 * kMiB);
+    pool.Give(a);
+    pool.Give(b);
+    pool.RenderFinished();
+    for (uint64_t frame = 1; frame < kScratchIdleRenders; ++frame) {
+        void* p = pool.Take(8 * kMiB);
+        EXPECT_EQ(p, b) << frame;
+        pool.Give(p);
+        pool.RenderFinished();
+    }
     EXPECT_EQ(pool.stats().kept_blocks, 1u);
     EXPECT_EQ(CountingSource::live, 1);
     pool.Release();
@@ -191,6 +256,86 @@ TEST_F(ScratchPoolTest, ConcurrentRendersEachHoldTheirOwnBlocks)
     EXPECT_EQ(s.lent_blocks, 0u);
     EXPECT_LE(s.kept_blocks, std::size_t(2 * kThreads));
     EXPECT_LE(s.system_blocks, uint64_t(4 * kThreads));
+}
+
+// Under AddressSanitizer pooled buffers are checked as heap buffers are:
+// the bytes lent and no others are the caller's, a kept block is nobody's,
+// and each of these misuses is reported.
+struct Misused {
+    unsigned char* at;   // the address misused
+    void* lent;          // the buffer still lent, if any
+};
+struct Misuse {
+    const char* what;
+    Misused (*prepare)(ScratchPool& pool);
+};
+
+const Misuse kMisuses[] = {
+    {"an overrun into the block's rounding",
+     [](ScratchPool& pool) {
+         auto* p = static_cast<unsigned char*>(pool.Take(100000));
+         return Misused{p + 100000 + 19999, p};
+     }},
+    {"a read after the buffer went back",
+     [](ScratchPool& pool) {
+         auto* p = static_cast<unsigned char*>(pool.Take(100000));
+         pool.Give(p);
+         return Misused{p + 500, nullptr};
+     }},
+    {"an overrun of a small buffer lent a larger kept block",
+     [](ScratchPool& pool) {
+         void* large = pool.Take(3 * kMiB);
+         pool.Give(large);
+         auto* p = static_cast<unsigned char*>(pool.Take(1 * kMiB));
+         EXPECT_EQ(p, large);   // the kept block served it
+         return Misused{p + 1 * kMiB + 4096, p};
+     }},
+    {"a write over the block's header",
+     [](ScratchPool& pool) {
+         auto* p = static_cast<unsigned char*>(pool.Take(100000));
+         return Misused{p - sizeof(std::size_t), p};
+     }},
+};
+
+TEST(ScratchPoolUnderAsan, OnlyTheBytesLentAreAddressable)
+{
+#if !defined(OMBRIX_TEST_ASAN)
+    GTEST_SKIP() << "built without AddressSanitizer";
+#else
+    ScratchPool pool;
+    for (const std::size_t bytes : {std::size_t(100000), std::size_t(100001), 3 * kMiB + 5}) {
+        auto* p = static_cast<unsigned char*>(pool.Take(bytes));
+        EXPECT_EQ(__asan_region_is_poisoned(p, bytes), nullptr) << bytes;
+        EXPECT_TRUE(__asan_address_is_poisoned(p + bytes)) << bytes;
+        EXPECT_TRUE(__asan_address_is_poisoned(p - 1)) << bytes;
+        pool.Give(p);
+        EXPECT_TRUE(__asan_address_is_poisoned(p)) << bytes;
+        EXPECT_TRUE(__asan_address_is_poisoned(p + bytes - 1)) << bytes;
+    }
+    for (const Misuse& m : kMisuses) {
+        const Misused misused = m.prepare(pool);
+        EXPECT_TRUE(__asan_address_is_poisoned(misused.at)) << m.what;
+        pool.Give(misused.lent);
+    }
+#endif
+}
+
+TEST(ScratchPoolUnderAsanDeathTest, EachMisuseIsReported)
+{
+#if !defined(OMBRIX_TEST_ASAN)
+    GTEST_SKIP() << "built without AddressSanitizer";
+#else
+    for (const Misuse& m : kMisuses) {
+        EXPECT_DEATH(
+            {
+                ScratchPool pool;
+                volatile unsigned char* at = m.prepare(pool).at;
+                *at = static_cast<unsigned char>(*at + 1);
+            },
+            "AddressSanitizer: use-after-poison")
+            << m.what;
+    }
+#endif
 }
 
 // The vector over the module's pool: large storage is lent by the pool and
