@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/iterate_job.h"
+#include "framework/pixels/iterate_job.h"
 #include "copy_floor.h"
-#include "framework/pixel.h"
-#include "framework/pixel_rows.h"
-#include "framework/worlds.h"
+#include "framework/pixels/pixel.h"
+#include "framework/pixels/pixel_rows.h"
+#include "framework/pixels/worlds.h"
 #include "pf_suites.h"
 #include "suite_handler.h"
 

@@ -1,4 +1,4 @@
-# A hot loop lives in a kernel file of one shape (framework/isa_forms.h):
+# A hot loop lives in a kernel file of one shape (framework/pixels/isa_forms.h):
 # its loops in the form sections, then the entries that call the chosen
 # form, and nothing else. Such a source is declared to the build in one call:
 #
@@ -87,7 +87,7 @@ function(ombrix_hot_loops target)
     _ombrix_has_forms(${source} forms)
     if(NOT forms)
       message(FATAL_ERROR "ombrix_hot_loops(${target}): ${source} has no forms (no "
-        "`#include __FILE__`, framework/isa_forms.h); declare ordinary code with "
+        "`#include __FILE__`, framework/pixels/isa_forms.h); declare ordinary code with "
         "ombrix_optimised_sources() or with the target's other sources")
     endif()
     set_property(GLOBAL APPEND PROPERTY OMBRIX_HOT_LOOP_SOURCES "${target}|${source}")

@@ -7,8 +7,8 @@
 
 #include <boost/rational.hpp>
 
-#include "framework/layer_sampler.h"
-#include "framework/param_streams.h"
+#include "framework/params/param_streams.h"
+#include "framework/pixels/layer_sampler.h"
 
 namespace Ombrix {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <new>
 
-#include "framework/file_exists.h"
+#include "framework/files/file_exists.h"
 #include "grd_parser.h"
 
 namespace Ombrix {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "framework/preset_file_cache.h"
-#include "framework/project_path.h"
-#include "framework/string_arb_param.h"
+#include "framework/files/preset_file_cache.h"
+#include "framework/files/project_path.h"
+#include "framework/params/string_arb_param.h"
 
 namespace Ombrix {
 

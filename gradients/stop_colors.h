@@ -1,7 +1,7 @@
 // Conversion of one stored colour stop to RGB.
 #pragma once
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "gradients/grd.h"
 
 namespace Ombrix {

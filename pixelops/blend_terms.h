@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix::BlendDetail {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/render_checks.h"
-#include "framework/render_sources.h"
+#include "framework/render/render_checks.h"
+#include "framework/render/render_sources.h"
 #include "pixelops/blend.h"
 
 namespace Ombrix {

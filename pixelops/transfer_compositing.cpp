@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "framework/render_checks.h"
+#include "framework/render/render_checks.h"
 
 namespace Ombrix {
 

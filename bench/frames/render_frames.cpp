@@ -40,7 +40,7 @@
 #include <unistd.h>
 #endif
 
-#include "framework/isa.h"
+#include "framework/pixels/isa.h"
 #include "hostemu/host.h"
 #include "hostemu/sample_layer.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix::DropShadow {
 

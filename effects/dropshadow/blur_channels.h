@@ -1,7 +1,7 @@
 // A filtered double to a pixel's channel, as the blur writes its world.
 #pragma once
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix::DropShadow {
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "framework/scratch_memory.h"
-#include "framework/stripes.h"
+#include "framework/pixels/scratch_memory.h"
+#include "framework/pixels/stripes.h"
 
 #include "blur_window_rows.h"
 

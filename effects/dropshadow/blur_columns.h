@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/scratch_memory.h"
+#include "framework/pixels/scratch_memory.h"
 #include "softness_blur.h"
 
 namespace Ombrix::DropShadow {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+// The hot loops, compiled once per instruction-set form (framework/pixels/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::DropShadow::OMBRIX_FORM {
 
@@ -223,8 +223,8 @@ void BoxFilterRow(const BlurSample* in, BlurSample* out, int64_t n, double d, Bl
 #endif
 
 // The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
+// that chooses among them (framework/pixels/isa_forms.h).
+#include "framework/pixels/isa_forms.h"
 #if defined(OMBRIX_FORM)
 #include __FILE__
 #else

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "dropshadow_params.h"
-#include "framework/params.h"
-#include "framework/plugin.h"
-#include "framework/render_context.h"
+#include "framework/entry/plugin.h"
+#include "framework/params/params.h"
+#include "framework/render/render_context.h"
 
 namespace Ombrix::DropShadow {
 

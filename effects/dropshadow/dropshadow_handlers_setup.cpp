@@ -1,6 +1,6 @@
 // Parameter setup: the rows of the parameter list in host-index order.
 #include "dropshadow_handlers.h"
-#include "framework/host_params_setup.h"
+#include "framework/params/host_params_setup.h"
 
 namespace Ombrix::DropShadow {
 

@@ -2,7 +2,7 @@
 // by the mode and colour-type popups, and enabling the texture settings
 // only when a texture layer is chosen.
 #include "dropshadow_handlers.h"
-#include "framework/param_streams.h"
+#include "framework/params/param_streams.h"
 #include "pixelops/shared_params_ui.h"
 
 namespace Ombrix::DropShadow {

@@ -1,7 +1,7 @@
 // OmbrixDropShadow's description: the one place where the effect meets the framework.
 #include "dropshadow_handlers.h"
 #include "dropshadow_identity.h"
-#include "framework/plugin_exports.h"
+#include "framework/entry/plugin_exports.h"
 
 namespace Ombrix {
 

@@ -5,8 +5,8 @@
 // translucent parts.
 #pragma once
 
-#include "framework/iterate_job.h"
-#include "framework/layer_sampler.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/pixels/layer_sampler.h"
 #include "pixelops/translucent.h"
 #include "shadow_settings.h"
 

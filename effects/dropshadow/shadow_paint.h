@@ -2,7 +2,7 @@
 // the opacity in a flat colour, or the source's own colour shifted in HLS.
 #pragma once
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "pixelops/hls.h"
 #include "shadow_settings.h"
 

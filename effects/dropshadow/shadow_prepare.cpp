@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "dropshadow_params.h"
-#include "framework/render_checks.h"
+#include "framework/render/render_checks.h"
 #include "pixelops/texture_prepare.h"
 #include "shadow_job.h"
 #include "shadow_render.h"

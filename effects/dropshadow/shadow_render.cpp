@@ -6,8 +6,8 @@
 
 #include "dropshadow_handlers.h"
 #include "dropshadow_params.h"
-#include "framework/render_checks.h"
-#include "framework/render_sources.h"
+#include "framework/render/render_checks.h"
+#include "framework/render/render_sources.h"
 #include "pixelops/translucent_params.h"
 #include "shadow_job.h"
 #include "softness_blur.h"

@@ -4,10 +4,10 @@
 // the Translucent shadow job.
 #pragma once
 
-#include "framework/layer_sampler.h"
-#include "framework/effect_frame.h"
-#include "framework/render_context.h"
-#include "framework/worlds.h"
+#include "framework/pixels/layer_sampler.h"
+#include "framework/render/effect_frame.h"
+#include "framework/render/render_context.h"
+#include "framework/pixels/worlds.h"
 #include "pixelops/texture_placement.h"
 #include "dropshadow_params.h"
 #include "shadow_settings.h"

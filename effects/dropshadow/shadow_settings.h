@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "dropshadow_params.h"
-#include "framework/output_window.h"
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
+#include "framework/render/output_window.h"
 #include "pixelops/hls.h"
 #include "pixelops/texture_sampler.h"
 #include "pixelops/translucent.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "framework/render_checks.h"
-#include "framework/stripes.h"
+#include "framework/pixels/stripes.h"
+#include "framework/render/render_checks.h"
 
 namespace Ombrix::DropShadow {
 

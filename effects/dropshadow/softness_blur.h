@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/iterate_job.h"
-#include "framework/worlds.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/pixels/worlds.h"
 
 namespace Ombrix::DropShadow {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/pixel_rows.h"
+#include "framework/pixels/pixel_rows.h"
 #include "gradient_fill_rows.h"
 #include "gradient_run_colors.h"
 #include "gradient_run_positions.h"

@@ -2,7 +2,7 @@
 // of its rectangle the style gives the position t, the source the colour.
 #pragma once
 
-#include "framework/iterate_job.h"
+#include "framework/pixels/iterate_job.h"
 #include "gradient_level_table.h"
 #include "gradient_source.h"
 #include "gradient_styles.h"

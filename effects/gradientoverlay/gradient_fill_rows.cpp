@@ -6,14 +6,14 @@
 #include <cstring>
 #include <type_traits>
 
-#include "framework/isa.h"
+#include "framework/pixels/isa.h"
 #include "gradient_ramp_math.h"
 
 #if OMBRIX_VECTOR_FORMS
 #include <immintrin.h>
 #endif
 
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+// The hot loops, compiled once per instruction-set form (framework/pixels/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 
@@ -441,8 +441,8 @@ OMBRIX_INLINE_CALLS void FillRun(const Style& style, const Ramp& ramp, const Lev
 #endif
 
 // The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
+// that chooses among them (framework/pixels/isa_forms.h).
+#include "framework/pixels/isa_forms.h"
 #if defined(OMBRIX_FORM)
 #include __FILE__
 #else

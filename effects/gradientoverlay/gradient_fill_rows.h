@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "gradient_level_table.h"
 #include "gradient_run_colors.h"
 #include "gradient_styles.h"

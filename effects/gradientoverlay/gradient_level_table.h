@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/scratch_memory.h"
+#include "framework/pixels/scratch_memory.h"
 #include "gradient_run_colors.h"
 
 namespace Ombrix::GradientOverlay {

@@ -2,7 +2,7 @@
 
 #include "gradient_ramp_math.h"
 
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+// The hot loops, compiled once per instruction-set form (framework/pixels/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 
@@ -33,8 +33,8 @@ void ColorsOfRun(const ThreeColorRamp& ramp, const float* t, ArgbColor* out, std
 #endif
 
 // The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
+// that chooses among them (framework/pixels/isa_forms.h).
+#include "framework/pixels/isa_forms.h"
 #if defined(OMBRIX_FORM)
 #include __FILE__
 #else

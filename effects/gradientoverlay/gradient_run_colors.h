@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "gradients/gradient_evaluator.h"
 
 namespace Ombrix::GradientOverlay {

@@ -1,6 +1,6 @@
 #include "gradient_run_positions.h"
 
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+// The hot loops, compiled once per instruction-set form (framework/pixels/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::GradientOverlay::OMBRIX_FORM {
 
@@ -44,8 +44,8 @@ void PositionsOfRun(const DiamondStyle& style, int32_t x0, int32_t y, float* t, 
 #endif
 
 // The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
+// that chooses among them (framework/pixels/isa_forms.h).
+#include "framework/pixels/isa_forms.h"
 #if defined(OMBRIX_FORM)
 #include __FILE__
 #else

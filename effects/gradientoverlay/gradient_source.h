@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "gradientoverlay_params.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"

@@ -1,7 +1,7 @@
 // The handlers that keep the effect window in step with the parameters:
 // the wide-time-input query, the answer to a changed parameter, and
 // showing, hiding, enabling and disabling parameters by Mode.
-#include "framework/param_streams.h"
+#include "framework/params/param_streams.h"
 #include "gradientoverlay_handlers.h"
 
 namespace Ombrix::GradientOverlay {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "framework/param_list.h"
-#include "framework/param_values.h"
-#include "framework/params.h"
+#include "framework/params/param_list.h"
+#include "framework/params/param_values.h"
+#include "framework/params/params.h"
 #include "pixelops/transfer_compositing.h"
 
 namespace Ombrix::GradientOverlay {

@@ -1,8 +1,8 @@
 // OmbrixGradientOverlay's description: the one place where the effect meets the framework.
-#include "framework/file_param_event.h"
-#include "framework/plugin_exports.h"
-#include "framework/preset_file_cache.h"
-#include "framework/string_arb_param.h"
+#include "framework/entry/plugin_exports.h"
+#include "framework/files/preset_file_cache.h"
+#include "framework/params/string_arb_param.h"
+#include "framework/ui/file_param_event.h"
 #include "gradients/grd.h"
 #include "gradientoverlay_handlers.h"
 #include "gradientoverlay_identity.h"

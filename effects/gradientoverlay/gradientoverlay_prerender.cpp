@@ -3,8 +3,8 @@
 // layer's opaque box, which also decides where colour under transparent
 // pixels takes the gradient's: any part of the layer needs the whole layer
 // to measure that box. The result is the input's as it comes.
-#include "framework/pre_render_snapshot.h"
-#include "framework/smart_render.h"
+#include "framework/params/pre_render_snapshot.h"
+#include "framework/render/smart_render.h"
 #include "gradientoverlay_handlers.h"
 #include "gradientoverlay_params.h"
 #include "host_sdk.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "framework/input_grid_render.h"
-#include "framework/render_checks.h"
+#include "framework/render/input_grid_render.h"
+#include "framework/render/render_checks.h"
 #include "gradient_fill_job.h"
 #include "gradientoverlay_handlers.h"
 #include "gradients/grd_from_path.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/render_context.h"
+#include "framework/render/render_context.h"
 #include "gradient_source.h"
 #include "gradientoverlay_params.h"
 

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "framework/file_exists.h"
+#include "framework/files/file_exists.h"
 #include "patternoverlay/pat_file.h"
 
 namespace Ombrix {

@@ -1,7 +1,7 @@
 // Parameter setup: the rows of the parameter list in host-index
 // order, the custom interface of the file-path parameter and the options
 // button's title.
-#include "framework/host_params_setup.h"
+#include "framework/params/host_params_setup.h"
 #include "patternoverlay_handlers.h"
 
 namespace Ombrix::PatternOverlay {

@@ -1,6 +1,6 @@
 // Showing, hiding, enabling and disabling parameters by "Pattern", "Color
 // Correction", "Wrap", "Alt Source" and "Composite".
-#include "framework/param_streams.h"
+#include "framework/params/param_streams.h"
 #include "patternoverlay_handlers.h"
 
 namespace Ombrix::PatternOverlay {

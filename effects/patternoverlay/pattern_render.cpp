@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/input_grid_render.h"
-#include "framework/render_checks.h"
-#include "framework/render_sources.h"
+#include "framework/render/input_grid_render.h"
+#include "framework/render/render_checks.h"
+#include "framework/render/render_sources.h"
 #include "pattern_params.h"
 #include "pattern_source.h"
 #include "pattern_transform.h"

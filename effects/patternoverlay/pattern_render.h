@@ -5,8 +5,8 @@
 // "Composite".
 #pragma once
 
-#include "framework/iterate_job.h"
-#include "framework/render_context.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/render/render_context.h"
 
 namespace Ombrix::PatternOverlay {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "framework/project_path.h"
-#include "framework/render_checks.h"
-#include "framework/render_sources.h"
-#include "framework/string_arb_param.h"
+#include "framework/files/project_path.h"
+#include "framework/params/string_arb_param.h"
+#include "framework/render/render_checks.h"
+#include "framework/render/render_sources.h"
 #include "pattern_params.h"
 
 namespace Ombrix::PatternOverlay {

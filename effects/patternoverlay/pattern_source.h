@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "framework/iterate_job.h"
-#include "framework/render_context.h"
-#include "framework/worlds.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/pixels/worlds.h"
+#include "framework/render/render_context.h"
 #include "pattern_params.h"
 #include "patternoverlay/pat_file.h"
 #include "pixelops/hls.h"

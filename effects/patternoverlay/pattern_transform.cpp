@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/render_checks.h"
+#include "framework/render/render_checks.h"
 
 namespace Ombrix::PatternOverlay {
 

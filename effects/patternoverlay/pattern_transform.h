@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "framework/iterate_job.h"
-#include "framework/layer_sampler.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/pixels/layer_sampler.h"
 
 namespace Ombrix::PatternOverlay {
 

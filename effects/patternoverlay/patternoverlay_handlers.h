@@ -1,9 +1,9 @@
 // The handlers OmbrixPatternOverlay gives the framework.
 #pragma once
 
-#include "framework/params.h"
-#include "framework/plugin.h"
-#include "framework/render_context.h"
+#include "framework/entry/plugin.h"
+#include "framework/params/params.h"
+#include "framework/render/render_context.h"
 #include "pattern_params.h"
 
 namespace Ombrix::PatternOverlay {

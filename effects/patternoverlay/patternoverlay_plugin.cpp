@@ -1,7 +1,7 @@
 // OmbrixPatternOverlay's description: the one place where the effect meets the framework.
-#include "framework/file_param_event.h"
-#include "framework/plugin_exports.h"
-#include "framework/string_arb_param.h"
+#include "framework/entry/plugin_exports.h"
+#include "framework/params/string_arb_param.h"
+#include "framework/ui/file_param_event.h"
 #include "patternoverlay/pat_file.h"
 #include "patternoverlay_handlers.h"
 #include "patternoverlay_identity.h"

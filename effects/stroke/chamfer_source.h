@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "host_sdk.h"
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix {
 

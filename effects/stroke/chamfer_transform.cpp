@@ -24,7 +24,7 @@
 #include "chamfer_source.h"
 #include "distance_field_tiles.h"
 
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+// The hot loops, compiled once per instruction-set form (framework/pixels/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::ChamferForms::OMBRIX_FORM {
 namespace {
@@ -401,8 +401,8 @@ void RunTransform(std::type_identity<Traits>, std::type_identity<Mask>,
 #endif
 
 // The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
+// that chooses among them (framework/pixels/isa_forms.h).
+#include "framework/pixels/isa_forms.h"
 #if defined(OMBRIX_FORM)
 #include __FILE__
 #else

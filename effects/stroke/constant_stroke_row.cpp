@@ -5,7 +5,7 @@
 
 #include "distance_field.h"
 
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+// The hot loops, compiled once per instruction-set form (framework/pixels/isa_forms.h).
 #if defined(OMBRIX_FORM)
 namespace Ombrix::StrokeRows::OMBRIX_FORM {
 
@@ -109,8 +109,8 @@ void DrawConstantStrokeRow8(const ConstantStroke8& stroke, const float* distance
 #endif
 
 // The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
+// that chooses among them (framework/pixels/isa_forms.h).
+#include "framework/pixels/isa_forms.h"
 #if defined(OMBRIX_FORM)
 #include __FILE__
 #else

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host_sdk.h"
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "chamfer_mask.h"
 #include "distance_field_tiles.h"
 #include "field_buffer.h"

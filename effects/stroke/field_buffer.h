@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "framework/scratch_memory.h"
+#include "framework/pixels/scratch_memory.h"
 
 namespace Ombrix {
 

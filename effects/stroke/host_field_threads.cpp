@@ -1,6 +1,6 @@
 #include "host_field_threads.h"
 
-#include "framework/iterate_job.h"
+#include "framework/pixels/iterate_job.h"
 
 namespace Ombrix::Stroke {
 

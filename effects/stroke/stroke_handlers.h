@@ -1,8 +1,8 @@
 // The handlers OmbrixStroke gives the framework.
 #pragma once
 
-#include "framework/params.h"
-#include "framework/plugin.h"
+#include "framework/entry/plugin.h"
+#include "framework/params/params.h"
 #include "stroke_params.h"
 
 namespace Ombrix::Stroke {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host_sdk.h"
-#include "framework/plugin_identity.h"
+#include "framework/entry/plugin_identity.h"
 
 namespace Ombrix {
 

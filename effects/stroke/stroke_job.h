@@ -2,7 +2,7 @@
 // the output, over the stroke rectangle of the render's StrokeSettings.
 #pragma once
 
-#include "framework/iterate_job.h"
+#include "framework/pixels/iterate_job.h"
 #include "stroke_settings.h"
 
 namespace Ombrix {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "distance_field.h"
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"
 #include "pixelops/hls.h"

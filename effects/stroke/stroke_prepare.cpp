@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "distance_field.h"
-#include "framework/render_checks.h"
+#include "framework/render/render_checks.h"
 #include "gradients/grd_from_path.h"
 #include "gradients/render_ramp.h"
 #include "pixelops/texture_prepare.h"

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "framework/effect_frame.h"
-#include "framework/render_checks.h"
-#include "framework/render_sources.h"
+#include "framework/render/effect_frame.h"
+#include "framework/render/render_checks.h"
+#include "framework/render/render_sources.h"
 #include "pixelops/translucent_params.h"
 #include "stroke_job.h"
 #include "stroke_params.h"

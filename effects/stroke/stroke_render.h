@@ -3,10 +3,10 @@
 // settings, and runs the Normal or the Translucent stroke job.
 #pragma once
 
-#include "framework/effect_frame.h"
-#include "framework/render_context.h"
+#include "framework/render/effect_frame.h"
+#include "framework/render/render_context.h"
 #include "distance_field_tiles.h"
-#include "framework/worlds.h"
+#include "framework/pixels/worlds.h"
 #include "stroke_params.h"
 #include "stroke_settings.h"
 

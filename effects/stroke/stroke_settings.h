@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "field_buffer.h"
-#include "framework/output_window.h"
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
+#include "framework/render/output_window.h"
 #include "gradients/color_ramp.h"
 #include "gradients/gradient_evaluator.h"
 #include "pixelops/hls.h"

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "ae_effect.h"
-#include "framework/isa.h"
+#include "framework/pixels/isa.h"
 
 #if OMBRIX_VECTOR_FORMS
 #include <immintrin.h>

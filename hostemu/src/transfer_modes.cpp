@@ -17,12 +17,12 @@
 
 #include <type_traits>
 
-#include "framework/isa.h"
+#include "framework/pixels/isa.h"
 
 #include "transfer_blends.h"
 #include "transfer_lanes.h"
 
-// The hot loops, compiled once per instruction-set form (framework/isa_forms.h).
+// The hot loops, compiled once per instruction-set form (framework/pixels/isa_forms.h).
 #if defined(OMBRIX_FORM) && OMBRIX_FORM_AVX512 && OMBRIX_WIDE_ROWS
 namespace hostemu::detail::lanes {
 
@@ -457,8 +457,8 @@ CompositeRowFn RowOf(Depth depth, PF_TransferMode mode, bool wide)
 #endif
 
 // The sections above once more for each instruction-set form, then the code
-// that chooses among them (framework/isa_forms.h).
-#include "framework/isa_forms.h"
+// that chooses among them (framework/pixels/isa_forms.h).
+#include "framework/pixels/isa_forms.h"
 #if defined(OMBRIX_FORM)
 #include __FILE__
 #else

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/isa.h"
+#include "framework/pixels/isa.h"
 
 #include "transfer_lanes.h"
 

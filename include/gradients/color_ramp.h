@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host_sdk.h"
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "pixelops/hls.h"
 
 namespace Ombrix {

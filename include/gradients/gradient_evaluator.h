@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "gradients/grd.h"
 
 namespace Ombrix {

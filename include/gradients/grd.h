@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/preset_file_cache.h"
+#include "framework/files/preset_file_cache.h"
 
 namespace Ombrix {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/render_context.h"
+#include "framework/render/render_context.h"
 #include "gradients/grd.h"
 
 namespace Ombrix {

@@ -2,7 +2,7 @@
 // and layers through that render's host records.
 #pragma once
 
-#include "framework/render_context.h"
+#include "framework/render/render_context.h"
 #include "gradients/color_ramp.h"
 
 namespace Ombrix {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "pixelops/texture_items.h"
 
 namespace Ombrix {

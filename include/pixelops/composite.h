@@ -4,7 +4,7 @@
 // the backdrop, the output pixel the source.
 #pragma once
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "pixelops/blend.h"
 
 namespace Ombrix {

@@ -2,7 +2,7 @@
 // blends and by the effects' HLS colour shifts.
 #pragma once
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix {
 

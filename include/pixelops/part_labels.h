@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/pixel.h"
-#include "framework/scratch_memory.h"
+#include "framework/pixels/pixel.h"
+#include "framework/pixels/scratch_memory.h"
 
 namespace Ombrix {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/param_streams.h"
+#include "framework/params/param_streams.h"
 #include "pixelops/texture_params.h"
 #include "pixelops/translucent_params.h"
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "framework/output_window.h"
-#include "framework/render_context.h"
-#include "framework/worlds.h"
+#include "framework/pixels/worlds.h"
+#include "framework/render/output_window.h"
+#include "framework/render/render_context.h"
 #include "pixelops/texture_items.h"
 #include "pixelops/texture_placement.h"
 #include "pixelops/texture_sampler.h"

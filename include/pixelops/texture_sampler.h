@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/layer_sampler.h"
+#include "framework/pixels/layer_sampler.h"
 #include "pixelops/blend.h"
 #include "pixelops/texture_items.h"
 

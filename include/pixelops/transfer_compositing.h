@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "host_sdk.h"
-#include "framework/pixel.h"
-#include "framework/worlds.h"
+#include "framework/pixels/pixel.h"
+#include "framework/pixels/worlds.h"
 
 namespace Ombrix {
 

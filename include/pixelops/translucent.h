@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/iterate_job.h"
-#include "framework/scratch_memory.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/pixels/scratch_memory.h"
 #include "pixelops/part_labels.h"
 
 namespace Ombrix {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "pixelops/translucent.h"
 
 namespace Ombrix {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/params.h"
+#include "framework/params/params.h"
 #include "hostemu/host.h"
 
 namespace Ombrix::EffectTest {

@@ -14,7 +14,7 @@
 #include "fixture_set.h"
 #include "gradient_fill_job.h"
 #include "gradient_styles.h"
-#include "framework/utf.h"
+#include "framework/files/utf.h"
 #include "gradients/grd.h"
 
 namespace Ombrix::GradientOverlay {

@@ -19,7 +19,7 @@
 #include "pattern_params.h"
 #include "patternoverlay/pat_file.h"
 #include "fixture_set.h"
-#include "framework/utf.h"
+#include "framework/files/utf.h"
 
 namespace Ombrix::PatternOverlay {
 namespace {

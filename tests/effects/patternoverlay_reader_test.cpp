@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_set.h"
-#include "framework/utf.h"
+#include "framework/files/utf.h"
 #include "pat_writer.h"
 #include "patternoverlay/pat_file.h"
 

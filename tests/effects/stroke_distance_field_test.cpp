@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "distance_field.h"
-#include "framework/worlds.h"
+#include "framework/pixels/worlds.h"
 #include "stroke_render.h"
 #include "stroke_distance_reference.h"
 #include "stroke_test_world.h"

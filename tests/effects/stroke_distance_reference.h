@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "stroke_test_world.h"
 
 namespace Ombrix::Testing {

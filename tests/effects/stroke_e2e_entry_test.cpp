@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/params.h"
+#include "framework/params/params.h"
 #include "gradients/grd_builder.h"
 #include "gradients/temp_dir.h"
 #include "hostemu/library.h"

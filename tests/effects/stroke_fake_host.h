@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ae_effect.h"
-#include "framework/plugin.h"
-#include "framework/render_context.h"
+#include "framework/entry/plugin.h"
+#include "framework/render/render_context.h"
 
 namespace Ombrix::StrokeTest {
 

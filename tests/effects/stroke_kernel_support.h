@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 #include "stroke_render.h"
 #include "stroke_settings.h"
 

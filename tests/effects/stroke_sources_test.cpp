@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "fixture_set.h"
-#include "framework/utf.h"
+#include "framework/files/utf.h"
 #include "gradients/grd.h"
 #include "pixelops/texture_placement.h"
 #include "stroke_job.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ae_effect.h"
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix::Testing {
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/pixel.h"
-#include "framework/worlds.h"
+#include "framework/pixels/pixel.h"
+#include "framework/pixels/worlds.h"
 #include "test_world.h"
 
 namespace Ombrix {

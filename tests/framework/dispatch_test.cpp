@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "framework/iterate_job.h"
-#include "framework/plugin.h"
-#include "framework/scratch_memory.h"
-#include "framework/smart_render.h"
+#include "framework/entry/plugin.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/pixels/scratch_memory.h"
+#include "framework/render/smart_render.h"
 
 namespace Ombrix {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/params.h"
+#include "framework/params/params.h"
 #include "hostemu/library.h"
 #include "plugin_file.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "file_param_ui_plugin/file_param_ui_probe.h"
-#include "framework/file_chooser_dialog.h"
-#include "framework/file_param_event.h"
+#include "framework/ui/file_chooser_dialog.h"
+#include "framework/ui/file_param_event.h"
 #include "hostemu/host.h"
 #include "hostemu/library.h"
 

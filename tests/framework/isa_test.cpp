@@ -1,5 +1,5 @@
 // The choice among the hot loops' instruction-set forms.
-#include "framework/isa.h"
+#include "framework/pixels/isa.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "framework/layer_sampler.h"
+#include "framework/pixels/layer_sampler.h"
 
 namespace Ombrix {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "framework/output_window.h"
+#include "framework/render/output_window.h"
 #include "host_sdk.h"
 
 namespace Ombrix {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "fake_host.h"
-#include "framework/params.h"
-#include "framework/path_param_text.h"
+#include "framework/params/params.h"
+#include "framework/ui/path_param_text.h"
 
 namespace Ombrix {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/plugin_identity.h"
+#include "framework/entry/plugin_identity.h"
 #include "plugin_file.h"
 #include "pipl_writer.h"
 

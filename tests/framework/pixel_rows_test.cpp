@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/pixel_rows.h"
+#include "framework/pixels/pixel_rows.h"
 
 namespace Ombrix {
 namespace {

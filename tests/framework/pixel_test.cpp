@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/scratch_memory.h"
+#include "framework/pixels/scratch_memory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OMBRIX_TEST_ASAN 1

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/string_arb_param.h"
+#include "framework/params/string_arb_param.h"
 
 #ifdef OMBRIX_PROBE_PLUGIN
 #include <functional>

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "framework/iterate_job.h"
-#include "framework/stripes.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/pixels/stripes.h"
 #include "suite_handler.h"
 
 namespace Ombrix {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix::testing {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "framework/worlds.h"
+#include "framework/pixels/worlds.h"
 #include "test_world.h"
 
 namespace Ombrix {

@@ -1,7 +1,7 @@
 // Real gradient preset files made by a photo editor, read and drawn.
 #include <gtest/gtest.h>
 
-#include "framework/utf.h"
+#include "framework/files/utf.h"
 #include "gradients/gradient_evaluator.h"
 #include "gradients/grd.h"
 #include "fixture_set.h"

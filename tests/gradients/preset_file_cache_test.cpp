@@ -1,4 +1,4 @@
-#include "framework/preset_file_cache.h"
+#include "framework/files/preset_file_cache.h"
 
 #include <atomic>
 #include <climits>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/file_exists.h"
+#include "framework/files/file_exists.h"
 #include "temp_dir.h"
 
 namespace Ombrix {

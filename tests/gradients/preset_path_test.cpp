@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "framework/file_exists.h"
-#include "framework/preset_file_cache.h"
-#include "framework/utf.h"
+#include "framework/files/file_exists.h"
+#include "framework/files/preset_file_cache.h"
+#include "framework/files/utf.h"
 #include "temp_dir.h"
 
 namespace Ombrix {

@@ -1,5 +1,5 @@
 // The project path read through stand-in host suites.
-#include "framework/project_path.h"
+#include "framework/files/project_path.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "framework/utf.h"
+#include "framework/files/utf.h"
 
 #include <random>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // What the host tests' probe plug-in declares in its property list resource.
 #pragma once
 
-#include "framework/plugin_identity.h"
+#include "framework/entry/plugin_identity.h"
 #include "probe_flags.h"
 
 inline constexpr Ombrix::PluginIdentity kProbeIdentity{"Probe", kProbeOutFlags, kProbeOutFlags2};

@@ -2,7 +2,7 @@
 // list resource (written by the build from probe_identity.h) and an entry
 // point that hands each command to a hook the test installs, so that a test
 // can call host services from inside a real command.
-#include "framework/export.h"
+#include "framework/entry/export.h"
 #include "probe_hook.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/pixel.h"
-#include "framework/scratch_memory.h"
+#include "framework/pixels/pixel.h"
+#include "framework/pixels/scratch_memory.h"
 #include "test_world.h"
 
 namespace Ombrix::Test {

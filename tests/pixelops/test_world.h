@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
 
 namespace Ombrix::Test {
 

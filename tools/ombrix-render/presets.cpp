@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/preset_file_cache.h"
+#include "framework/files/preset_file_cache.h"
 #include "gradients/grd.h"
 #include "patternoverlay/pat_file.h"
 #include "host_numbers.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/plugin_identity.h"
+#include "framework/entry/plugin_identity.h"
 
 namespace Ombrix {
 

@@ -2,10 +2,10 @@
 // framework's row, cursor and dialog, for driving the custom interface
 // through the effect host.
 #include "ae_custom_ui.h"
-#include "framework/file_param_event.h"
-#include "framework/param_streams.h"
-#include "framework/plugin_exports.h"
-#include "framework/string_arb_param.h"
+#include "framework/entry/plugin_exports.h"
+#include "framework/params/param_streams.h"
+#include "framework/params/string_arb_param.h"
+#include "framework/ui/file_param_event.h"
 #include "file_param_ui_identity.h"
 #include "file_param_ui_probe.h"
 

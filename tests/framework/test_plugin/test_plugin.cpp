@@ -4,11 +4,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "framework/iterate_job.h"
-#include "framework/param_streams.h"
-#include "framework/plugin_exports.h"
-#include "framework/render_checks.h"
-#include "framework/render_context.h"
+#include "framework/entry/plugin_exports.h"
+#include "framework/params/param_streams.h"
+#include "framework/pixels/iterate_job.h"
+#include "framework/render/render_checks.h"
+#include "framework/render/render_context.h"
 #include "test_plugin_identity.h"
 #include "test_probe.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ae_basic.h"
-#include "framework/plugin_identity.h"
+#include "framework/entry/plugin_identity.h"
 
 namespace Ombrix::testing {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/params.h"
+#include "framework/params/params.h"
 
 namespace Ombrix::testing {
 

@@ -1,3 +1,3 @@
 #include "ae_effect.h"
 #include <AE_GeneralPlug.h>
-#include "framework/pixel.h"
+#include "framework/pixels/pixel.h"
