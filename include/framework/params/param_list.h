@@ -26,7 +26,10 @@
 namespace Ombrix {
 
 // Value types of the record kinds that are not plain numbers.
-using PointValue = std::array<double, 2>;   // x, y in percent of the layer
+// A point as a render reads it: x, y in pixels of the layer at the render's
+// downsampling, as the host gives them (a Point row's default, unlike
+// its value, is in percent of the layer's width and height).
+using PointValue = std::array<double, 2>;
 using RgbValue = std::array<float, 3>;      // red, green, blue, 0..1
 
 // A layer parameter carries no value of its own: the render checks the
@@ -144,6 +147,7 @@ consteval TypedRow<RgbValue> Color(auto&& name, float r, float g, float b)
     return {{ParamRecords::Color(name, 0, r, g, b), HostParamKind::kColor, 0, 0, nullptr, false}};
 }
 
+// x, y: the default, in percent of the layer's width and height.
 consteval TypedRow<PointValue> Point(auto&& name, double x, double y)
 {
     return {{ParamRecords::Point(name, 0, x, y), HostParamKind::kPoint, 0, 0, nullptr, false}};

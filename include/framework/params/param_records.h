@@ -76,7 +76,8 @@ constexpr ParamSpec Color(auto&& name, uint32_t host_index, float r, float g, fl
     return Spec(name, kParamColor, host_index, SlotColor(r, g, b));
 }
 
-// Points are percentages of the layer's width and height.
+// A point's default is in percent of the layer's width and height; the
+// host gives its value in layer pixels.
 constexpr ParamSpec Point(auto&& name, uint32_t host_index, double x, double y)
 {
     return Spec(name, kParamPoint, host_index, SlotPoint(x, y));
