@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "hostemu/host.h"
+#include "param_by_name.h"
 
 namespace {
 
@@ -107,20 +108,10 @@ struct Plugin {
     std::vector<Case> cases;
 };
 
-int ParamIndex(const hostemu::Host& host, const std::string& name)
-{
-    for (const hostemu::ParamInfo& p : host.params()) {
-        const PF_ParamType type = p.def.param_type;
-        if (p.name == name && type != PF_Param_GROUP_START && type != PF_Param_GROUP_END)
-            return p.index;
-    }
-    return -1;
-}
-
 void Apply(hostemu::Host& host, hostemu::Effect& fx, const Case& c)
 {
     for (const Setting& s : c.settings) {
-        const int index = ParamIndex(host, s.name);
+        const int index = ombrix_test::ParamIndexByName(host, s.name);
         ASSERT_GT(index, 0) << s.name;
         fx.SetValue(index, s.value);
     }

@@ -20,6 +20,7 @@
 #include "gradients/grd_builder.h"
 #include "gradients/temp_dir.h"
 #include "hostemu/host.h"
+#include "param_by_name.h"
 #include "hostemu/library.h"
 #include "pat_writer.h"
 
@@ -114,15 +115,6 @@ const std::map<FaultKind, std::set<PF_Err>> kCodes = {
     {FaultKind::kSuite, {PF_Err_BAD_CALLBACK_PARAM}},
 };
 
-// A parameter by name, skipping group starts of the same name.
-int Find(const Host& host, const std::string& name)
-{
-    for (const hostemu::ParamInfo& p : host.params())
-        if (p.index > 0 && p.name == name && p.def.param_type != PF_Param_GROUP_START)
-            return p.index;
-    return -1;
-}
-
 class HostFaults : public ::testing::TestWithParam<std::tuple<PluginCase, Depth>> {
 protected:
     void SetUp() override
@@ -172,13 +164,13 @@ protected:
                  hostemu::Effect& fx = host.effect();
                  fx.SetInputLayer(Picture(20, 16, 1));
                  for (const auto& [name, v] : plugin.numbers)
-                     if (const int index = Find(host, name); index > 0)
+                     if (const int index = ombrix_test::ParamIndexByName(host, name); index > 0)
                          fx.SetValue(index, Value::Number(v));
                      else
                          ADD_FAILURE() << "no parameter " << name;
                  int seed = 2;
                  for (const char* name : plugin.layers)
-                     if (const int index = Find(host, name); index > 0)
+                     if (const int index = ombrix_test::ParamIndexByName(host, name); index > 0)
                          fx.SetValue(index, Value::Layer(Picture(7, 5, seed++)));
                      else
                          ADD_FAILURE() << "no parameter " << name;
@@ -223,8 +215,9 @@ protected:
     {
         return std::get<0>(GetParam()).preset == Preset::kNone
                    ? -1
-                   : Find(host, std::get<0>(GetParam()).preset == Preset::kGrd ? "Grd File(.grd)"
-                                                                               : "Pat File(.pat)");
+                   : ombrix_test::ParamIndexByName(
+                         host, std::get<0>(GetParam()).preset == Preset::kGrd ? "Grd File(.grd)"
+                                                                              : "Pat File(.pat)");
     }
 
     // The error of a value the plug-in could not make for a new instance,
@@ -383,8 +376,8 @@ TEST(HostFaultsOnGivingBack, TheCommandAnswersTheHostsError)
         ASSERT_EQ(host.Start(), PF_Err_NONE);
         hostemu::Effect& fx = host.effect();
         fx.SetInputLayer(Picture(20, 16, 1));
-        fx.SetValue(Find(host, "Softness"), Value::Number(2));   // a world of its own
-        fx.SetValue(Find(host, "Texture"), Value::Layer(Picture(7, 5, 2)));
+        fx.SetValue(ombrix_test::ParamIndexByName(host, "Softness"), Value::Number(2));   // a world of its own
+        fx.SetValue(ombrix_test::ParamIndexByName(host, "Texture"), Value::Layer(Picture(7, 5, 2)));
         Image out;
         ASSERT_EQ(fx.Render({.depth = c.depth}, &out), PF_Err_NONE);
         const int64_t before = host.CallCount(c.call);

@@ -14,6 +14,7 @@
 
 #include "fixture_set.h"
 #include "hostemu/host.h"
+#include "param_by_name.h"
 
 namespace {
 
@@ -107,17 +108,6 @@ std::vector<PF_LRect> Regions()
     return r;
 }
 
-// The parameter that takes a value by that name (groups share some names).
-int ParamIndex(const hostemu::Host& host, const std::string& name)
-{
-    for (const hostemu::ParamInfo& p : host.params()) {
-        const PF_ParamType type = p.def.param_type;
-        if (p.name == name && type != PF_Param_GROUP_START && type != PF_Param_GROUP_END)
-            return p.index;
-    }
-    return -1;
-}
-
 // The first differing pixel, or "" when the output holds the whole render's
 // bytes over the region cut to the whole render (the plug-in's result: the
 // layer), and nothing when the region misses it.
@@ -170,7 +160,7 @@ TEST_P(RegionRenderTest, EveryRegionHoldsTheWholeRendersPixels)
     for (const Case& c : plugin.cases) {
         SCOPED_TRACE(c.label);
         for (const Setting& s : c.settings) {
-            const int index = ParamIndex(host, s.name);
+            const int index = ombrix_test::ParamIndexByName(host, s.name);
             ASSERT_GT(index, 0) << s.name;
             fx.SetValue(index, s.fixture != nullptr
                                    ? Value::Text(ombrix_fixtures::Path(s.fixture))
@@ -228,7 +218,7 @@ TEST_P(RegionRenderTest, MemoryIsBoundedByTheInputWhereverTheRequestLies)
     ASSERT_EQ(host.Start(), PF_Err_NONE);
     hostemu::Effect& fx = host.effect();
     for (const Setting& s : plugin.cases.front().settings)
-        fx.SetValue(ParamIndex(host, s.name),
+        fx.SetValue(ombrix_test::ParamIndexByName(host, s.name),
                     s.fixture != nullptr ? Value::Text(ombrix_fixtures::Path(s.fixture)) : s.value);
     struct Far {
         int layer_width, layer_height;
