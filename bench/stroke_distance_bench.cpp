@@ -127,7 +127,7 @@ void DistanceThreads(benchmark::State& state)
 {
     const auto& src = Frame<Traits>();
     const int count = int(state.range(0));
-    const FieldThreads threads = [count](const std::function<void()>& worker) {
+    const FieldThreads threads = [count](int32_t, const std::function<void()>& worker) {
         std::vector<std::thread> pool;
         for (int i = 1; i < count; ++i) pool.emplace_back(worker);
         worker();

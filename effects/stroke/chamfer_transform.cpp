@@ -83,7 +83,7 @@ public:
                     }
                 });
         };
-        threads(worker);
+        threads(tiles.Useful(), worker);
         worker();   // whatever no thread took
     }
 

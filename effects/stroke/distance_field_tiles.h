@@ -38,9 +38,11 @@
 namespace Ombrix {
 
 // Runs worker() on any number of threads at once (none at all is allowed)
-// and returns when every call has returned. The field calls worker() once
-// more itself afterwards, which finishes whatever no thread claimed.
-using FieldThreads = std::function<void(const std::function<void()>& worker)>;
+// and returns when every call has returned. most: how many calls can work
+// at once; those beyond it return at once, so a host's threads need not
+// wake for them. The field calls worker() once more itself afterwards,
+// which finishes whatever no thread claimed.
+using FieldThreads = std::function<void(int32_t most, const std::function<void()>& worker)>;
 
 class WavefrontTiles {
 public:
@@ -52,6 +54,9 @@ public:
     {
         for (std::size_t r = 0; r < 2 * std::size_t(rows); ++r) claimed_[r] = 0, done_[r] = 0;
     }
+
+    // How many threads can work at once.
+    int32_t Useful() const { return useful_; }
 
     // forward(tx, ty) for every tile, then backward(tx, ty) for every tile.
     template <class Forward, class Backward>

@@ -23,12 +23,13 @@ private:
 
 }  // namespace
 
-FieldThreads HostFieldThreads(PF_InData* in_data, AEGP_SuiteHandler* suites)
+FieldThreads HostFieldThreads(PF_InData* in_data, AEGP_SuiteHandler* suites,
+                              uint32_t host_threads)
 {
-    return [in_data, suites](const std::function<void()>& worker) {
+    return [in_data, suites, host_threads](int32_t most, const std::function<void()>& worker) {
         try {
             FieldWorkerJob job(in_data, suites, worker);
-            (void)job.Run(-1);
+            (void)job.RunOnHostThreads(host_threads, most);
         } catch (...) {
             // A missing suite: the field finishes on this thread.
         }

@@ -153,7 +153,8 @@ PF_Err PrepareStroke(EffectRenderContext& context, const StrokeValues& values,
 
     // The layer's bounding box, taken once on the host's threads: the
     // distance field grows it, the texture placement uses it as it is.
-    const FieldThreads threads = HostFieldThreads(context.in_data, &context.suites);
+    const FieldThreads threads =
+        HostFieldThreads(context.in_data, &context.suites, context.thread_count);
     const PixelRect bounds = AlphaBoundsForDepth(context.depth, source.world(), threads);
     // A source with no visible pixel has nothing to stroke; its box is
     // inverted, and so would be the stroke rectangle grown from it.

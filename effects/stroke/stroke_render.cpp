@@ -15,6 +15,15 @@ namespace Ombrix::Stroke {
 
 namespace {
 
+// A pixel job over the stroke rectangle, on as many of the host's threads as
+// its pixels keep busy.
+PF_Err RunOnThreadsWorthWaking(const EffectRenderContext& context,
+                               const StrokeSettings& settings, IterateJob& job)
+{
+    return job.RunOnHostThreads(context.thread_count,
+                                ThreadsWorthWaking(int64_t(settings.RectPixelCount())));
+}
+
 PF_Err RunNormal(EffectRenderContext& context, const StrokeValues& values,
                  const StrokeUnits& units, const EffectFrame& frame, SharedWorld& texture)
 {
@@ -23,7 +32,7 @@ PF_Err RunNormal(EffectRenderContext& context, const StrokeValues& values,
     if (err != PF_Err_NONE || !settings.drawable) return err;
     StrokeJob job(context.in_data, &context.suites, context.depth, frame.source.world(),
                   context.output.world(), &settings);
-    return job.Run(-1);
+    return RunOnThreadsWorthWaking(context, settings, job);
 }
 
 PF_Err RunTranslucent(EffectRenderContext& context, const StrokeValues& values,
@@ -46,7 +55,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const StrokeValues& values,
 
     TranslucentStrokeJob job(context.in_data, &context.suites, context.depth, source.world(),
                              context.output.world(), &settings);
-    return job.Run(-1);
+    return RunOnThreadsWorthWaking(context, settings, job);
 }
 
 }  // namespace

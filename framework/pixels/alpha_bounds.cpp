@@ -151,6 +151,9 @@ void Widen(PixelRect& box, const PixelRect& more)
     box.bottom = std::max(box.bottom, more.bottom);
 }
 
+// Fewer pixels than this are scanned sooner than a thread wakes.
+constexpr int64_t kSharedPixels = int64_t(1) << 18;
+
 // The same box from bands of band_rows rows, claimed one at a time by the
 // threads: each keeps the union of its bands' boxes, and the unions are
 // joined at the end. The union of the rows' boxes is the box of the whole
@@ -187,7 +190,10 @@ PixelRect AlphaBoundsInBands(const PF_EffectWorld* world, const SharedWorkers& t
         if (found) Widen(box, local);
         else box = local, found = true;
     };
-    if (threads) threads(worker);
+    // Each thread's share worth waking it for: kSharedPixels or more.
+    const int64_t most = std::clamp<int64_t>(int64_t(world->width) * height / kSharedPixels, 1,
+                                             std::min<int64_t>(bands, INT32_MAX));
+    if (threads) threads(int32_t(most), worker);
     worker();   // whatever no thread took
     return box;
 }
@@ -198,7 +204,6 @@ PixelRect AlphaBoundsOnThreads(const PF_EffectWorld* world, const SharedWorkers&
 {
     if (band_rows > 0) return AlphaBoundsInBands<Traits>(world, threads, band_rows);
     // A small world is scanned sooner than the threads wake.
-    constexpr int64_t kSharedPixels = int64_t(1) << 18;
     constexpr int32_t kBandRows = 16;
     if (!threads || !HasArea(world) || int64_t(world->width) * world->height < kSharedPixels)
         return AlphaBounds<Traits>(world);

@@ -12,6 +12,16 @@ PF_Err IterateJob::Run(int32_t thread_count)
     return IterateParallel(in_data, suites, this, thread_count);
 }
 
+PF_Err IterateJob::RunOnHostThreads(uint32_t host_threads, int64_t most)
+{
+    const int64_t threads = std::max<int64_t>(host_threads, 1);
+    if (most >= threads) return Run(-1);
+    IterateRefcon refcon{true, in_data, this};
+    // On the command's own thread, as the host's thread index 0.
+    if (most <= 1) return IterateCallback(&refcon, 0, 0, 1);
+    return suites->Iterate8Suite1()->iterate_generic(A_long(most), &refcon, IterateCallback);
+}
+
 bool StripeJob::StripeOf(int32_t i, int32_t n, PixelRect* stripe) const
 {
     // The world the job writes bounds its work: the output, else the input.

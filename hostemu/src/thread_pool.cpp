@@ -54,6 +54,8 @@ void ThreadPool::StartWorkers(int threads)
         generation = generation_;
     }
     threads_ = threads;
+    for (int i = 1; i < threads; ++i)
+        wakes_.push_back(std::make_unique<std::condition_variable>());
     // A new worker waits for the first run after this one: it has already
     // seen every run before it.
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i, generation] { Worker(i, generation); });
@@ -66,20 +68,23 @@ void ThreadPool::StopWorkers()
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
-    wake_.notify_all();
+    for (auto& wake : wakes_) wake->notify_one();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
+    wakes_.clear();
 }
 
 void ThreadPool::Worker(int index, uint64_t seen)
 {
+    std::condition_variable& wake = *wakes_[std::size_t(index - 1)];
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        wake.wait(lock, [&] { return quit_ || generation_ != seen; });
         if (quit_) return;
         // A run cannot end before each of its workers has reported back, so
         // a worker that takes part never misses its run; one that does not
-        // may sleep through runs and only needs the latest.
+        // is not woken for it (unless spuriously), may sleep through runs
+        // and only needs the latest.
         seen = generation_;
         if (index > job_.helpers) continue;
         const Job job = job_;
@@ -160,7 +165,9 @@ int32_t ThreadPool::RunHeld(int32_t iterations, void* context, Body body)
             busy_ = job.helpers;
             ++generation_;
         }
-        wake_.notify_all();
+        // Only the workers that take part: a host wakes no thread it has no
+        // iteration for.
+        for (int i = 0; i < job.helpers; ++i) wakes_[std::size_t(i)]->notify_one();
     }
 
     // Waits for the helpers before the result is read, and also when the

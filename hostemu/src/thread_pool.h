@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,10 +73,13 @@ private:
     // Held for a whole run and for a resize: one at a time.
     std::mutex run_mutex_;
     std::vector<std::thread> workers_;   // under run_mutex_
+    // Worker i sleeps on wakes_[i - 1], so that a run wakes only the
+    // workers it hands iterations to. Made before the workers start and
+    // dropped after they end, under run_mutex_.
+    std::vector<std::unique_ptr<std::condition_variable>> wakes_;
     std::atomic<int> threads_{1};        // written under run_mutex_
 
     std::mutex mutex_;
-    std::condition_variable wake_;       // a new run, or quit
     std::condition_variable done_;       // busy_ reached zero
     uint64_t generation_ = 0;            // counts runs that need workers
     Job job_;                            // the run of generation_

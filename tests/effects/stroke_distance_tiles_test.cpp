@@ -47,7 +47,7 @@ void PaintShapes(TestWorld<Traits>& w, std::mt19937& rng)
 // Runs the worker on `count` threads of its own at once.
 FieldThreads OwnThreads(int count)
 {
-    return [count](const std::function<void()>& worker) {
+    return [count](int32_t, const std::function<void()>& worker) {
         std::vector<std::thread> threads;
         for (int i = 0; i < count; ++i) threads.emplace_back(worker);
         for (std::thread& t : threads) t.join();

@@ -146,7 +146,7 @@ TYPED_TEST(AlphaBoundsTest, TransparentAndEmptyWorlds)
 // leaving every band to that last call.
 SharedWorkers TestThreads(int count)
 {
-    return [count](const std::function<void()>& worker) {
+    return [count](int32_t, const std::function<void()>& worker) {
         std::vector<std::thread> pool;
         for (int i = 1; i < count; ++i) pool.emplace_back(worker);
         for (std::thread& t : pool) t.join();

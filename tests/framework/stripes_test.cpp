@@ -270,6 +270,43 @@ TEST(IterateParallel, ThreadCountChoosesHowTheJobRuns)
     }
 }
 
+struct HostThreadsCase {
+    uint32_t host_threads;
+    int64_t most;
+    std::vector<int> host_iterations;   // iterate_generic counts
+    size_t stripes;
+};
+
+TEST(IterateParallel, SmallJobsWakeNoMoreThreadsThanTheyUse)
+{
+    const HostThreadsCase cases[] = {
+        {4, 4, {-1}, 4},      // every thread busy: once per processor
+        {4, 9, {-1}, 4},
+        {4, 2, {2}, 2},       // fewer than the host has
+        {4, 1, {}, 1},        // on the calling thread, still polled
+        {4, 0, {}, 1},
+        {0, 3, {-1}, 4},      // a host thread count below one counts as one
+    };
+    for (const HostThreadsCase& c : cases) {
+        FakeHost host;
+        AEGP_SuiteHandler suites(&host.basic);
+        PF_EffectWorld output = WorldOfSize(16, 64);
+        RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
+        EXPECT_EQ(job.RunOnHostThreads(c.host_threads, c.most), PF_Err_NONE);
+        EXPECT_EQ(host.iterate_counts, c.host_iterations) << c.host_threads << " " << c.most;
+        ASSERT_EQ(job.calls.size(), c.stripes) << c.host_threads << " " << c.most;
+        EXPECT_EQ(host.abort_calls, 1) << c.host_threads << " " << c.most;
+        int polling = 0;
+        int64_t rows = 0;
+        for (const auto& call : job.calls) {
+            polling += call.polls;
+            rows += call.stripe.bottom - call.stripe.top;
+        }
+        EXPECT_EQ(polling, 1) << c.host_threads << " " << c.most;
+        EXPECT_EQ(rows, 64) << c.host_threads << " " << c.most;
+    }
+}
+
 TEST(IterateParallel, HostThreadCountIsCappedAt32)
 {
     FakeHost host;

@@ -22,6 +22,12 @@ public:
     // iteration with abort polling, 0 asks the host for its thread count
     // (capped at 32), below 2 runs stripe 0 of 1 on this thread.
     virtual PF_Err Run(int32_t thread_count);
+    // The host's once-per-processor iteration with abort polling (as
+    // Run(-1)) on no more than `most` of its host_threads threads: a job
+    // too small to keep every thread busy leaves the rest asleep, since
+    // each thread woken costs the cores a switch in and out. One iteration
+    // runs on this thread.
+    PF_Err RunOnHostThreads(uint32_t host_threads, int64_t most);
     // Stripe i of n. polls: this call may call the host's abort (or
     // progress) callback. The host allows that only from its thread index
     // 0, which need not be the thread that runs stripe 0, so polls is true
@@ -127,6 +133,15 @@ struct IterateRefcon {
 
 PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob* job,
                        int32_t thread_count);
+
+// How many threads a pixel job of `pixels` pixels is worth: one for each
+// kPixelsPerThread pixels (at least one), so that each thread's share takes
+// far longer than waking it.
+constexpr int64_t kPixelsPerThread = int64_t(1) << 16;
+constexpr int64_t ThreadsWorthWaking(int64_t pixels)
+{
+    return pixels <= kPixelsPerThread ? 1 : (pixels + kPixelsPerThread - 1) / kPixelsPerThread;
+}
 PF_Err IterateCallback(void* refcon, A_long thread_index, A_long i, A_long n) noexcept;
 
 }  // namespace Ombrix

@@ -131,8 +131,10 @@ PixelRect HolderAlphaBounds(const WorldHolder* holder, uint32_t depth);
 PixelRect AlphaBoundsForDepth(uint32_t depth, const PF_EffectWorld* world);
 
 // Runs worker() on any number of threads at once (none at all is allowed)
-// and returns when every call has returned.
-using SharedWorkers = std::function<void(const std::function<void()>& worker)>;
+// and returns when every call has returned. most: how many calls the work
+// can keep busy at once; calls beyond it find nothing left and return, so
+// a host's threads need not wake for them.
+using SharedWorkers = std::function<void(int32_t most, const std::function<void()>& worker)>;
 
 // The same box with the rows shared out: bands of band_rows rows are taken
 // by the threads and by this thread, which finishes whatever they left. A
