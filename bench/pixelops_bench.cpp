@@ -1,6 +1,7 @@
 // Frame-sized costs of the pixel operations: blend modes, the neighbourhood
-// maximum at a small and a large radius, and part labelling of a checkerboard
-// (every pixel its own part). Each depth is measured beside a plain copy of
+// maximum at a small and a large radius, the translucent neighbourhood gate
+// over every row, and part labelling of a checkerboard (every pixel its own
+// part). Each depth is measured beside a plain copy of
 // the same frame (Copy/<depth>) taken in the same run.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pixelops/blend.h"
+#include "pixelops/lowest_open_rows.h"
 #include "pixelops/neighbor_max.h"
 #include "pixelops/part_labels.h"
 
@@ -57,12 +59,27 @@ template <class Traits>
 void NeighborMax(benchmark::State& state)
 {
     Frame<Traits> src(2);
-    ScratchVector<float> out;
+    NeighborMaxima out;
     const PixelRect rect{0, 0, kWidth, kHeight};
     const NeighborMaxSettings settings{uint32_t(state.range(0)), rect, &out};
     for (auto _ : state) {
         NeighborMaxJob job(nullptr, nullptr, Traits::kDepth, &src.world, &settings);
         benchmark::DoNotOptimize(job.Run(1));   // one thread: both passes as one stripe each
+    }
+    state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+// The gate's lowest open alpha of every pixel, row after row as a stripe
+// walks them, with a fifth of the alphas below the limit.
+template <class Traits>
+void NeighborGate(benchmark::State& state)
+{
+    Frame<Traits> src(6);
+    const auto limit = typename Traits::Channel(0.2f * Traits::kFullScale);
+    for (auto _ : state) {
+        LowestOpenRows<Traits> rows(&src.world, 0, kWidth, limit, false);
+        for (int32_t y = 0; y < kHeight; ++y) benchmark::DoNotOptimize(rows.Row(y));
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPixels);
 }
@@ -109,6 +126,7 @@ void BlendModes(benchmark::internal::Benchmark* b)
 #define OMBRIX_DEPTH_BENCHMARKS(Traits)                                                        \
     BENCHMARK_TEMPLATE(Copy, Traits)->Unit(benchmark::kMillisecond);                           \
     BENCHMARK_TEMPLATE(NeighborMax, Traits)->ArgName("radius")->Arg(3)->Arg(300)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_TEMPLATE(NeighborGate, Traits)->Unit(benchmark::kMillisecond);                   \
     BENCHMARK_TEMPLATE(LabelCheckerboard, Traits)->Unit(benchmark::kMillisecond);              \
     BENCHMARK_TEMPLATE(Blend, Traits)->Apply(BlendModes);
 

@@ -41,19 +41,6 @@ inline void MaxOf(Cell* __restrict dst, const Cell* __restrict a, const Cell* __
     for (int64_t i = 0; i < n; ++i) dst[i] = a[i] < b[i] ? b[i] : a[i];
 }
 
-template <class Cell> float CellToUnit(Cell c);
-// c / 255 by table: the same quotients without a division per cell.
-struct UnitTable8 {
-    float v[256];
-    UnitTable8()
-    {
-        for (int c = 0; c < 256; ++c) v[c] = float(c) / 255.0f;
-    }
-};
-const UnitTable8 kUnit8;
-template <> float CellToUnit<uint8_t>(uint8_t c) { return kUnit8.v[c]; }
-template <> float CellToUnit<uint16_t>(uint16_t c) { return float(c) * (1.0f / 32768.0f); }
-
 // Walks the windows [x - R, x + R] of the outputs x = first .. last - 1 over
 // samples lo .. hi - 1 (windows clipped to them), tracking the block that
 // holds each window end. Calls emit(x, a, a_block, b, b_block) per output,
@@ -76,10 +63,10 @@ inline void ForEachWindow(int64_t first, int64_t last, int64_t lo, int64_t hi, i
 
 // Outputs whose windows lie wholly in the line.
 template <class Cell>
-inline void InnerWindows(float* __restrict dst, const Cell* __restrict suffix,
+inline void InnerWindows(Cell* __restrict dst, const Cell* __restrict suffix,
                          const Cell* __restrict prefix, int64_t n)
 {
-    for (int64_t i = 0; i < n; ++i) dst[i] = CellToUnit<Cell>(suffix[i] < prefix[i] ? prefix[i] : suffix[i]);
+    for (int64_t i = 0; i < n; ++i) dst[i] = suffix[i] < prefix[i] ? prefix[i] : suffix[i];
 }
 
 }  // namespace
@@ -92,6 +79,8 @@ NeighborMaxJob::NeighborMaxJob(PF_InData* in_data, AEGP_SuiteHandler* suites, ui
 
 template <> ScratchVector<uint8_t>& NeighborMaxJob::Cells<uint8_t>() { return cells8_; }
 template <> ScratchVector<uint16_t>& NeighborMaxJob::Cells<uint16_t>() { return cells16_; }
+template <> ScratchVector<uint8_t>& NeighborMaxJob::Out<uint8_t>() { return settings_->out->cells8; }
+template <> ScratchVector<uint16_t>& NeighborMaxJob::Out<uint16_t>() { return settings_->out->cells16; }
 
 void NeighborMaxJob::BeginVertical()
 {
@@ -100,9 +89,20 @@ void NeighborMaxJob::BeginVertical()
     const int64_t width = r.Width();
     const int64_t height = r.Height();
     // Uncleared: the row pass writes every value whose window meets the
-    // world, and Finish the others.
-    settings_->out->clear();
-    settings_->out->resize(size_t(width * height));
+    // world, and Finish the others. Only the depth's vector is kept.
+    NeighborMaxima& out = *settings_->out;
+    out.cells8.clear();
+    out.cells16.clear();
+    if (depth == kDepth8) {
+        ScratchVector<NeighborCell16>().swap(out.cells16);
+        out.cells8.resize(size_t(width * height));
+    } else if (depth == kDepth16 || depth == kDepthFloat) {
+        ScratchVector<NeighborCell8>().swap(out.cells8);
+        out.cells16.resize(size_t(width * height));
+    } else {
+        ScratchVector<NeighborCell8>().swap(out.cells8);
+        ScratchVector<NeighborCell16>().swap(out.cells16);
+    }
 
     const bool has_world = input && input->data && input->width > 0 && input->height > 0;
     const int64_t world_w = has_world ? input->width : 0, world_h = has_world ? input->height : 0;
@@ -141,38 +141,37 @@ void NeighborMaxJob::Finish(bool horizontal_done)
 {
     const PixelRect& r = settings_->rect;
     const int64_t out_w = r.Width();
-    ScratchVector<float>& out = *settings_->out;
-    // Values whose window lies beyond the world are 0; a rectangle without
-    // pixels has none.
-    for (int64_t y = r.top; out_w > 0 && y < r.bottom; ++y) {
-        float* dst = out.data() + (y - r.top) * out_w;
-        if (y < row0_ || y >= row1_ || col1_ <= col0_) {
-            std::fill(dst, dst + out_w, 0.0f);
-            continue;
-        }
-        std::fill(dst, dst + (col0_ - r.left), 0.0f);
-        std::fill(dst + (col1_ - r.left), dst + out_w, 0.0f);
-    }
-    // After a failed row pass the values are the column maxima alone, as far
-    // as the column pass got (0 where it did not).
-    auto from_cells = [&](auto& cells) {
+    auto finish = [&](auto& cells) {
         using Cell = typename std::decay_t<decltype(cells)>::value_type;
+        ScratchVector<Cell>& out = Out<Cell>();
+        // Values whose window lies beyond the world are 0; a rectangle
+        // without pixels has none.
+        for (int64_t y = r.top; out_w > 0 && y < r.bottom; ++y) {
+            Cell* dst = out.data() + (y - r.top) * out_w;
+            if (y < row0_ || y >= row1_ || col1_ <= col0_) {
+                std::fill(dst, dst + out_w, Cell(0));
+                continue;
+            }
+            std::fill(dst, dst + (col0_ - r.left), Cell(0));
+            std::fill(dst + (col1_ - r.left), dst + out_w, Cell(0));
+        }
+        // After a failed row pass the values are the column maxima alone, as
+        // far as the column pass got (0 where it did not).
         if (horizontal_done || cells.empty()) return;
         const int64_t span_w = span1_ - span0_;
         const bool columns_complete = columns_done_.load(std::memory_order_acquire) == span_w;
         for (int64_t y = row0_; y < row1_; ++y) {
             const Cell* row = cells.data() + (y - row0_) * span_w;
-            float* dst = out.data() + (y - r.top) * out_w;
+            Cell* dst = out.data() + (y - r.top) * out_w;
             for (int64_t x = col0_; x < col1_; ++x)
-                dst[x - r.left] = columns_complete ? CellToUnit<Cell>(row[x - span0_]) : 0.0f;
+                dst[x - r.left] = columns_complete ? row[x - span0_] : Cell(0);
         }
     };
+    // An unknown depth ran no pass and holds no values.
     if (depth == kDepth8)
-        from_cells(cells8_);
+        finish(cells8_);
     else if (depth == kDepth16 || depth == kDepthFloat)
-        from_cells(cells16_);
-    else
-        std::fill(out.begin(), out.end(), 0.0f);   // no pass ran
+        finish(cells16_);
     ScratchVector<uint8_t>().swap(cells8_);
     ScratchVector<uint16_t>().swap(cells16_);
 }
@@ -268,7 +267,7 @@ void NeighborMaxJob::VerticalBand(int64_t x0, int64_t x1)
     });
 }
 
-// Row maxima of the column maxima, delivered as floats for the output columns.
+// Row maxima of the column maxima, delivered for the output columns.
 template <class Cell>
 void NeighborMaxJob::HorizontalRows(int64_t y0, int64_t y1)
 {
@@ -300,14 +299,14 @@ void NeighborMaxJob::HorizontalRows(int64_t y0, int64_t y1)
                 suffix[end - 1 - i] = q;
             }
         }
-        float* dst = settings_->out->data() + (y - rect.top) * out_w + shift;
+        Cell* dst = Out<Cell>().data() + (y - rect.top) * out_w + shift;
         auto edge = [&](int64_t x, int64_t a, int64_t a_block, int64_t b, int64_t b_block) {
             Cell m;
             if (a_block != b_block)
                 m = std::max(suffix[a], prefix[b]);
             else
                 m = a == a_block ? prefix[b] : suffix[a];
-            dst[x] = CellToUnit<Cell>(m);
+            dst[x] = m;
         };
         if (inner0 >= inner1) {
             ForEachWindow(first, last, 0, span_w, r, edge);
@@ -321,7 +320,7 @@ void NeighborMaxJob::HorizontalRows(int64_t y0, int64_t y1)
 
 PF_Err ComputeNeighborMax(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
                           PF_EffectWorld* source, const PixelRect& rect, uint32_t radius,
-                          ScratchVector<float>& out)
+                          NeighborMaxima& out)
 {
     const NeighborMaxSettings settings{radius, rect, &out};
     NeighborMaxJob job(in_data, suites, depth, source, &settings);

@@ -22,12 +22,12 @@ PF_Err ComputeTranslucentCriterion(TranslucentCriteria& criteria, PF_InData* in_
     switch (criteria.mode) {
     case kTranslucentNeighbor:
         return ComputeNeighborMax(in_data, suites, depth, source, rect,
-                                  uint32_t(std::max(criteria.radius, 0)), criteria.criterion_values);
+                                  uint32_t(std::max(criteria.radius, 0)), criteria.neighbor_maxima);
     case kTranslucentParts:
         if (whole_world)
-            ComputePartMaxima(depth, source, criteria.part_labels, criteria.criterion_values);
+            ComputePartMaxima(depth, source, criteria.part_labels, criteria.part_maxima);
         else
-            ComputePartMaxima(depth, source, rect, criteria.part_labels, criteria.criterion_values);
+            ComputePartMaxima(depth, source, rect, criteria.part_labels, criteria.part_maxima);
         return PF_Err_NONE;
     default: return PF_Err_NONE;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "pixelops/composite.h"
 #include "pixelops/translucent_weakening.h"
@@ -89,11 +90,17 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
 
     // The layer, the source and the neighbourhood maxima are read on the
     // shadow's grid (gx, gy), the output at the output pixel (x, y).
+    const int32_t gx0 = s.window.GridX(stripe.left);
+    std::optional<LowestOpenRows<Traits>> gate;
+    if constexpr (Mode == kTranslucentNeighbor)
+        gate.emplace(weakening.GateRows(layer_world, gx0, s.window.GridX(stripe.right)));
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         const int32_t gy = s.window.GridY(y);
         const Pixel* layer = RowOf<Traits>(layer_world, gy);
         Pixel* row = RowOf<Traits>(job.output, y);
         const double source_y = double(gy) - job.offset_y;
+        const Channel* lowest_open = nullptr;
+        if constexpr (Mode == kTranslucentNeighbor) lowest_open = gate->Row(gy);
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
             const int32_t gx = s.window.GridX(x);
             Pixel sampled;
@@ -113,8 +120,8 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
             const Channel la = layer[gx].alpha;
             if constexpr (Mode == kTranslucentNeighbor) {
                 if (Traits::Present(la)) {
-                    Channel lowest{};
-                    if (!weakening.LowestOpen(layer_world, gx, gy, lowest)) continue;
+                    const Channel lowest = lowest_open[x - stripe.left];
+                    if (!weakening.Open(lowest)) continue;
                     shadow.alpha = weakening.Neighbor(shadow.alpha, la, lowest,
                                                       std::size_t(s.target.IndexOf(gx, gy)));
                 }

@@ -56,7 +56,8 @@ PF_Err RunTranslucent(EffectRenderContext& context, const DropShadowValues& valu
     // The kernels read the neighbourhood maxima per pixel of the target
     // rectangle and the labels per pixel of the layer.
     const PF_EffectWorld* layer_world = frame.layer.world();
-    if (!CriteriaCover(criteria, std::size_t(settings.target.Width() * settings.target.Height()),
+    if (!CriteriaCover(criteria, context.depth,
+                       std::size_t(settings.target.Width() * settings.target.Height()),
                        std::size_t(int64_t(layer_world->width) * layer_world->height)))
         return PF_Err_NONE;
 

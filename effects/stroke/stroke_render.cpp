@@ -51,7 +51,7 @@ PF_Err RunTranslucent(EffectRenderContext& context, const StrokeValues& values,
     if (err != PF_Err_NONE) return err;
     // The kernels read the criteria per pixel of the stroke rectangle.
     const std::size_t count = settings.RectPixelCount();
-    if (!CriteriaCover(criteria, count, count)) return PF_Err_NONE;
+    if (!CriteriaCover(criteria, context.depth, count, count)) return PF_Err_NONE;
 
     TranslucentStrokeJob job(context.in_data, &context.suites, context.depth, source.world(),
                              context.output.world(), &settings);

@@ -1,5 +1,7 @@
 #include "translucent_stroke_job.h"
 
+#include <optional>
+
 #include "pixelops/composite.h"
 #include "pixelops/translucent_weakening.h"
 #include "stroke_paint.h"
@@ -32,15 +34,21 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
 
     // The source and the per-pixel vectors are read on the stroke's grid
     // (gx, gy), the output at the output pixel.
+    const int32_t gx0 = s.window.GridX(stripe.left);
+    std::optional<LowestOpenRows<Traits>> gate;
+    if constexpr (Mode == kTranslucentNeighbor)
+        gate.emplace(weakening.GateRows(job.input, gx0, s.window.GridX(stripe.right)));
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         const int32_t gy = s.window.GridY(y);
         const Pixel* layer = RowOf<Traits>(job.input, gy);
         Pixel* row = RowOf<Traits>(job.output, y);
-        const std::size_t first = s.IndexOf(s.window.GridX(stripe.left), gy);
+        const std::size_t first = s.IndexOf(gx0, gy);
+        const Channel* lowest_open = nullptr;
+        if constexpr (Mode == kTranslucentNeighbor) lowest_open = gate->Row(gy);
         paint.ForEachCovered(first, int32_t(stripe.Width()), [&](int32_t i, float d,
                                                                  float coverage) {
             const int32_t x = stripe.left + i;
-            const int32_t gx = s.window.GridX(x);
+            const int32_t gx = gx0 + i;
             const std::size_t index = first + std::size_t(i);
             const Channel a = layer[gx].alpha;
             const bool present = Traits::Present(a);
@@ -49,7 +57,8 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
             if constexpr (Mode == kTranslucentNeighbor) {
                 // Inside the layer the stroke only reaches pixels that touch
                 // a pixel transparent enough.
-                if (present && !weakening.LowestOpen(job.input, gx, gy, lowest)) return;
+                lowest = lowest_open[i];
+                if (present && !weakening.Open(lowest)) return;
             }
 
             Pixel stroke;

@@ -10,6 +10,7 @@
 
 #include "framework/pixels/iterate_job.h"
 #include "framework/pixels/scratch_memory.h"
+#include "pixelops/neighbor_max.h"
 #include "pixelops/part_labels.h"
 
 namespace Ombrix {
@@ -33,7 +34,8 @@ struct TranslucentCriteria : TranslucentParams {
     void SetParams(const TranslucentParams& params) { TranslucentParams::operator=(params); }
 
     ScratchVector<uint32_t> part_labels;   // Parts: label image (kNoPartLabel = transparent)
-    ScratchVector<float> criterion_values;   // Neighbor: maxima per rectangle pixel; Parts: per label
+    ScratchVector<float> part_maxima;      // Parts: the largest alpha (0..1) per label
+    NeighborMaxima neighbor_maxima;        // Neighbor: per pixel of the effect's rectangle
 };
 
 // max(1, trunc(neighbor x downsample + 0.5)); non-finite or out-of-range
@@ -48,14 +50,16 @@ PF_Err ComputeTranslucentCriterion(TranslucentCriteria& criteria, PF_InData* in_
                                    AEGP_SuiteHandler* suites, uint32_t depth,
                                    PF_EffectWorld* source, const PixelRect& rect, bool whole_world);
 
-// Whether the criteria hold what the kernels index: in Neighbor mode one
-// value per pixel of the effect's rectangle (rect_pixels), in Parts mode one
-// label per pixel of what was labelled (label_pixels). A job over criteria
-// that do not is not run, and the output stays as prepared.
-inline bool CriteriaCover(const TranslucentCriteria& criteria, std::size_t rect_pixels,
-                          std::size_t label_pixels)
+// Whether the criteria hold what the kernels of a depth index: in Neighbor
+// mode one value of that depth per pixel of the effect's rectangle
+// (rect_pixels), in Parts mode one label per pixel of what was labelled
+// (label_pixels). A job over criteria that do not is not run, and the
+// output stays as prepared.
+inline bool CriteriaCover(const TranslucentCriteria& criteria, uint32_t depth,
+                          std::size_t rect_pixels, std::size_t label_pixels)
 {
-    if (criteria.mode == kTranslucentNeighbor) return criteria.criterion_values.size() == rect_pixels;
+    if (criteria.mode == kTranslucentNeighbor)
+        return criteria.neighbor_maxima.Count(depth) == rect_pixels;
     if (criteria.mode == kTranslucentParts) return criteria.part_labels.size() == label_pixels;
     return true;
 }
@@ -72,8 +76,8 @@ inline bool PartReference(const TranslucentCriteria& criteria, std::size_t index
 {
     if (index >= criteria.part_labels.size()) return false;
     const int32_t label = int32_t(criteria.part_labels[index]);
-    if (label < 1 || std::size_t(label) >= criteria.criterion_values.size()) return false;
-    reference = criteria.criterion_values[std::size_t(label)];
+    if (label < 1 || std::size_t(label) >= criteria.part_maxima.size()) return false;
+    reference = criteria.part_maxima[std::size_t(label)];
     return true;
 }
 

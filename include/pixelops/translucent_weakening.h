@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "framework/pixels/pixel.h"
+#include "pixelops/lowest_open_rows.h"
+#include "pixelops/neighbor_max.h"
 #include "pixelops/translucent.h"
 
 namespace Ombrix {
@@ -41,37 +43,24 @@ public:
     {
     }
 
-    // Neighbor mode, for a present layer pixel at (x, y): the lowest alpha
-    // below the limit in the gate's window inside the layer world; false
-    // when there is none, and the pixel then receives nothing.
-    bool LowestOpen(const PF_EffectWorld* layer, int32_t x, int32_t y, Channel& lowest) const
+    // Neighbor mode: the gate's lowest open alphas along rows x0 .. x1 - 1
+    // of the layer world, for one stripe. A present layer pixel whose value
+    // there is not Open receives nothing.
+    LowestOpenRows<Traits> GateRows(const PF_EffectWorld* layer, int32_t x0, int32_t x1) const
     {
-        bool found = false;
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-            const int32_t ny = y + dy;
-            if (ny < 0 || ny >= layer->height) continue;
-            const typename Traits::Pixel* row = RowOf<Traits>(layer, ny);
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                const int32_t nx = x + dx;
-                if ((!Rules.gate_includes_pixel && dx == 0 && dy == 0) || nx < 0 ||
-                    nx >= layer->width)
-                    continue;
-                const Channel a = row[nx].alpha;
-                if (a < limit_) {
-                    if (!found || a < lowest) lowest = a;
-                    found = true;
-                }
-            }
-        }
-        return found;
+        return LowestOpenRows<Traits>(layer, x0, x1, limit_, Rules.gate_includes_pixel);
     }
+    // Whether a value of GateRows is an alpha below the limit: some window
+    // pixel inside the world is (nearly) outside the layer.
+    bool Open(Channel lowest) const { return lowest < limit_; }
 
     // Neighbor mode: alpha of a present layer pixel of alpha a, weakened by
     // the weight of its lowest open neighbour and by a against the
     // neighbourhood maximum at criterion_index of the criteria's rectangle.
     Channel Neighbor(Channel alpha, Channel a, Channel lowest, std::size_t criterion_index) const
     {
-        const float reference = criteria_.criterion_values[criterion_index];
+        const float reference =
+            NeighborMaxUnit(criteria_.neighbor_maxima.template Of<Traits>()[criterion_index]);
         float r = (Traits::ToUnit(lowest) - threshold_) / softness_;
         r = r > 1.0f ? 1.0f : (r >= 0.0f ? r : 0.0f);   // NaN gives 0
         float weight = 0.0f;

@@ -16,19 +16,29 @@ using namespace StrokeTest;
 
 const ArgbColor kRed{1.0f, 1.0f, 0.0f, 0.0f};
 
-// The largest alpha (0..1) within radius of every pixel of rect, by brute
-// force over the world.
+// The largest alpha within radius of every pixel of rect, by brute force
+// over the world, as the maxima hold it: 8 and 16-bit alphas as stored,
+// float alphas quantised to 0..32768.
 template <class Traits>
-ScratchVector<float> WindowMaxima(const Image<Traits>& layer, const PixelRect& rect, int radius)
+NeighborMaxima WindowMaxima(const Image<Traits>& layer, const PixelRect& rect, int radius)
 {
-    ScratchVector<float> out;
+    auto cell = [](typename Traits::Channel a) -> NeighborCell<Traits> {
+        if constexpr (Traits::kDepth == kDepthFloat) {
+            const float q = a * 32768.0f + 0.5f;
+            return !(q >= 0.0f) ? 0 : q > 32768.0f ? 32768 : uint16_t(q);
+        } else {
+            return a;
+        }
+    };
+    NeighborMaxima out;
+    auto& cells = out.template Of<Traits>();
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x) {
-            float m = 0;
+            NeighborCell<Traits> m = 0;
             for (int v = std::max(0, y - radius); v <= std::min(layer.Height() - 1, y + radius); ++v)
                 for (int u = std::max(0, x - radius); u <= std::min(layer.Width() - 1, x + radius); ++u)
-                    m = std::max(m, Unit<Traits>(layer.At(u, v).alpha));
-            out.push_back(m);
+                    m = std::max(m, cell(layer.At(u, v).alpha));
+            cells.push_back(m);
         }
     return out;
 }
@@ -54,9 +64,9 @@ PF_Err DrawTranslucent(const Image<Traits>& layer, Image<Traits>& output, float 
     c.threshold = t.threshold;
     c.softness = t.softness;
     c.radius = t.radius;
-    if (t.mode == kTranslucentNeighbor) c.criterion_values = WindowMaxima(layer, settings.rect, t.radius);
+    if (t.mode == kTranslucentNeighbor) c.neighbor_maxima = WindowMaxima(layer, settings.rect, t.radius);
     if (t.mode == kTranslucentParts)
-        ComputePartMaxima(Traits::kDepth, layer.World(), settings.rect, c.part_labels, c.criterion_values);
+        ComputePartMaxima(Traits::kDepth, layer.World(), settings.rect, c.part_labels, c.part_maxima);
     if (t.mode == kTranslucentConstant) c.constant = t.constant;
 
     Image<Traits> source(layer);

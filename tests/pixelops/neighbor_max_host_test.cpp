@@ -13,6 +13,7 @@ namespace Ombrix {
 namespace {
 
 using Test::BruteForce;
+using Test::Units;
 using Test::TestWorld;
 
 template <class Traits>
@@ -33,14 +34,14 @@ TYPED_TEST(NeighborMaxHostTest, MatchesBruteForceOnAnyThreadCount)
         this->host().SetThreadCount(threads);
         for (const PixelRect& rect : rects) {
             for (uint32_t radius : {1u, 4u, 50u}) {
-                ScratchVector<float> out;
+                NeighborMaxima out;
                 const int64_t iterations = this->host().CallCount("iterate_generic");
                 EXPECT_EQ(this->Inside([&](PF_InData* in, PF_OutData*) {
                     AEGP_SuiteHandler suites(in->pica_basicP);
                     return ComputeNeighborMax(in, &suites, Traits::kDepth, &w.world, rect, radius, out);
                 }), PF_Err_NONE);
                 EXPECT_EQ(this->host().CallCount("iterate_generic") - iterations, 2);   // two passes
-                EXPECT_EQ(out, BruteForce(w, rect, int32_t(radius)))
+                EXPECT_EQ(Units(out, Traits::kDepth), BruteForce(w, rect, int32_t(radius)))
                     << threads << " threads, rect " << rect.left << "," << rect.top << "," << rect.right
                     << "," << rect.bottom << " R " << radius;
                 EXPECT_EQ(this->host().ProblemText(), "");
@@ -62,7 +63,7 @@ TYPED_TEST(NeighborMaxHostTest, AbortInTheColumnPassIsReturned)
     const PixelRect rect{2, 2, 20, 15};
     for (int threads : {1, 3}) {
         this->host().SetThreadCount(threads);
-        ScratchVector<float> out;
+        NeighborMaxima out;
         const int64_t iterations = this->host().CallCount("iterate_generic");
         this->host().AbortAtPoll(1);
         EXPECT_EQ(this->Inside([&](PF_InData* in, PF_OutData*) {
@@ -70,7 +71,7 @@ TYPED_TEST(NeighborMaxHostTest, AbortInTheColumnPassIsReturned)
             return ComputeNeighborMax(in, &suites, Traits::kDepth, &w.world, rect, 3, out);
         }), PF_Interrupt_CANCEL);
         EXPECT_EQ(this->host().CallCount("iterate_generic") - iterations, 1) << threads;
-        EXPECT_EQ(out.size(), size_t(18 * 13));
+        EXPECT_EQ(out.Count(Traits::kDepth), size_t(18 * 13));
         EXPECT_TRUE(this->host().Leaks().empty());
         EXPECT_EQ(this->host().ProblemText(), "");
     }

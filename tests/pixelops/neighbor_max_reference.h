@@ -8,6 +8,7 @@
 
 #include "framework/pixels/pixel.h"
 #include "framework/pixels/scratch_memory.h"
+#include "pixelops/neighbor_max.h"
 #include "test_world.h"
 
 namespace Ombrix::Test {
@@ -21,6 +22,21 @@ inline float Quantised(const PF_PixelFloat& p)
     if (!(q >= 0.0f)) return 0.0f;
     if (q > 32768.0f) return 1.0f;
     return std::trunc(q) * (1.0f / 32768.0f);
+}
+
+// The maxima of a depth as the 0..1 floats they stand for, in order; any
+// value held for another depth shows as a surplus.
+inline ScratchVector<float> Units(const NeighborMaxima& m, uint32_t depth)
+{
+    ScratchVector<float> out;
+    if (depth == kDepth8) {
+        for (NeighborCell8 c : m.cells8) out.push_back(NeighborMaxUnit(c));
+        for (std::size_t i = 0; i < m.cells16.size(); ++i) out.push_back(-1.0f);
+    } else {
+        for (NeighborCell16 c : m.cells16) out.push_back(NeighborMaxUnit(c));
+        for (std::size_t i = 0; i < m.cells8.size(); ++i) out.push_back(-1.0f);
+    }
+    return out;
 }
 
 template <class Traits>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "pixelops/neighbor_max.h"
 #include "neighbor_max_reference.h"
@@ -13,13 +14,17 @@ namespace Ombrix {
 namespace {
 
 using Test::BruteForce;
+using Test::Units;
 using Test::TestWorld;
 
-// Both passes with their stripes run directly, as n iterations each.
+// Both passes with their stripes run directly, as n iterations each; the
+// maxima as the floats they stand for.
 ScratchVector<float> RunInStripes(uint32_t depth, PF_EffectWorld* world, const PixelRect& rect,
                                 uint32_t radius, int32_t n)
 {
-    ScratchVector<float> out{7.0f};   // stale contents must go
+    NeighborMaxima out;   // stale contents of either depth must go
+    out.cells8.assign(3, 7);
+    out.cells16.assign(2, 7);
     const NeighborMaxSettings settings{radius, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, depth, world, &settings);
     job.BeginVertical();
@@ -27,7 +32,7 @@ ScratchVector<float> RunInStripes(uint32_t depth, PF_EffectWorld* world, const P
     job.BeginHorizontal();
     for (int32_t i = 0; i < n; ++i) EXPECT_EQ(job.RunStripe(i, n, i == 0), PF_Err_NONE);
     job.Finish(true);
-    return out;
+    return Units(out, depth);
 }
 
 template <class Traits>
@@ -77,11 +82,11 @@ TYPED_TEST(NeighborMaxTest, RunOnOneThreadDeliversTheSameAsStripes)
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 12; ++x) w.At(x, y).alpha = Test::RandomAlpha<Traits>(rng, 70);
     const PixelRect rect{2, 1, 11, 9};
-    ScratchVector<float> out;
+    NeighborMaxima out;
     const NeighborMaxSettings settings{2, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, Traits::kDepth, &w.world, &settings);
     ASSERT_EQ(job.Run(1), PF_Err_NONE);
-    EXPECT_EQ(out, BruteForce(w, rect, 2));
+    EXPECT_EQ(Units(out, Traits::kDepth), BruteForce(w, rect, 2));
 }
 
 TEST(NeighborMax, AFailedColumnPassStillDeliversTheColumnMaxima)
@@ -91,7 +96,7 @@ TEST(NeighborMax, AFailedColumnPassStillDeliversTheColumnMaxima)
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 6; ++x) w.At(x, y).alpha = Ombrix::Test::RandomAlpha<Depth16>(rng, 50);
     const PixelRect rect{1, 1, 5, 4};
-    ScratchVector<float> out;
+    NeighborMaxima out;
     const NeighborMaxSettings settings{1, rect, &out};
     NeighborMaxJob job(nullptr, nullptr, kDepth16, &w.world, &settings);
     job.BeginVertical();
@@ -105,7 +110,7 @@ TEST(NeighborMax, AFailedColumnPassStillDeliversTheColumnMaxima)
             expected.push_back(float(m) / 32768.0f);
         }
     }
-    EXPECT_EQ(out, expected);
+    EXPECT_EQ(Units(out, kDepth16), expected);
 }
 
 TEST(NeighborMax, SingleOpaquePixelFillsItsSquare)
@@ -125,6 +130,60 @@ TEST(NeighborMax, FloatAlphasAreQuantisedAndClamped)
     for (int32_t x = 0; x < 4; ++x) w.At(x, 0).alpha = alphas[x];
     const ScratchVector<float> out = RunInStripes(kDepthFloat, &w.world, PixelRect{0, 0, 4, 1}, 0, 1);
     EXPECT_EQ(out, (ScratchVector<float>{1.0f, 0.0f, 0.0f, float(int(0.3f * 32768.0f + 0.5f)) / 32768.0f}));
+}
+
+// Every alpha that reaches the maxima is held exactly by the integers they
+// keep: each value on its own (radius 0) gives the hand-computed integer,
+// and stands for the float the filter compares.
+TEST(NeighborMax, MaximaHoldEveryAlphaExactly)
+{
+    {
+        TestWorld<Depth8> w(4, 1);
+        const uint8_t alphas[] = {0, 1, 254, 255};
+        for (int32_t x = 0; x < 4; ++x) w.At(x, 0).alpha = alphas[x];
+        NeighborMaxima out;
+        const NeighborMaxSettings settings{0, PixelRect{0, 0, 4, 1}, &out};
+        NeighborMaxJob job(nullptr, nullptr, kDepth8, &w.world, &settings);
+        ASSERT_EQ(job.Run(1), PF_Err_NONE);
+        EXPECT_EQ(out.cells8, (ScratchVector<uint8_t>{0, 1, 254, 255}));
+        EXPECT_TRUE(out.cells16.empty());
+        EXPECT_EQ(Units(out, kDepth8), BruteForce(w, settings.rect, 0));
+    }
+    {
+        // Stored values beyond the full scale (a damaged layer) stay as they are.
+        TestWorld<Depth16> w(8, 1);
+        const uint16_t alphas[] = {0, 1, 63, 64, 32767, 32768, 32769, 65535};
+        for (int32_t x = 0; x < 8; ++x) w.At(x, 0).alpha = alphas[x];
+        NeighborMaxima out;
+        const NeighborMaxSettings settings{0, PixelRect{0, 0, 8, 1}, &out};
+        NeighborMaxJob job(nullptr, nullptr, kDepth16, &w.world, &settings);
+        ASSERT_EQ(job.Run(1), PF_Err_NONE);
+        EXPECT_EQ(out.cells16, (ScratchVector<uint16_t>{0, 1, 63, 64, 32767, 32768, 32769, 65535}));
+        EXPECT_TRUE(out.cells8.empty());
+        EXPECT_EQ(Units(out, kDepth16), BruteForce(w, settings.rect, 0));
+        EXPECT_EQ(NeighborMaxUnit(uint16_t(65535)), 65535.0f / 32768.0f);
+    }
+    {
+        const float inf = INFINITY;
+        const struct { float alpha; uint16_t cell; } cases[] = {
+            {NAN, 0}, {-NAN, 0}, {-inf, 0}, {-1.0f, 0}, {-0.0f, 0}, {0.0f, 0}, {1e-40f, 0},
+            {0.49f / 32768.0f, 0}, {0.5f / 32768.0f, 1}, {1.5f / 32768.0f, 2},
+            {kPresentAlphaFloat, 64}, {0.5f, 16384}, {1.0f - 0.5f / 32768.0f, 32768},
+            {1.0f, 32768}, {1.0000001f, 32768}, {2.0f, 32768}, {inf, 32768}};
+        const int32_t n = int32_t(std::size(cases));
+        TestWorld<DepthFloat> w(n, 1);
+        for (int32_t x = 0; x < n; ++x) w.At(x, 0).alpha = cases[x].alpha;
+        NeighborMaxima out;
+        const NeighborMaxSettings settings{0, PixelRect{0, 0, n, 1}, &out};
+        NeighborMaxJob job(nullptr, nullptr, kDepthFloat, &w.world, &settings);
+        ASSERT_EQ(job.Run(1), PF_Err_NONE);
+        ASSERT_EQ(out.cells16.size(), std::size_t(n));
+        for (int32_t x = 0; x < n; ++x)
+            EXPECT_EQ(out.cells16[std::size_t(x)], cases[x].cell) << "alpha " << cases[x].alpha;
+        EXPECT_EQ(Units(out, kDepthFloat), BruteForce(w, settings.rect, 0));
+    }
+    // The 8-bit quotients are those of the division.
+    for (int c = 0; c < 256; ++c) EXPECT_EQ(NeighborMaxUnit(uint8_t(c)), float(c) / 255.0f) << c;
 }
 
 TEST(NeighborMax, SixteenBitFullScaleIsOne)

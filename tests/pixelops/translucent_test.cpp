@@ -100,7 +100,8 @@ TEST(TranslucentCriteria, ParametersFromTheEffect)
     EXPECT_EQ(c.radius, 3);
     EXPECT_EQ(c.constant, 0.5f);
     EXPECT_EQ(c.threshold, 0.0f);
-    EXPECT_TRUE(c.criterion_values.empty() && c.part_labels.empty());
+    EXPECT_TRUE(c.part_maxima.empty() && c.part_labels.empty() &&
+                c.neighbor_maxima.cells8.empty() && c.neighbor_maxima.cells16.empty());
     c.SetParams(TranslucentParamsOf(Values{kTranslucentNeighbor, 3, 25.0, 10.0, 80.0}, 0.5));
     EXPECT_EQ(c.constant, 0.0f);   // only Constant mode sets it
     EXPECT_EQ(c.radius, 2);
@@ -144,6 +145,17 @@ TEST(TranslucentCriteria, KernelHelpersNeverDivideByNothing)
     EXPECT_EQ(ClampWeakenedAlpha<DepthFloat>(-0.5f), 0.0f);
 }
 
+// The gate of one pixel (x, y): its lowest open alpha, and whether it is
+// open at all.
+template <class Traits, WeakeningRules Rules>
+bool LowestOpenAt(const TranslucentWeakening<Traits, Rules>& weakening, const PF_EffectWorld* world,
+                  int32_t x, int32_t y, typename Traits::Channel& lowest)
+{
+    auto rows = weakening.GateRows(world, x, x + 1);
+    lowest = rows.Row(y)[0];
+    return weakening.Open(lowest);
+}
+
 // Where the stroke's and the drop shadow's weakening differ, each by the
 // rule the effect names, with hand-computed values.
 TEST(TranslucentWeakening, TheTwoEffectsDifferOnlyByTheirRules)
@@ -177,16 +189,16 @@ TEST(TranslucentWeakening, TheTwoEffectsDifferOnlyByTheirRules)
     const TranslucentWeakening<Depth8, kStrokeWeakening> stroke(c);
     const TranslucentWeakening<Depth8, kShadowWeakening> shadow(c);
     uint8_t lowest = 0;
-    EXPECT_FALSE(stroke.LowestOpen(&w.world, 1, 1, lowest));
-    ASSERT_TRUE(shadow.LowestOpen(&w.world, 1, 1, lowest));
+    EXPECT_FALSE(LowestOpenAt(stroke, &w.world, 1, 1, lowest));
+    ASSERT_TRUE(LowestOpenAt(shadow, &w.world, 1, 1, lowest));
     EXPECT_EQ(lowest, 10);
     // Beside it, both see the pixel of alpha 10 as the lowest open one.
-    ASSERT_TRUE(stroke.LowestOpen(&w.world, 0, 0, lowest));
+    ASSERT_TRUE(LowestOpenAt(stroke, &w.world, 0, 0, lowest));
     EXPECT_EQ(lowest, 10);
 
     // Neighbor weight, the same for both: neighbour alpha 0 and a layer
     // alpha of 51 under a maximum of 1.0 keep 80 % of the alpha.
-    c.criterion_values.assign(1, 1.0f);
+    c.neighbor_maxima.cells8.assign(1, 255);
     EXPECT_EQ(stroke.Neighbor(255, 51, 0, 0), 204);
     EXPECT_EQ(shadow.Neighbor(255, 51, 0, 0), 204);
 
@@ -200,8 +212,8 @@ TEST(TranslucentWeakening, TheTwoEffectsDifferOnlyByTheirRules)
         edge.At(1, 0).alpha = alpha;
         const TranslucentWeakening<Depth8, kStrokeWeakening> s8(c);
         const TranslucentWeakening<Depth8, kShadowWeakening> d8(c);
-        EXPECT_EQ(s8.LowestOpen(&edge.world, 0, 0, lowest), open) << int(alpha);
-        EXPECT_EQ(d8.LowestOpen(&edge.world, 0, 0, lowest), open) << int(alpha);
+        EXPECT_EQ(LowestOpenAt(s8, &edge.world, 0, 0, lowest), open) << int(alpha);
+        EXPECT_EQ(LowestOpenAt(d8, &edge.world, 0, 0, lowest), open) << int(alpha);
     }
 }
 
