@@ -89,20 +89,16 @@ void NeighborMaxJob::BeginVertical()
     const int64_t width = r.Width();
     const int64_t height = r.Height();
     // Uncleared: the row pass writes every value whose window meets the
-    // world, and Finish the others. Only the depth's vector is kept.
+    // world, and Finish the others. Only the depth's vector holds values;
+    // the other gives its memory back.
     NeighborMaxima& out = *settings_->out;
+    const bool cells16 = depth == kDepth16 || depth == kDepthFloat;
+    if (depth != kDepth8) ScratchVector<NeighborCell8>().swap(out.cells8);
+    if (!cells16) ScratchVector<NeighborCell16>().swap(out.cells16);
     out.cells8.clear();
     out.cells16.clear();
-    if (depth == kDepth8) {
-        ScratchVector<NeighborCell16>().swap(out.cells16);
-        out.cells8.resize(size_t(width * height));
-    } else if (depth == kDepth16 || depth == kDepthFloat) {
-        ScratchVector<NeighborCell8>().swap(out.cells8);
-        out.cells16.resize(size_t(width * height));
-    } else {
-        ScratchVector<NeighborCell8>().swap(out.cells8);
-        ScratchVector<NeighborCell16>().swap(out.cells16);
-    }
+    if (depth == kDepth8) out.cells8.resize(size_t(width * height));
+    if (cells16) out.cells16.resize(size_t(width * height));
 
     const bool has_world = input && input->data && input->width > 0 && input->height > 0;
     const int64_t world_w = has_world ? input->width : 0, world_h = has_world ? input->height : 0;
