@@ -217,5 +217,37 @@ TEST(TranslucentWeakening, TheTwoEffectsDifferOnlyByTheirRules)
     }
 }
 
+// The Neighbor weight reads each kept maximum as the float it stands for
+// (k / 255 at 8 bits, k / 32768 at 16 bits and in float): the weakened
+// alpha is the one the float reference gives, worked out here.
+template <class Traits>
+void ExpectNeighborReadsMaxima(const std::vector<NeighborCell<Traits>>& cells, float scale)
+{
+    using Channel = typename Traits::Channel;
+    TranslucentCriteria c;
+    c.threshold = 0.0f;
+    c.softness = 0.2f;
+    c.neighbor_maxima.template Of<Traits>().assign(cells.begin(), cells.end());
+    const TranslucentWeakening<Traits, kStrokeWeakening> weakening(c);
+    const Channel full = Channel(Traits::kFullScale);
+    const Channel a = Traits::kDepth == kDepthFloat ? Channel(0.125f) : Channel(full / 8);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const float reference = float(cells[i]) / scale;
+        const float weight = reference > 0.0f ? 1.0f - float(a) / (reference * Traits::kFullScale) : 0.0f;
+        const Channel expected = ClampWeakenedAlpha<Traits>(weight * float(full));
+        EXPECT_EQ(weakening.Neighbor(full, a, Channel(0), i), expected) << "maximum " << int(cells[i]);
+    }
+}
+
+TEST(TranslucentWeakening, NeighborReadsTheMaximaAsTheFloatsTheyStandFor)
+{
+    std::vector<uint8_t> all8;
+    for (int k = 0; k < 256; ++k) all8.push_back(uint8_t(k));
+    ExpectNeighborReadsMaxima<Depth8>(all8, 255.0f);
+    const std::vector<uint16_t> cells16 = {0, 1, 63, 64, 4095, 4096, 4097, 16384, 32767, 32768, 32769, 65535};
+    ExpectNeighborReadsMaxima<Depth16>(cells16, 32768.0f);
+    ExpectNeighborReadsMaxima<DepthFloat>(cells16, 32768.0f);
+}
+
 }  // namespace
 }  // namespace Ombrix
