@@ -456,8 +456,9 @@ TEST_F(EffectAtFactors, TheGradientsPointsAndBoxFollowEachAxis)
         fx().SetInputLayer(Block(96, 96, 0, 16, 96, 80, {255, 128, 128, 128}));
         const Image out = Render(c.ds);
         ASSERT_EQ(out.height(), 96 / c.ds.y);
-        // The default colours: red to white, (1, t, t) on the opaque rows.
-        for (int y = 16 / c.ds.y; y < 80 / c.ds.y; ++y) {
+        // The default colours: red to white, (1, t, t) on the opaque rows
+        // (reduced row y is the layer's row y x factor).
+        for (int y = (16 + c.ds.y - 1) / c.ds.y; y * c.ds.y < 80; ++y) {
             const double t = std::clamp((y - c.top) / (c.bottom - c.top), 0.0, 1.0);
             const FloatPixel p = out.Get(out.width() / 2, y);
             ASSERT_NEAR(p.green, t, 0.6 / 255) << "row " << y;
