@@ -109,6 +109,7 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
                    "N: render at 1/N resolution; ACROSS,DOWN: at 1/ACROSS of the width and 1/DOWN "
                    "of the height (a custom resolution)")
         ->check(downsample)
+        ->type_name("N|ACROSS,DOWN")
         ->capture_default_str();
     app.add_option("--threads", c.threads,
                    "host iteration threads (0: one per processor this process may use)")
