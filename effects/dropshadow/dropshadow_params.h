@@ -3,6 +3,8 @@
 // table and setup steps all come from it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "framework/params/param_list.h"
@@ -65,18 +67,31 @@ OMBRIX_PARAM_VALUES(OMBRIX_DROPSHADOW_PARAMS, DropShadowValues)
 
 // The shadow's own values in the units the render works in, taken once per
 // render: lengths in output pixels, the angle in radians, the opacity as a
-// fraction.
+// fraction. The displacement is a position on the layer, so each of its
+// components follows its own axis's factor (a custom resolution reduces
+// the two apart); the softness is one radius and takes the horizontal one.
 struct DropShadowUnits {
-    double direction;   // "Direction", radians
-    double distance;    // "Distance" x horizontal downsample factor
-    double softness;    // "Softness" x horizontal downsample factor
-    float opacity;      // "Opacity" 0..
+    double direction;    // "Direction", radians
+    double distance_x;   // "Distance" x horizontal downsample factor
+    double distance_y;   // "Distance" x vertical downsample factor
+    double softness;     // "Softness" x horizontal downsample factor
+    float opacity;       // "Opacity" 0..
+
+    // The farthest the displacement carries a pixel along either axis.
+    double LongestDistance() const;
 };
 
-inline DropShadowUnits DropShadowUnitsOf(const DropShadowValues& values, double downsample_x)
+inline DropShadowUnits DropShadowUnitsOf(const DropShadowValues& values, double downsample_x,
+                                         double downsample_y)
 {
     return {values.Direction * 0.017453292519943295, values.Distance * downsample_x,
-            values.Softness * downsample_x, float(values.Opacity * 0.01)};
+            values.Distance * downsample_y, values.Softness * downsample_x,
+            float(values.Opacity * 0.01)};
+}
+
+inline double DropShadowUnits::LongestDistance() const
+{
+    return std::max(std::fabs(distance_x), std::fabs(distance_y));
 }
 
 }  // namespace Ombrix::DropShadow

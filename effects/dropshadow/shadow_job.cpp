@@ -16,8 +16,8 @@ void ShadowOffset(PF_InData* in_data, const ShadowSettings& s, double* offset_x,
                       in_data->utils->ansi.sin != nullptr && in_data->utils->ansi.cos != nullptr;
     const double sine = host ? in_data->utils->ansi.sin(s.direction) : std::sin(s.direction);
     const double cosine = host ? in_data->utils->ansi.cos(s.direction) : std::cos(s.direction);
-    *offset_x = s.source_origin_x + s.distance * sine;
-    *offset_y = s.source_origin_y - s.distance * cosine;
+    *offset_x = s.source_origin_x + s.distance_x * sine;
+    *offset_y = s.source_origin_y - s.distance_y * cosine;
 }
 
 ShadowJob::ShadowJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,

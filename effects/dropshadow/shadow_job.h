@@ -14,7 +14,8 @@ namespace Ombrix::DropShadow {
 
 // Output position of the shadow source's pixel (0, 0) once the shadow is
 // moved: the source origin plus the distance along the direction (0 points
-// up, 90 degrees right), with the host's sine and cosine.
+// up, 90 degrees right), with the host's sine and cosine; the horizontal
+// distance moves it across and the vertical one down.
 void ShadowOffset(PF_InData* in_data, const ShadowSettings& settings, double* offset_x,
                   double* offset_y);
 

@@ -44,7 +44,8 @@ PF_Err PrepareShadow(EffectRenderContext& context, const DropShadowValues& value
                      ShadowSettings& settings)
 {
     settings.direction = units.direction;
-    settings.distance = units.distance;
+    settings.distance_x = units.distance_x;
+    settings.distance_y = units.distance_y;
     settings.color_type = values.ColorType;
     if (values.ColorType == kColorTypeColor) {
         settings.color.red = values.Color[0];
@@ -76,7 +77,8 @@ PF_Err PrepareShadow(EffectRenderContext& context, const DropShadowValues& value
         double dx, dy;
         ShadowSettings moved;
         moved.direction = settings.direction;
-        moved.distance = settings.distance;
+        moved.distance_x = settings.distance_x;
+        moved.distance_y = settings.distance_y;
         ShadowOffset(context.in_data, moved, &dx, &dy);
         box.left += dx;
         box.right += dx;

@@ -71,7 +71,8 @@ PF_Err RunTranslucent(EffectRenderContext& context, const DropShadowValues& valu
 PF_Err RenderDropShadow(EffectRenderContext& context)
 {
     const DropShadowValues values = DropShadowValuesOf(context.records);
-    const DropShadowUnits units = DropShadowUnitsOf(values, context.downsample_x);
+    const DropShadowUnits units =
+        DropShadowUnitsOf(values, context.downsample_x, context.downsample_y);
     // Released in reverse order when the render returns: the texture, the
     // shadow source, the frame, the Alt Source layer, then the aligned layer.
     SharedWorld layer;
@@ -87,7 +88,7 @@ PF_Err RenderDropShadow(EffectRenderContext& context)
                                        values.AltSource.host_index, layer, alt, cast);
     if (err != PF_Err_NONE) return err;
     // The shadow reaches as far as its offset and its softness carry it.
-    const int64_t reach = ReachOf(std::fabs(units.distance) + std::fabs(units.softness));
+    const int64_t reach = ReachOf(units.LongestDistance() + std::fabs(units.softness));
     if ((err = OpenEffectFrame(context, layer, cast, alt, reach, frame)) != PF_Err_NONE)
         return err;
     src.world = frame.source;

@@ -20,7 +20,9 @@ struct ShadowSettings {
     ShadowSettings& operator=(const ShadowSettings&) = delete;
 
     double direction = 0.0;    // radians
-    double distance = 0.0;     // output pixels
+    // Output pixels along each axis, before the direction's sine and cosine.
+    double distance_x = 0.0;
+    double distance_y = 0.0;
     ShadowColorType color_type{};
     // alpha: opacity factor. Color: red, green, blue 0..1.
     ArgbColor color{0.0f, 0.0f, 0.0f, 0.0f};

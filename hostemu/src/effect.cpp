@@ -47,7 +47,7 @@ const Image* Effect::State::LayerImage(int index, double seconds) const
     return v->layer.get();
 }
 
-const Image& Effect::State::Seen(const Image& image, Depth depth, int downsample)
+const Image& Effect::State::Seen(const Image& image, Depth depth, Downsample downsample)
 {
     auto key = std::make_tuple(&image, depth, downsample);
     auto it = seen_cache.find(key);
@@ -183,10 +183,10 @@ PF_Err Effect::Render(const RenderSettings& settings, Image* output, RenderInfo*
     RenderInfo local;
     RenderInfo& ri = info ? *info : local;
     ri = RenderInfo{};
-    const int ds = std::max(settings.downsample, 1);
+    const Downsample ds = settings.downsample.AtLeastOne();
     const Image& layer = state_->input_layer;
-    const A_long lw = layer.width() > 0 ? std::max(layer.width() / ds, 1) : 0;
-    const A_long lh = layer.height() > 0 ? std::max(layer.height() / ds, 1) : 0;
+    const A_long lw = DownsampledExtent(layer.width(), ds.x);
+    const A_long lh = DownsampledExtent(layer.height(), ds.y);
 
     PF_RenderRequest request{};
     request.rect = settings.request.value_or(PF_LRect{0, 0, lw, lh});

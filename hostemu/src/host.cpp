@@ -125,8 +125,9 @@ void Host::State::FillInData(CommandContext& ctx)
         in.height = ctx.inst->input_layer.height();
         in.sequence_data = ctx.inst->sequence_data;
     }
-    in.downsample_x = {1, A_u_long(ctx.downsample)};
-    in.downsample_y = {1, A_u_long(ctx.downsample)};
+    const Downsample ds = ctx.downsample.AtLeastOne();
+    in.downsample_x = {1, A_u_long(ds.x)};
+    in.downsample_y = {1, A_u_long(ds.y)};
     in.global_data = global_data;
     // The plug-ins only call through the table; it stays the host's own.
     in.pica_basicP = const_cast<SPBasicSuite*>(&kBasicSuite);

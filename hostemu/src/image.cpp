@@ -135,18 +135,18 @@ Image Image::ConvertTo(Depth depth) const
     return out;
 }
 
-Image Image::Downsampled(int factor) const
+Image Image::Downsampled(Downsample factor) const
 {
-    if (factor <= 1) return *this;
+    const Downsample f = factor.AtLeastOne();
+    if (f.x == 1 && f.y == 1) return *this;
     // Sizes truncate, as the plug-ins compute the layer's size at a
     // downsampling (width x 1 / N in integers); a non-empty layer keeps a pixel.
-    Image out(width_ > 0 ? std::max(width_ / factor, 1) : 0,
-              height_ > 0 ? std::max(height_ / factor, 1) : 0, depth_);
+    Image out(DownsampledExtent(width_, f.x), DownsampledExtent(height_, f.y), depth_);
     const size_t ps = PixelSize(depth_);
     for (int y = 0; y < out.height_; ++y) {
-        const uint8_t* src = static_cast<const uint8_t*>(row(y * factor));
+        const uint8_t* src = static_cast<const uint8_t*>(row(y * f.y));
         uint8_t* dst = static_cast<uint8_t*>(out.row(y));
-        for (int x = 0; x < out.width_; ++x) std::memcpy(dst + x * ps, src + size_t(x) * factor * ps, ps);
+        for (int x = 0; x < out.width_; ++x) std::memcpy(dst + x * ps, src + size_t(x) * f.x * ps, ps);
     }
     return out;
 }

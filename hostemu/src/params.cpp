@@ -109,11 +109,12 @@ Value DefaultValue(const ParamInfo& info)
     return v;
 }
 
-void FillDefValue(const ParamInfo& info, const Value& value, int downsample, PF_ParamDef* def)
+void FillDefValue(const ParamInfo& info, const Value& value, Downsample downsample,
+                  PF_ParamDef* def)
 {
     *def = info.def;
     RestoreTexts(info, def);
-    const double ds = downsample > 0 ? downsample : 1;
+    const Downsample ds = downsample.AtLeastOne();
     switch (def->param_type) {
     case PF_Param_SLIDER: def->u.sd.value = ToLong(value.number); break;
     case PF_Param_FLOAT_SLIDER: def->u.fs_d.value = value.number; break;
@@ -122,9 +123,10 @@ void FillDefValue(const ParamInfo& info, const Value& value, int downsample, PF_
     case PF_Param_POPUP: def->u.pd.value = ToLong(value.number); break;
     case PF_Param_COLOR: def->u.cd.value = value.color; break;
     case PF_Param_POINT:
-        // Points arrive in pixels of the layer at the current downsampling.
-        def->u.td.x_value = ToFixed(value.x / ds);
-        def->u.td.y_value = ToFixed(value.y / ds);
+        // Points arrive in pixels of the layer at the current downsampling,
+        // each axis by its own factor.
+        def->u.td.x_value = ToFixed(value.x / ds.x);
+        def->u.td.y_value = ToFixed(value.y / ds.y);
         break;
     case PF_Param_LAYER: {
         const A_long dephault = def->u.ld.dephault;

@@ -33,15 +33,14 @@ PF_Err CheckoutLayer(PF_ProgPtr ref, PF_ParamIndex index, A_long checkout_id,
 
     const double seconds = double(what_time) / double(time_scale);
     const Image* image = ctx->inst->LayerImage(index, seconds);
-    const int ds = ctx->downsample;
+    const Downsample ds = ctx->downsample.AtLeastOne();
     *result = PF_CheckoutResult{};
     if (image && !image->empty()) {
-        const A_long w = image->width() > 0 ? std::max(image->width() / ds, 1) : 0;
-        const A_long h = image->height() > 0 ? std::max(image->height() / ds, 1) : 0;
-        PF_LRect bounds{0, 0, w, h};
+        PF_LRect bounds{0, 0, DownsampledExtent(image->width(), ds.x),
+                        DownsampledExtent(image->height(), ds.y)};
         if (index == 0 && ctx->inst->layer_bounds) {
             const PF_LRect& b = *ctx->inst->layer_bounds;
-            bounds = {b.left / ds, b.top / ds, b.right / ds, b.bottom / ds};
+            bounds = {b.left / ds.x, b.top / ds.y, b.right / ds.x, b.bottom / ds.y};
         }
         result->result_rect = Intersect(req->rect, bounds);
         result->max_result_rect = bounds;

@@ -144,7 +144,7 @@ struct CommandContext {
     PF_OutData out{};
     Depth depth = Depth::k8;
     double time = 0;
-    int downsample = 1;
+    Downsample downsample{};
     std::vector<PF_ParamDef> param_defs;
     std::vector<PF_ParamDef*> param_ptrs;
     // Smart commands: layer check-outs of the request, the output world.
@@ -165,7 +165,7 @@ struct Effect::State {
     PF_Handle sequence_data = nullptr;
     Image input_layer;
     // Layers as a render sees them (depth, downsampling), made once.
-    std::map<std::tuple<const Image*, Depth, int>, Image> seen_cache;
+    std::map<std::tuple<const Image*, Depth, Downsample>, Image> seen_cache;
     AEGP_ObjectType object_type = AEGP_ObjectType_AV;
     std::optional<PF_LRect> layer_bounds;
     std::vector<detail::ParamState> params;  // by host index
@@ -177,7 +177,7 @@ struct Effect::State {
     Value ValueAt(int index, double seconds) const;
     // The image of layer parameter index at a time (null: no layer).
     const Image* LayerImage(int index, double seconds) const;
-    const Image& Seen(const Image& image, Depth depth, int downsample);
+    const Image& Seen(const Image& image, Depth depth, Downsample downsample);
 };
 
 struct Host::State {
@@ -276,7 +276,8 @@ WorldAlloc* FindWorld(const PF_EffectWorld* world);
 void BlitImage(const Image& src, int src_x, int src_y, PF_EffectWorld* dst, int width, int height);
 
 // Parameters.
-void FillDefValue(const ParamInfo& info, const Value& value, int downsample, PF_ParamDef* def);
+void FillDefValue(const ParamInfo& info, const Value& value, Downsample downsample,
+                  PF_ParamDef* def);
 Value DefaultValue(const ParamInfo& info);
 
 // Suites defined in their own files.

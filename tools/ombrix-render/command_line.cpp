@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "downsample_option.h"
 #include "options.h"
 #include "output.h"
 #include "plugins.h"
@@ -97,9 +98,18 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
         ->check(decimal)
         ->check(CLI::Range(0.0, 3600.0))
         ->capture_default_str();
-    app.add_option("--downsample", c.downsample, "render at 1/N resolution")
-        ->transform(whole)
-        ->check(CLI::Range(1, 64))
+    const CLI::Validator downsample(
+        [](std::string& text) {
+            hostemu::Downsample factors;
+            std::string error;
+            return ParseDownsample(text, &factors, &error) ? std::string() : error;
+        },
+        "", "downsample");
+    app.add_option("--downsample", c.downsample_text,
+                   "N: render at 1/N resolution; ACROSS,DOWN: at 1/ACROSS of the width and 1/DOWN "
+                   "of the height (a custom resolution)")
+        ->check(downsample)
+        ->type_name("N|ACROSS,DOWN")
         ->capture_default_str();
     app.add_option("--threads", c.threads,
                    "host iteration threads (0: one per processor this process may use)")
@@ -244,6 +254,7 @@ Outcome ParseCommandLine(int argc, char** argv, CommandLine* command)
         std::cerr << "error: " << error << "\n";
         return kBadInput;
     }
+    ParseDownsample(c.downsample_text, &c.downsample, &error);   // checked while parsing
     if (c.threads == 0) c.threads = UsableProcessors();
     c.depth = c.depth_bits == 8 ? hostemu::Depth::k8 : c.depth_bits == 16 ? hostemu::Depth::k16 : hostemu::Depth::k32;
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exit_codes.h"
+#include "hostemu/downsample.h"
 #include "hostemu/image.h"
 
 namespace ombrix_render {
@@ -18,7 +19,8 @@ struct CommandLine {
     std::string input, output, project, region_text;
     hostemu::Depth depth = hostemu::Depth::k8;
     int depth_bits = 8;
-    int downsample = 1;
+    std::string downsample_text = "1";  // as given: N, or ACROSS,DOWN
+    hostemu::Downsample downsample{};   // read from it
     int threads = 0;                    // iteration threads; 0 (one per processor) is resolved
     int frames = 1;
     bool frames_given = false;          // --frames: print each frame's time

@@ -80,9 +80,9 @@ Outcome LoadInputLayer(const CommandLine& command, hostemu::Image* layer, Region
     } else {
         *layer = hostemu::MakeSampleLayer(command.depth);
     }
-    // The rendered layer's size: 1/N of the layer, at least a pixel.
-    const int lw = std::max(layer->width() / command.downsample, layer->width() > 0 ? 1 : 0);
-    const int lh = std::max(layer->height() / command.downsample, layer->height() > 0 ? 1 : 0);
+    // The rendered layer's size: each axis reduced by its factor, at least a pixel.
+    const int lw = hostemu::DownsampledExtent(layer->width(), command.downsample.x);
+    const int lh = hostemu::DownsampledExtent(layer->height(), command.downsample.y);
     *region = Region{0, 0, lw, lh};
     if (command.region_given && !ParseRegion(command.region_text, lw, lh, region, &error)) {
         std::cerr << "error: " << error << "\n";

@@ -30,6 +30,7 @@
 #include "ae_smart.h"
 #include "aegp_suites.h"
 #include "drawbot.h"
+#include "hostemu/downsample.h"
 #include "hostemu/image.h"
 #include "hostemu/pipl.h"
 
@@ -79,7 +80,9 @@ struct LayerCheckout {
 struct RenderSettings {
     Depth depth = Depth::k8;
     double time = 0;                    // seconds
-    int downsample = 1;                 // 1, 2, 4 ...: the layer is seen at 1/N
+    // The layer is seen at 1/N (2, 4, ...: both axes), or at 1/x across and
+    // 1/y down ({2, 4}: a custom resolution).
+    Downsample downsample{};
     std::optional<PF_LRect> request{};  // output request; default the whole (downsampled) layer
     // The output world covers the request cut to the plug-in's result
     // rectangle instead of the whole result, as a host does that shows only

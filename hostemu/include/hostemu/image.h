@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ae_effect.h"
+#include "hostemu/downsample.h"
 
 namespace hostemu {
 
@@ -59,8 +60,9 @@ public:
 
     // The same picture at another depth (8 <-> 16 maps 255 to 32768).
     Image ConvertTo(Depth depth) const;
-    // Every N-th pixel of every N-th row (the host's draft resolution).
-    Image Downsampled(int factor) const;
+    // Every x-th pixel of every y-th row (the host's draft or custom
+    // resolution); one number takes every N-th of both.
+    Image Downsampled(Downsample factor) const;
 
     bool operator==(const Image& other) const;
 
