@@ -269,7 +269,8 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
         std::string magic;
         int version = 0;
         if (IsComment(line))
-            return fail(no_comments + "; a project starts with the line \"" + std::string(kMagic) + " " +
+            return fail("not an ombrix project: the line is a comment, which a project has no room for; a "
+                        "project starts with the line \"" + std::string(kMagic) + " " +
                         std::to_string(kFormatVersion) + "\"");
         if (!(in >> magic >> version) || magic != kMagic) return fail("not an ombrix project");
         if (version != kFormatVersion) return fail("unknown format version " + std::to_string(version));

@@ -56,8 +56,8 @@ TEST_F(ProjectLineErrorsTest, SayWhatTheLineShouldHold)
          "line 4: a comment, which a project has no room for: remove the line", false},
         {kHead + "  // size\nend\n", "line 4: a comment, which a project has no room for", false},
         {"# made by hand\n" + kHead + "end\n",
-         "line 1: a comment, which a project has no room for: remove the line; a project starts with the line "
-         "\"ombrix-project 1\"",
+         "line 1: not an ombrix project: the line is a comment, which a project has no room for; a project "
+         "starts with the line \"ombrix-project 1\"",
          false},
         {"ombrix-project 1\n; for the stroke\nplugin OmbrixStroke\n",
          "line 2: a comment, which a project has no room for: remove the line; the second line is \"plugin NAME\"",
