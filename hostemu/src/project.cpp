@@ -124,6 +124,14 @@ bool ReadNumber(std::istream& in, double* v)
     return (in >> token) && NumberFrom(token, v);
 }
 
+// Text of the file quoted in a message, cut short where a long line would
+// fill the screen.
+std::string Quoted(const std::string& text)
+{
+    constexpr size_t kShown = 60;
+    return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
+}
+
 // A line a person may write in a text file, which the format has no room
 // for.
 bool IsComment(const std::string& line)
@@ -172,7 +180,7 @@ bool ReadIndex(const std::string& token, const std::vector<ParamInfo>& params, i
         *why = "no such parameter: the line gives no index; " + range;
         return false;
     }
-    *why = "no such parameter \"" + token + "\": " + range;
+    *why = "no such parameter " + Quoted(token) + ": " + range;
     auto lower = [](std::string t) {
         for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
         return t;
@@ -310,7 +318,7 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
             continue;
         }
         if (word != "set" && word != "key")
-            return fail("unknown line \"" + word + "\": a line is effect, set, key or end");
+            return fail("unknown line " + Quoted(word) + ": a line is effect, set, key or end");
         if (!current) return fail(word + " outside an effect");
         SavedValue saved;
         saved.keyframe = word == "key";
@@ -325,7 +333,7 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
             std::string seconds;
             in >> seconds;
             if (!NumberFrom(seconds, &saved.seconds))
-                return fail("bad keyframe time \"" + seconds + "\": a key line is key INDEX SECONDS VALUE");
+                return fail("bad keyframe time " + Quoted(seconds) + ": a key line is key INDEX SECONDS VALUE");
             if (++keys_of[size_t(saved.index)] > kMaxKeysPerParam) return fail("too many keyframes");
         }
         // The value's text as written, for a message that shows it.
@@ -334,10 +342,10 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
         text.erase(text.find_last_not_of(" \t") + 1);
         std::istringstream value(text);
         if (!ParseValue(value, kind, &saved))
-            return fail("bad value \"" + text + "\" for " + Named(param) + ", which takes " + WhatItTakes(param));
+            return fail("bad value " + Quoted(text) + " for " + Named(param) + ", which takes " + WhatItTakes(param));
         std::string rest;
         if (value >> rest)
-            return fail("text after the value: \"" + rest + "\"; " + Named(param) + " takes " + WhatItTakes(param));
+            return fail("text after the value: " + Quoted(rest) + "; " + Named(param) + " takes " + WhatItTakes(param));
         current->values.push_back(std::move(saved));
     }
     if (current) return fail("effect without end");

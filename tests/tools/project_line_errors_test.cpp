@@ -34,6 +34,9 @@ TEST_F(ProjectLineErrorsTest, SayWhatTheLineShouldHold)
          "a unit",
          true},
         {kHead + "set 7 abc\nend\n", "line 4: bad value \"abc\" for parameter 7 (Size), which takes one number", true},
+        // A long line is quoted in part.
+        {kHead + "set 7 " + std::string(100000, 'x') + "\nend\n",
+         "line 4: bad value \"" + std::string(60, 'x') + "...\" for parameter 7 (Size)", true},
         {kHead + "set 7 20 px\nend\n",
          "line 4: text after the value: \"px\"; parameter 7 (Size) takes one number", true},
         {kHead + "set 12 #ff0000\nend\n",
@@ -72,6 +75,7 @@ TEST_F(ProjectLineErrorsTest, SayWhatTheLineShouldHold)
         EXPECT_TRUE(Has(r.err, "error: p.omp: " + c.says)) << c.text << "\n" << r.err;
         EXPECT_EQ(Has(r.err, list_params), c.points_to_the_list) << c.text << "\n" << r.err;
         EXPECT_FALSE(fs::exists(dir / "a.png")) << c.text;
+        EXPECT_LT(r.err.size(), 400u) << r.err;
     }
 }
 
