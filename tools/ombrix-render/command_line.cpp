@@ -121,8 +121,9 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
     app.add_flag("--list-params", c.list_params, "print the registered parameters and exit");
     app.add_flag("--about", c.about, "print the plug-in's about text and exit");
     app.add_flag("--version", *version, "print the version and exit");
-    app.add_flag("-v,--verbose", c.verbose, "say what is rendered (threads, layer, depth) and which colour chunks of the "
-                "inputs are ignored, on standard error");
+    app.add_flag("-v,--verbose", c.verbose,
+                 "say what is rendered (threads, layer, depth) and which colour chunks of the inputs are "
+                 "ignored, on standard error");
 }
 
 // The arguments as the library is to read them. It takes "-o=NAME" as

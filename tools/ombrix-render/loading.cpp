@@ -78,7 +78,8 @@ std::string ValueLineHint(const std::string& text, const std::string& error, con
     }
     if (line == 0 || start == std::string::npos) return "";
     const size_t word = text.find_first_not_of(" \t", start);
-    const std::string first = word == std::string::npos ? "" : text.substr(word, text.find_first_of(" \t\r\n", word) - word);
+    const std::string first =
+        word == std::string::npos ? "" : text.substr(word, text.find_first_of(" \t\r\n", word) - word);
     if (first != "set" && first != "key") return "";
     return "Run ombrix-render " + plugin + " --list-params for each parameter's index and the values it takes.\n";
 }

@@ -127,9 +127,10 @@ std::string AfterAValue(const std::vector<std::string>& args, const std::vector<
     if (value_at < emptied.size() && emptied[value_at])
         return "error: " + option + "= is given nothing: a blank follows the \"=\", and " + first +
                " comes after it; write " + option + "=" + first + " (or " + option + " " + first + ")\n";
-    const std::string count = more.size() == 1 ? "1 more word follows it" : std::to_string(more.size()) + " more follow it";
-    const std::string shown = Join(std::vector<std::string>(more.begin(), more.begin() + std::min<size_t>(more.size(), 4)),
-                                   " ") + (more.size() > 4 ? " ..." : "");
+    const std::string count =
+        more.size() == 1 ? "1 more word follows it" : std::to_string(more.size()) + " more follow it";
+    const std::vector<std::string> first_few(more.begin(), more.begin() + std::min<size_t>(more.size(), 4));
+    const std::string shown = Join(first_few, " ") + (more.size() > 4 ? " ..." : "");
     const bool takes_a_file = option == "-i" || option == "--input" || option == "-o" || option == "--output" ||
                               option == "--project";
     if (takes_a_file)
@@ -190,7 +191,8 @@ std::string ExplainStrayArguments(const CLI::App& app, const std::vector<std::st
         if (r.value_of[before] != 0) return AfterAValue(args, emptied, r.value_of[before], before, run) + usage;
         const std::string& joined = args[before];
         const size_t equals = joined.find('=');
-        if (joined.rfind("--", 0) == 0 && equals != std::string::npos && app.get_option_no_throw(joined.substr(0, equals))) {
+        if (joined.rfind("--", 0) == 0 && equals != std::string::npos &&
+            app.get_option_no_throw(joined.substr(0, equals))) {
             const std::vector<std::string> split = {joined.substr(0, equals), joined.substr(equals + 1)};
             return AfterAValue(split, {}, 0, 1, run) + usage;
         }
