@@ -9,7 +9,8 @@
 // Left to the system are the signals that report a fault of the program
 // itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS): one of them
 // blocked would end the process at once anyway, without the report a
-// debugger or a sanitizer makes of it.
+// debugger or a sanitizer makes of it. So does abort(), which unblocks
+// SIGABRT in its own thread: only a SIGABRT sent from outside is taken.
 //
 // A file-size limit (ulimit -f) would end the process with SIGXFSZ in the
 // middle of a write; that signal is ignored instead, so the write fails
