@@ -13,6 +13,14 @@ namespace {
 
 using namespace render_child;
 
+// A PNG from its signature to its end chunk.
+bool IsWholePng(const std::string& bytes)
+{
+    const std::string end = std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return bytes.size() > 8 + end.size() && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
+           bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
+}
+
 class SignalsDuringTheWriteTest : public RenderChildTest {
 protected:
     // Whether the output's temporary file is there with the permissions of
@@ -68,7 +76,11 @@ TEST_F(SignalsDuringTheWriteTest, EachEndsTheCommandByItselfAndLeavesNoTemporary
         for (int attempt = 0; attempt < 10 && !sent; ++attempt) sent = SendDuringTheWrite(sig, args, &r);
         ASSERT_TRUE(sent) << strsignal(sig);
         EXPECT_EQ(r.signal, sig) << strsignal(sig) << ": status " << r.status << " " << r.err;
-        EXPECT_EQ(ReadAll(dir / "a.png"), "previous") << strsignal(sig);
+        // The old output, or on a loaded machine, where the thread that
+        // takes the signal may run only after the rename, the whole new
+        // picture: never part of one.
+        const std::string output = ReadAll(dir / "a.png");
+        EXPECT_TRUE(output == "previous" || IsWholePng(output)) << strsignal(sig) << ": " << output.size();
         EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.png", "big.png"})) << strsignal(sig);
     }
 }
@@ -99,8 +111,7 @@ TEST_F(SignalsDuringTheWriteTest, ASignalIgnoredAtTheStartStaysIgnored)
         }
     }
     ASSERT_TRUE(sent);
-    const std::string png = ReadAll(dir / "a.png");
-    EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+    EXPECT_TRUE(IsWholePng(ReadAll(dir / "a.png")));
     EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.png", "big.png"}));
 }
 
