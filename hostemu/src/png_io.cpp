@@ -90,7 +90,39 @@ struct Source {
     // The decoded picture's form, kept here to outlive a stopped read.
     int width = 0, height = 0;
     bool deep = false;
+    // The chunk headers, followed through the bytes as they are read.
+    uint64_t next_chunk = 8;   // where the next header starts, past the signature
+    png_byte chunk_head[8] = {};
+    std::vector<std::string> colour_chunks;
 };
+
+// Colour information that could change how the stored values are seen:
+// the pixels are taken as stored all the same.
+constexpr const char* kColourChunks[] = {"gAMA", "cHRM", "sRGB", "iCCP", "cICP"};
+
+// Follows the chunk headers through LENGTH bytes read at START (the library
+// reads a file in order, each byte once) and notes the colour chunks among
+// them; the library drops some of those (a colour profile) without a trace.
+void FollowChunks(Source* src, const png_byte* bytes, size_t length, uint64_t start)
+{
+    const uint64_t end = start + length;
+    uint64_t pos = std::max(start, src->next_chunk);
+    while (pos < end && pos - src->next_chunk < 8) {
+        const uint64_t in_head = pos - src->next_chunk;
+        src->chunk_head[in_head] = bytes[pos - start];
+        ++pos;
+        if (in_head < 7) continue;
+        const png_byte* h = src->chunk_head;
+        const uint64_t data = uint64_t(h[0]) << 24 | uint64_t(h[1]) << 16 | uint64_t(h[2]) << 8 | h[3];
+        const std::string type(reinterpret_cast<const char*>(h + 4), 4);
+        for (const char* colour : kColourChunks)
+            if (type == colour && std::find(src->colour_chunks.begin(), src->colour_chunks.end(), type) ==
+                                      src->colour_chunks.end())
+                src->colour_chunks.push_back(type);
+        src->next_chunk += 8 + data + 4;   // header, data, checksum
+        pos = std::max(pos, src->next_chunk);
+    }
+}
 
 std::string Quantity(uint64_t n);
 
@@ -111,19 +143,23 @@ void ReadData(png_structp png, png_bytep out, png_size_t length)
             png_error(png, "image data past the image");
         }
     }
+    const uint64_t start = src->at;
     if (src->file) {
         if (length > src->most - src->at) {
             src->messages.refusal = "more than " + Quantity(src->most) + " bytes, the most read from it";
             png_error(png, "too long");
         }
         src->at += length;
-        if (std::fread(out, 1, length, src->file) == length) return;
-        if (std::ferror(src->file)) src->messages.io_reason = std::strerror(errno);
-        png_error(png, "the file ends early");
+        if (std::fread(out, 1, length, src->file) != length) {
+            if (std::ferror(src->file)) src->messages.io_reason = std::strerror(errno);
+            png_error(png, "the file ends early");
+        }
+    } else {
+        if (src->bytes.size() - src->at < length) png_error(png, "the file ends early");
+        std::memcpy(out, src->bytes.data() + src->at, length);
+        src->at += length;
     }
-    if (src->bytes.size() - src->at < length) png_error(png, "the file ends early");
-    std::memcpy(out, src->bytes.data() + src->at, length);
-    src->at += length;
+    FollowChunks(src, out, length, start);
 }
 
 std::string Quantity(uint64_t n)
@@ -175,9 +211,10 @@ uint64_t RowsStored(uint32_t w, uint32_t h, bool interlaced)
 }
 
 bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth depth, Image* image,
-            std::string* error, std::string* warning)
+            std::string* error, std::string* warning, std::vector<std::string>* colour_chunks)
 {
     if (warning) warning->clear();
+    if (colour_chunks) colour_chunks->clear();
     Messages& messages = src.messages;
     uint8_t sig[8];
     bool have_sig = false;
@@ -210,6 +247,7 @@ bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth de
                 *warning = name + ": the image data goes on past the image's " + std::to_string(src.height) +
                            " rows; the rest of the file is ignored";
             *image = FromRows(pixels, src.width, src.height, src.deep).ConvertTo(depth);
+            if (colour_chunks) *colour_chunks = src.colour_chunks;
             return true;
         }
         if (error) {
@@ -277,13 +315,15 @@ bool Decode(Source& src, uint64_t total_bytes, const std::string& name, Depth de
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     *image = FromRows(pixels, src.width, src.height, src.deep).ConvertTo(depth);
+    if (colour_chunks) *colour_chunks = src.colour_chunks;
     return true;
 }
 
 }  // namespace
 
 
-bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error, std::string* warning)
+bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* error, std::string* warning,
+             std::vector<std::string>* colour_chunks)
 {
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     struct stat st{};
@@ -297,24 +337,24 @@ bool ReadPng(const std::string& path, Depth depth, Image* image, std::string* er
     }
     Source src;
     src.file = file.get();
-    return Decode(src, uint64_t(st.st_size), path, depth, image, error, warning);
+    return Decode(src, uint64_t(st.st_size), path, depth, image, error, warning, colour_chunks);
 }
 
 bool ReadPngStream(std::FILE* file, uint64_t most, const std::string& name, Depth depth, Image* image,
-                   std::string* error, std::string* warning)
+                   std::string* error, std::string* warning, std::vector<std::string>* colour_chunks)
 {
     Source src;
     src.file = file;
     src.most = most;
-    return Decode(src, most, name, depth, image, error, warning);
+    return Decode(src, most, name, depth, image, error, warning, colour_chunks);
 }
 
 bool ReadPngBytes(std::string_view bytes, const std::string& name, Depth depth, Image* image,
-                  std::string* error, std::string* warning)
+                  std::string* error, std::string* warning, std::vector<std::string>* colour_chunks)
 {
     Source src;
     src.bytes = bytes;
-    return Decode(src, bytes.size(), name, depth, image, error, warning);
+    return Decode(src, bytes.size(), name, depth, image, error, warning, colour_chunks);
 }
 
 namespace {

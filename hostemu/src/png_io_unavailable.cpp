@@ -14,7 +14,7 @@ bool Unavailable(const std::string& path, std::string* error)
 
 }  // namespace
 
-bool ReadPng(const std::string& path, Depth, Image*, std::string* error, std::string*)
+bool ReadPng(const std::string& path, Depth, Image*, std::string* error, std::string*, std::vector<std::string>*)
 {
     return Unavailable(path, error);
 }

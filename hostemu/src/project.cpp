@@ -12,6 +12,7 @@
 // "r g b" (colour bytes), "x y" (point, layer pixels) or the flat form of
 // an arbitrary-data value in hexadecimal ("-" when it has no bytes). Layer
 // parameters are not kept.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -110,13 +111,87 @@ bool WriteValue(Effect::State& inst, int index, Kind kind, const Value& v, std::
     }
 }
 
+bool NumberFrom(const std::string& token, double* v)
+{
+    char* end = nullptr;
+    *v = std::strtod(token.c_str(), &end);
+    return !token.empty() && end && *end == '\0' && std::isfinite(*v);
+}
+
 bool ReadNumber(std::istream& in, double* v)
 {
     std::string token;
-    if (!(in >> token)) return false;
-    char* end = nullptr;
-    *v = std::strtod(token.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(*v);
+    return (in >> token) && NumberFrom(token, v);
+}
+
+// Text of the file quoted in a message, cut short where a long line would
+// fill the screen.
+std::string Quoted(const std::string& text)
+{
+    constexpr size_t kShown = 60;
+    return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
+}
+
+// A line a person may write in a text file, which the format has no room
+// for.
+bool IsComment(const std::string& line)
+{
+    const size_t at = line.find_first_not_of(" \t");
+    return at != std::string::npos &&
+           (line[at] == '#' || line[at] == ';' || line.compare(at, 2, "//") == 0);
+}
+
+std::string Named(const ParamInfo& p)
+{
+    std::string name = p.name;
+    name.erase(name.find_last_not_of(" \t") + 1);
+    return "parameter " + std::to_string(p.index) + " (" + name + ")";
+}
+
+// What a value line of the parameter holds after its index (and time).
+std::string WhatItTakes(const ParamInfo& p)
+{
+    switch (p.def.param_type) {
+    case PF_Param_SLIDER: case PF_Param_FIX_SLIDER: case PF_Param_FLOAT_SLIDER:
+        return "one number, such as 12 or -2.5, without a unit";
+    case PF_Param_ANGLE: return "one number, an angle in degrees, without a unit";
+    case PF_Param_CHECKBOX: return "one number, 1 for on or 0 for off";
+    case PF_Param_POPUP:
+        return "one number, the item counted from 1 (1 to " + std::to_string(p.popup_items.size()) + ")";
+    case PF_Param_COLOR: return "three whole numbers from 0 to 255, red green blue (such as 255 128 0)";
+    case PF_Param_POINT: return "two numbers, x y in layer pixels";
+    case PF_Param_ARBITRARY_DATA: return "its saved form in hexadecimal, or - for none";
+    default: return "no value";
+    }
+}
+
+// The index of a value line, or the message for one that names no
+// parameter: a name in place of the number is found among the parameters'.
+bool ReadIndex(const std::string& token, const std::vector<ParamInfo>& params, int* index, std::string* why)
+{
+    const std::string range = "a parameter is given by its index, a whole number from 1 to " +
+                              std::to_string(params.size() - 1);
+    double v = 0;
+    if (NumberFrom(token, &v) && v == std::floor(v) && v >= 1 && v < double(params.size())) {
+        *index = int(v);
+        return true;
+    }
+    if (token.empty()) {
+        *why = "no such parameter: the line gives no index; " + range;
+        return false;
+    }
+    *why = "no such parameter " + Quoted(token) + ": " + range;
+    auto lower = [](std::string t) {
+        for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (size_t i = 1; i < params.size(); ++i) {
+        std::string name = params[i].name;
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (!name.empty() && lower(name) == lower(token) && KindOf(params[i].def.param_type) != Kind::kNone)
+            *why += "; " + name + " is " + std::to_string(i);
+    }
+    return false;
 }
 
 struct SavedValue {
@@ -161,13 +236,20 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
         *error = "line " + std::to_string(line_no) + ": " + what;
         return false;
     };
+    // A carriage return left inside a line: the file's lines end in CR
+    // alone, and what looks like many lines is read as one.
+    bool cr_inside = false;
+    const std::string cr_alone = "the lines end in a carriage return (CR) alone, as some old editors save "
+                                 "text; save the file with LF or CR LF line ends";
     auto next = [&]() {
         if (!std::getline(file, line)) return false;
         ++line_no;
         if (line.size() > kMaxLineBytes) line.clear();
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        cr_inside = line.find('\r') != std::string::npos;
         return true;
     };
+    const std::string no_comments = "a comment, which a project has no room for: remove the line";
     const std::string empty = "the file is empty; a project starts with the line \"" + std::string(kMagic) + " " +
                               std::to_string(kFormatVersion) + "\"";
     if (!next()) {
@@ -176,6 +258,7 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
     }
     // Editors on Windows start UTF-8 text with a byte-order mark.
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    if (cr_inside) return fail(cr_alone);
     // A file of nothing but blank lines (after the mark) is empty too.
     const auto blank = [](const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; };
     if (blank(line)) {
@@ -185,6 +268,7 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
             *error = empty;
             return false;
         }
+        if (cr_inside) return fail(cr_alone);
         line_no = 1;
         return fail("not an ombrix project");
     }
@@ -192,10 +276,16 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
         std::istringstream in(line);
         std::string magic;
         int version = 0;
+        if (IsComment(line))
+            return fail("not an ombrix project: the line is a comment, which a project has no room for; a "
+                        "project starts with the line \"" + std::string(kMagic) + " " +
+                        std::to_string(kFormatVersion) + "\"");
         if (!(in >> magic >> version) || magic != kMagic) return fail("not an ombrix project");
         if (version != kFormatVersion) return fail("unknown format version " + std::to_string(version));
     }
     if (!next()) return fail("no plug-in line");
+    if (cr_inside) return fail(cr_alone);
+    if (IsComment(line)) return fail(no_comments + "; the second line is \"plugin NAME\"");
     {
         std::istringstream in(line);
         std::string word, name;
@@ -209,9 +299,11 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
     SavedEffect* current = nullptr;
     std::vector<size_t> keys_of(host.params.size(), 0);
     while (next()) {
+        if (cr_inside) return fail(cr_alone);
         std::istringstream in(line);
         std::string word;
         if (!(in >> word)) continue;   // blank line
+        if (IsComment(line)) return fail(no_comments);
         if (word == "effect") {
             if (current) return fail("effect inside an effect");
             if (effects->size() >= kMaxEffects) return fail("too many effects");
@@ -225,26 +317,35 @@ bool Parse(std::istream& file, const Host::State& host, std::vector<SavedEffect>
             current = nullptr;
             continue;
         }
-        if (word != "set" && word != "key") return fail("unknown line \"" + word + "\"");
+        if (word != "set" && word != "key")
+            return fail("unknown line " + Quoted(word) + ": a line is effect, set, key or end");
         if (!current) return fail(word + " outside an effect");
         SavedValue saved;
         saved.keyframe = word == "key";
-        double index = 0;
-        if (!ReadNumber(in, &index) || index != std::floor(index) || index < 1 ||
-            index >= double(host.params.size()))
-            return fail("no such parameter");
-        saved.index = int(index);
-        const Kind kind = KindOf(host.params[size_t(saved.index)].def.param_type);
-        if (kind == Kind::kNone) return fail("parameter " + std::to_string(saved.index) +
-                                             " keeps no value");
+        std::string token, why;
+        in >> token;
+        if (!ReadIndex(token, host.params, &saved.index, &why)) return fail(why);
+        const ParamInfo& param = host.params[size_t(saved.index)];
+        const Kind kind = KindOf(param.def.param_type);
+        if (kind == Kind::kNone) return fail(Named(param) + " keeps no value");
         if (saved.keyframe) {
             if (kind == Kind::kArbitrary) return fail("arbitrary data has no keyframes");
-            if (!ReadNumber(in, &saved.seconds)) return fail("bad keyframe time");
+            std::string seconds;
+            in >> seconds;
+            if (!NumberFrom(seconds, &saved.seconds))
+                return fail("bad keyframe time " + Quoted(seconds) + ": a key line is key INDEX SECONDS VALUE");
             if (++keys_of[size_t(saved.index)] > kMaxKeysPerParam) return fail("too many keyframes");
         }
-        if (!ParseValue(in, kind, &saved)) return fail("bad value");
+        // The value's text as written, for a message that shows it.
+        std::string text;
+        std::getline(in >> std::ws, text);
+        text.erase(text.find_last_not_of(" \t") + 1);
+        std::istringstream value(text);
+        if (!ParseValue(value, kind, &saved))
+            return fail("bad value " + Quoted(text) + " for " + Named(param) + ", which takes " + WhatItTakes(param));
         std::string rest;
-        if (in >> rest) return fail("text after the value");
+        if (value >> rest)
+            return fail("text after the value: " + Quoted(rest) + "; " + Named(param) + " takes " + WhatItTakes(param));
         current->values.push_back(std::move(saved));
     }
     if (current) return fail("effect without end");

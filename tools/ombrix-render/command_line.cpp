@@ -11,6 +11,7 @@
 #include "options.h"
 #include "output.h"
 #include "plugins.h"
+#include "stray_arguments.h"
 
 namespace ombrix_render {
 
@@ -130,7 +131,9 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
     app.add_flag("--list-params", c.list_params, "print the registered parameters and exit");
     app.add_flag("--about", c.about, "print the plug-in's about text and exit");
     app.add_flag("--version", *version, "print the version and exit");
-    app.add_flag("-v,--verbose", c.verbose, "say what is rendered (threads, layer, depth) on standard error");
+    app.add_flag("-v,--verbose", c.verbose,
+                 "say what is rendered (threads, layer, depth) and which colour chunks of the inputs are "
+                 "ignored, on standard error");
 }
 
 // The arguments as the library is to read them. It takes "-o=NAME" as
@@ -138,8 +141,9 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
 // joined to it by "=", is split into the option and the value, as its long
 // form "--output=NAME" is read. It takes "--output=" (an unset variable
 // after the "=") as "--output" alone, whose value is then the next
-// argument: the empty value is kept. Nothing after "--" is changed.
-std::vector<std::string> Arguments(const CLI::App& app, int argc, char** argv)
+// argument: the empty value is kept, and marked in EMPTIED. Nothing after
+// "--" is changed.
+std::vector<std::string> Arguments(const CLI::App& app, int argc, char** argv, std::vector<bool>* emptied)
 {
     std::string short_with_values;
     for (const CLI::Option* option : app.get_options())
@@ -160,10 +164,13 @@ std::vector<std::string> Arguments(const CLI::App& app, int argc, char** argv)
             arg.find('=') == arg.size() - 1) {
             args.push_back(arg.substr(0, arg.size() - 1));
             args.push_back("");
+            emptied->resize(args.size());
+            emptied->back() = true;
             continue;
         }
         args.push_back(arg);
     }
+    emptied->resize(args.size());
     return args;
 }
 
@@ -209,7 +216,10 @@ Outcome ParseCommandLine(int argc, char** argv, CommandLine* command)
     bool version = false;
     DeclareOptions(app, command, &version);
     app.footer(std::string("\nPlug-ins found: ") + FoundPlugins() + "\n\n" + kExitCodes);
-    std::vector<std::string> args = Arguments(app, argc, argv);
+    // Arguments out of place are explained below, in the order typed.
+    app.allow_extras();
+    std::vector<bool> emptied;
+    std::vector<std::string> args = Arguments(app, argc, argv, &emptied);
     std::vector<char*> arg_pointers;
     for (std::string& arg : args) arg_pointers.push_back(arg.data());
     try {
@@ -221,6 +231,14 @@ Outcome ParseCommandLine(int argc, char** argv, CommandLine* command)
         std::cerr << "error: " << e.what() << "\nRun with --help for usage.\n";
         return kBadInput;
     }
+    if (app.remaining_size() > 0) {
+        std::string explained = ExplainStrayArguments(app, args, emptied, c.plugin);
+        if (explained.empty())
+            explained = "error: unexpected arguments: " + CLI::detail::join(app.remaining(), " ") +
+                        "\nRun with --help for usage.\n";
+        std::cerr << explained;
+        return kBadInput;
+    }
     c.frames_given = app.count("--frames") > 0;
     c.region_given = app.count("--region") > 0;
     if (version) {
@@ -230,6 +248,10 @@ Outcome ParseCommandLine(int argc, char** argv, CommandLine* command)
         return kOk;
     }
     if (RefuseEmptyNames(app, c)) return kBadInput;
+    if (!HelpInstead(c.plugin).empty() && FindPlugin(c.plugin).empty()) {
+        std::cerr << HelpInstead(c.plugin);
+        return kBadInput;
+    }
     if (c.plugin.empty()) {
         std::cerr << "error: no plug-in given. Plug-ins found: " << FoundPlugins()
                   << "\nRun with --help for usage.\n";

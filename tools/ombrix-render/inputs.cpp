@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "hostemu/png_io.h"
 
@@ -18,6 +19,7 @@ namespace ombrix_render {
 namespace {
 
 bool g_stdin_taken = false;
+bool g_say_colour_chunks = false;
 
 std::string Bytes(uint64_t n)
 {
@@ -69,6 +71,8 @@ bool TakeStdin(const std::string& what, std::string* error)
 
 }  // namespace
 
+void SayIgnoredColourChunks(bool say) { g_say_colour_chunks = say; }
+
 bool CheckInputPath(const std::string& path, const std::string& what, std::string* error)
 {
     if (path == "-") return true;
@@ -98,16 +102,24 @@ bool ReadLayerPng(const std::string& path, hostemu::Depth depth, hostemu::Image*
 {
     if (!CheckInputPath(path, what, error)) return false;
     std::string warning;
+    std::vector<std::string> colour_chunks;
     if (path != "-") {
-        if (!hostemu::ReadPng(path, depth, image, error, &warning)) return false;
+        if (!hostemu::ReadPng(path, depth, image, error, &warning, &colour_chunks)) return false;
     } else {
         if (!TakeStdin(what, error)) return false;
         // Read as the decoder asks, chunk by chunk: anything that is not a
         // PNG is refused where it stops being one, without reading on.
-        if (!hostemu::ReadPngStream(stdin, kMaxStdinPngBytes, "standard input", depth, image, error, &warning))
+        if (!hostemu::ReadPngStream(stdin, kMaxStdinPngBytes, "standard input", depth, image, error, &warning,
+                                    &colour_chunks))
             return false;
     }
     if (!warning.empty()) std::cerr << "warning: " << what << " " << warning << "\n";
+    if (g_say_colour_chunks && !colour_chunks.empty()) {
+        std::string names;
+        for (const std::string& chunk : colour_chunks) names += (names.empty() ? "" : ", ") + chunk;
+        std::cerr << what << " " << (path == "-" ? "standard input" : path) << ": its colour chunks (" << names
+                  << ") are ignored: the pixels are taken as stored, and the output PNG has no colour chunk\n";
+    }
     return true;
 }
 

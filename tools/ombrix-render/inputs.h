@@ -22,8 +22,13 @@ constexpr uint64_t kMaxProjectLine = uint64_t(1) << 20;
 // opened for reading. WHAT names the input in the message.
 bool CheckInputPath(const std::string& path, const std::string& what, std::string* error);
 
+// With -v: a PNG's colour chunks (gAMA, cHRM, sRGB, iCCP, cICP), which
+// change nothing, are named on standard error as the PNG is read.
+void SayIgnoredColourChunks(bool say);
+
 // A PNG layer from a file or standard input. Image data going on past the
-// picture's rows is left unread, with a warning on standard error.
+// picture's rows is left unread, with a warning on standard error. The
+// pixels are taken as stored, whatever colour chunks the file holds.
 bool ReadLayerPng(const std::string& path, hostemu::Depth depth, hostemu::Image* image,
                   std::string* error, const std::string& what = "layer");
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -53,6 +54,34 @@ bool HoldsAnEffect(const std::string& text)
         start = end + 1;
     }
     return false;
+}
+
+// The line a project's message is about ("p.omp: line 4: ..."); 0 when
+// it names none.
+size_t LineOfMessage(const std::string& error)
+{
+    size_t at = error.rfind("line ", 0) == 0 ? 0 : error.find(": line ");
+    if (at == std::string::npos) return 0;
+    if (at != 0) at += 2;
+    return size_t(std::strtoul(error.c_str() + at + 5, nullptr, 10));
+}
+
+// For a project refused at one of its value lines (a parameter's index or
+// value it cannot use): where the indexes and values are shown.
+std::string ValueLineHint(const std::string& text, const std::string& error, const std::string& plugin)
+{
+    const size_t line = LineOfMessage(error);
+    size_t start = 0;
+    for (size_t n = 1; n < line && start != std::string::npos; ++n) {
+        start = text.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (line == 0 || start == std::string::npos) return "";
+    const size_t word = text.find_first_not_of(" \t", start);
+    const std::string first =
+        word == std::string::npos ? "" : text.substr(word, text.find_first_of(" \t\r\n", word) - word);
+    if (first != "set" && first != "key") return "";
+    return "Run ombrix-render " + plugin + " --list-params for each parameter's index and the values it takes.\n";
 }
 
 }  // namespace
@@ -106,13 +135,13 @@ Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host)
     }
     if (from_stdin) {
         if (!LoadProjectText(host, text, &error)) {
-            std::cerr << "error: standard input: " << error << "\n";
+            std::cerr << "error: standard input: " << error << "\n" << ValueLineHint(text, error, command.plugin);
             return kBadInput;
         }
         // Relative preset paths resolve in the current folder.
         host.SetProjectPath((fs::current_path() / "-").string());
     } else if (!host.LoadProject(command.project, &error)) {
-        std::cerr << "error: " << error << "\n";
+        std::cerr << "error: " << error << "\n" << ValueLineHint(text, error, command.plugin);
         return kBadInput;
     }
     if (host.effect_count() > 1) {

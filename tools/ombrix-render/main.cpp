@@ -9,6 +9,7 @@
 #include "apply_values.h"
 #include "command_line.h"
 #include "host_results.h"
+#include "inputs.h"
 #include "interrupts.h"
 #include "loading.h"
 #include "plugin_text.h"
@@ -27,6 +28,7 @@ int Run(int argc, char** argv)
 {
     CommandLine command;
     if (const Outcome ended = ParseCommandLine(argc, argv, &command)) return *ended;
+    SayIgnoredColourChunks(command.verbose);
 
     hostemu::Host host(hostemu::HostConfig{command.threads});
     if (const Outcome ended = LoadPlugin(command, host)) return *ended;

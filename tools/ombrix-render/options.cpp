@@ -156,6 +156,8 @@ bool ParseDecimal(const std::string& text, double* v) { return Decimal(text, v);
 
 bool IsSeparator(const std::string& item) { return item.rfind("(-", 0) == 0; }
 
+size_t NameDistance(const std::string& a, const std::string& b) { return EditDistance(Lower(a), Lower(b)); }
+
 bool ParseValue(const hostemu::ParamInfo& param, const std::string& text, hostemu::Depth depth,
                 hostemu::Value* value, std::string* error)
 {

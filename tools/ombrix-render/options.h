@@ -31,6 +31,9 @@ bool ParseDecimal(const std::string& text, double* v);
 // A popup item that only draws a separator line and cannot be chosen.
 bool IsSeparator(const std::string& item);
 
+// Single-letter edits between two names, case ignored.
+size_t NameDistance(const std::string& a, const std::string& b);
+
 // Up to COUNT names of value-taking parameters nearest to NAME (fewest
 // single-letter edits, case ignored), nearest first.
 std::vector<std::string> ClosestNames(const std::vector<hostemu::ParamInfo>& params,

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include "hostemu/png_io.h"
 #include "interrupts.h"
@@ -128,6 +129,40 @@ void TakeModeOf(int fd, const std::string& file)
     ::fchmod(fd, 0666 & ~mask);
 }
 
+bool IsFifo(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A FIFO is written once a program opens it for reading; opening it waits
+// until then. A wait that nothing explains looks like a hang, so it is said
+// first.
+bool WriteFifo(const std::string& path, const hostemu::Image& image, std::string* error)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    } else if (errno == ENXIO) {
+        std::cerr << "note: output " << path << " is a FIFO that no program reads yet; the picture is "
+                  << "written when one opens it for reading (Ctrl-C stops)" << std::endl;
+        do fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+    }
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        *error = path + ": cannot open for writing (" + std::strerror(errno) + ")";
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    bool ok = hostemu::WritePngStream(file, path, image, error);
+    if (std::fclose(file) != 0 && ok) {
+        *error = path + ": cannot write: " + std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool CheckOutputPath(const std::string& given, std::string* error)
@@ -193,6 +228,7 @@ bool CheckOutputPath(const std::string& given, std::string* error)
 bool WriteOutput(const std::string& given, const hostemu::Image& image, std::string* error)
 {
     if (given == "-") return hostemu::WritePngStream(stdout, "standard output", image, error);
+    if (IsFifo(given)) return WriteFifo(given, image, error);
     if (IsSpecialFile(given)) return hostemu::WritePng(given, image, error);
     // Checked again: the file may have changed during the render.
     std::string path;

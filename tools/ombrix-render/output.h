@@ -1,5 +1,6 @@
 // Writing the rendered picture. "-" is standard output; an existing special
-// file (/dev/stdout, /dev/null) is written directly; any other name must end
+// file (/dev/stdout, /dev/null, a FIFO) is written directly, a FIFO once a
+// program opens it for reading (a wait that is said); any other name must end
 // in ".png" and is written under a temporary name in the same folder, then
 // renamed over it, so that a failed or interrupted write leaves no partial
 // file behind. As cp does, an existing file that may not be written is
