@@ -21,6 +21,7 @@ threaded_targets=(
   dropshadow_plugin_test
   dropshadow_threads_test
   thread_count_test
+  stripe_count_test
   stroke_distance_field_test
   ombrix_render_cases
   ombrix-render
