@@ -5,8 +5,9 @@
 # Without --all only the programs whose work runs on the effect host's
 # iteration threads are built and run: the host's own tests, the plug-in
 # road, the framework's tests (the alpha bounds shared over threads), the
-# drop shadow through the host and the render command on every plug-in at
-# every depth. With --all, the whole suite.
+# drop shadow through the host, every plug-in on several thread counts and
+# its stages cut into many stripes, and the render command on every plug-in
+# at every depth. With --all, the whole suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-tsan}
