@@ -14,8 +14,9 @@ PF_Err IterateJob::Run(int32_t thread_count)
 
 namespace {
 
-// count iterations with abort polling: one runs on the command's own
-// thread, as the host's thread index 0, more through the host's iteration.
+// Runs the job in `count` iterations with abort polling: one on the
+// command's own thread, as the host's thread index 0; more through the
+// host's iteration.
 PF_Err RunPolledIterations(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob* job,
                            int64_t count)
 {

@@ -154,7 +154,7 @@ constexpr int64_t ThreadsWorthWaking(int64_t pixels)
 // whose core is shared with other work takes fewer stripes, and the others
 // finish the job instead of waiting for it.
 constexpr int64_t kStripesPerThread = 8;
-// No host hands out more iterations than this in one run.
+// The most iterations a job asks for, whatever thread count a host reports.
 constexpr int64_t kMostIterations = int64_t(1) << 14;
 
 // The iterations a job of `pixels` pixels asks of a host with host_threads
@@ -169,6 +169,7 @@ constexpr int64_t IterationsForWork(int64_t pixels, int64_t host_threads)
                              : kMostIterations;
     return worth < most ? worth : most;
 }
+
 PF_Err IterateCallback(void* refcon, A_long thread_index, A_long i, A_long n) noexcept;
 
 }  // namespace Ombrix
