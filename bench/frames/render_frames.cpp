@@ -3,16 +3,20 @@
 // (under Wine) and on Linux: stroke Size 10 Normal, drop shadow Softness 30
 // Normal and gradient overlay with Blending Mode Normal (its fill and the
 // host's compositing) on the sample layer at 3840 x 2160, 8-bit, and the
-// stroke Size 40 Normal at 1280 x 720, a field of few tiles. Each line
-// gives the median of the smart render's own time over the frames; the
-// page faults of the first frame, which fills the caches, and the medians
-// of the page faults and context switches of the frames after it (the whole
-// render, host included: the host keeps its images from one frame to the
-// next, as a host's cache does); and beside them the median of plain copies
-// of one frame of the same size taken in the same run (the copy floor).
-// Beside the time each line gives the process's CPU time a frame (all its
-// threads): at more threads than cores (taskset) it shows what waiting
-// threads cost the cores they share.
+// stroke Size 40 Normal at 1280 x 720, a field of few tiles; then the four
+// plug-ins at their defaults (the pattern overlay given the sample layer at
+// 256 x 256 as its pattern layer) at 3840 x 2160 and at 1280 x 720. Each
+// line gives the median of the smart render's own time over the frames;
+// the page faults of the first frame, which fills the caches, and the most
+// resident memory it added (every world, scratch buffer and heap block the
+// render holds at once); the medians of the page faults and context
+// switches of the frames after it (the whole render, host included: the
+// host keeps its images from one frame to the next, as a host's cache
+// does); and beside them the median of plain copies of one frame of the
+// same size taken in the same run (the copy floor). Beside the time each
+// line gives the process's CPU time a frame (all its threads): at more
+// threads than cores (taskset) it shows what waiting threads cost the
+// cores they share.
 //   ombrix_render_frames PLUGIN_DIR [FRAMES [THREADS [CASE]]]
 // (default 7 frames, 4 threads, every case; CASE is a case's number from 0,
 // for scripts that alternate builds case by case: bench/frames/compare.sh)
@@ -38,6 +42,9 @@
 #else
 #include <sys/resource.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #endif
 
 #include "framework/pixels/isa.h"
@@ -60,6 +67,8 @@ struct Case {
     const char* plugin;
     std::vector<Setting> settings;
     int width = kWidth, height = kHeight;
+    const char* layer_param = nullptr;   // given a sample layer of layer_size x layer_size
+    int layer_size = 256;
 };
 
 double Median(std::vector<double> v)
@@ -146,12 +155,56 @@ double ResidentMB()
 #endif
 }
 
+// Starts a new count of the process's peak resident memory. On Linux the
+// C library first gives back the heap memory it kept from the cases before
+// (which the next render would otherwise reuse without a page fault), then
+// the kernel's high-water mark is reset. Windows keeps its peak working set
+// from the process's start, so there the count covers the whole process
+// (the first case of a run, as bench/frames/compare.sh runs them, sees
+// only its own frames and the start-up before them).
+void ResetPeakResident()
+{
+#if !defined(_WIN32)
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", clear);
+        std::fclose(clear);
+    }
+#endif
+}
+
+// The process's peak resident memory in megabytes since ResetPeakResident.
+double PeakResidentMB()
+{
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0.0;
+    return double(counters.PeakWorkingSetSize) / double(1 << 20);
+#else
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb / 1024.0;
+#endif
+}
+
 struct FrameTimes {
     std::vector<double> ms;       // the smart render's own time, per frame
     std::vector<double> cpu_ms;   // CPU time of the process over the render, per frame
     std::vector<double> faults;   // page faults of the whole render, per frame
     std::vector<double> switches; // context switches of the whole render, per frame
     uint64_t first_faults = 0;    // of the frame before them, which fills the caches
+    // The most resident memory the first frame added to what the process
+    // held before it: every world, scratch buffer and heap block the render
+    // holds at once (later frames reuse what the host and the plug-in keep).
+    double first_peak_mb = 0.0;
 };
 
 // Milliseconds of each of `frames` copies of one 8-bit frame.
@@ -189,6 +242,15 @@ bool StartCase(hostemu::Host& host, const std::string& dir, const Case& c)
         }
         host.effect().SetValue(param, hostemu::Value::Number(s.value));
     }
+    if (c.layer_param != nullptr) {
+        const int param = host.FindParam(c.layer_param);
+        if (param < 0) {
+            std::fprintf(stderr, "%s: no parameter %s\n", c.label, c.layer_param);
+            return false;
+        }
+        host.effect().SetValue(param, hostemu::Value::Layer(hostemu::MakeSampleLayer(
+                                          Depth::k8, c.layer_size, c.layer_size)));
+    }
     return true;
 }
 
@@ -205,6 +267,11 @@ FrameTimes RenderTimes(const std::string& dir, const Case& c, int frames, int th
     hostemu::RenderInfo info;
     FrameTimes times;
     for (int i = -1; i < frames; ++i) {   // frame -1 warms up
+        double resident_before = 0.0;
+        if (i < 0) {
+            ResetPeakResident();
+            resident_before = ResidentMB();
+        }
         const Counts before = ProcessCounts();
         const double cpu_before = ProcessCpuMs();
         if (fx.Render({.depth = Depth::k8}, &out, &info) != PF_Err_NONE) {
@@ -215,6 +282,7 @@ FrameTimes RenderTimes(const std::string& dir, const Case& c, int frames, int th
         const Counts after = ProcessCounts();
         if (i < 0) {
             times.first_faults = after.faults - before.faults;
+            times.first_peak_mb = std::max(PeakResidentMB() - resident_before, 0.0);
             continue;
         }
         times.ms.push_back(info.smart_render_ms);
@@ -299,6 +367,20 @@ int main(int argc, char** argv)
         // find nothing ready most often (run at 64 threads on one core).
         {"stroke Size 40, Normal, 1280 x 720", "OmbrixStroke",
          {{"Mode", 1}, {"Color Type", 1}, {"Size", 40}}, 1280, 720},
+        // What a user meets first: each plug-in as it is applied, the
+        // pattern overlay given a pattern layer; then the same on the
+        // sample layer's own size, a small frame (run at 64 threads on one
+        // core against 1 thread: what waking threads costs).
+        {"stroke defaults", "OmbrixStroke", {}},
+        {"drop shadow defaults", "OmbrixDropShadow", {}},
+        {"gradient overlay defaults", "OmbrixGradientOverlay", {}},
+        {"pattern overlay defaults", "OmbrixPatternOverlay", {}, kWidth, kHeight,
+         "Pattern Layer"},
+        {"stroke defaults, 1280 x 720", "OmbrixStroke", {}, 1280, 720},
+        {"drop shadow defaults, 1280 x 720", "OmbrixDropShadow", {}, 1280, 720},
+        {"gradient overlay defaults, 1280 x 720", "OmbrixGradientOverlay", {}, 1280, 720},
+        {"pattern overlay defaults, 1280 x 720", "OmbrixPatternOverlay", {}, 1280, 720,
+         "Pattern Layer"},
     };
     if (only >= int(cases.size())) {
         std::fprintf(stderr, "no case %d: there are %d\n", only, int(cases.size()));
@@ -307,8 +389,9 @@ int main(int argc, char** argv)
     std::printf("%d x %d unless named, 8-bit, %d threads, medians of %d frames, forms: %s\n",
                 kWidth, kHeight,
                 threads, frames, Ombrix::IsaName(Ombrix::ChosenIsa()));
-    std::printf("%-36s %10s %10s %12s %12s %14s %10s %8s\n", "render", "ms", "cpu ms",
-                "first faults", "faults/frame", "switches/frame", "copy ms", "x copy");
+    std::printf("%-40s %10s %10s %10s %12s %12s %14s %10s %8s\n", "render", "ms", "cpu ms",
+                "peak MB", "first faults", "faults/frame", "switches/frame", "copy ms",
+                "x copy");
     int status = 0;
     for (int i = 0; i < int(cases.size()); ++i) {
         if (only >= 0 && i != only) continue;
@@ -319,9 +402,9 @@ int main(int argc, char** argv)
             continue;
         }
         const double render = Median(times.ms), copy = Median(CopyTimes(frames, c.width, c.height));
-        std::printf("%-36s %10.2f %10.2f %12llu %12.0f %14.0f %10.2f %8.1f\n", c.label, render,
-                    Median(times.cpu_ms), static_cast<unsigned long long>(times.first_faults),
-                    Median(times.faults),
+        std::printf("%-40s %10.2f %10.2f %10.1f %12llu %12.0f %14.0f %10.2f %8.1f\n", c.label,
+                    render, Median(times.cpu_ms), times.first_peak_mb,
+                    static_cast<unsigned long long>(times.first_faults), Median(times.faults),
                     Median(times.switches), copy, render / copy);
     }
     return status;

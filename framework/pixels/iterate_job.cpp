@@ -12,14 +12,33 @@ PF_Err IterateJob::Run(int32_t thread_count)
     return IterateParallel(in_data, suites, this, thread_count);
 }
 
+namespace {
+
+// Runs the job in `count` iterations with abort polling: one on the
+// command's own thread, as the host's thread index 0; more through the
+// host's iteration.
+PF_Err RunPolledIterations(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob* job,
+                           int64_t count)
+{
+    IterateRefcon refcon{true, in_data, job};
+    if (count <= 1) return IterateCallback(&refcon, 0, 0, 1);
+    return suites->Iterate8Suite1()->iterate_generic(A_long(count), &refcon, IterateCallback);
+}
+
+}  // namespace
+
 PF_Err IterateJob::RunOnHostThreads(uint32_t host_threads, int64_t most)
 {
     const int64_t threads = std::max<int64_t>(host_threads, 1);
     if (most >= threads) return Run(-1);
-    IterateRefcon refcon{true, in_data, this};
-    // On the command's own thread, as the host's thread index 0.
-    if (most <= 1) return IterateCallback(&refcon, 0, 0, 1);
-    return suites->Iterate8Suite1()->iterate_generic(A_long(most), &refcon, IterateCallback);
+    return RunPolledIterations(in_data, suites, this, most);
+}
+
+int64_t StripeJob::WorkPixels() const
+{
+    PixelRect extent;
+    if (!StripeOf(0, 1, &extent)) return 0;
+    return int64_t(extent.Width()) * extent.Height();
 }
 
 bool StripeJob::StripeOf(int32_t i, int32_t n, PixelRect* stripe) const
@@ -45,8 +64,15 @@ PF_Err IterateParallel(PF_InData* in_data, AEGP_SuiteHandler* suites, IterateJob
                        int32_t thread_count)
 {
     if (thread_count == -1) {
-        IterateRefcon refcon{true, in_data, job};
-        return suites->Iterate8Suite1()->iterate_generic(-1, &refcon, IterateCallback);
+        const int64_t pixels = job->WorkPixels();
+        if (pixels < 0) {
+            IterateRefcon refcon{true, in_data, job};
+            return suites->Iterate8Suite1()->iterate_generic(-1, &refcon, IterateCallback);
+        }
+        A_long threads = 1;
+        const PF_Err err = suites->IterateSuite1()->AEGP_GetNumThreads(&threads);
+        if (err != PF_Err_NONE) return err;
+        return RunPolledIterations(in_data, suites, job, IterationsForWork(pixels, threads));
     }
     if (thread_count == 0) {
         A_long count = 0;

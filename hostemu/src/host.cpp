@@ -399,6 +399,12 @@ PF_CustomUIInfo Host::custom_ui_info() const { return state_->custom_ui_info; }
 
 void Host::SetThreadCount(int threads) { state_->pool.Resize(DefaultThreads(threads)); }
 int Host::thread_count() const { return state_->pool.size(); }
+
+std::vector<int32_t> Host::IterationCounts() const
+{
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->iteration_counts;
+}
 void Host::SetProjectPath(const std::string& path) { state_->project_path = path; }
 std::string Host::project_path() const { return state_->project_path; }
 

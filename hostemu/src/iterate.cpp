@@ -20,6 +20,10 @@ int32_t RunOne(void* context, int32_t thread_index, int32_t i)
 
 PF_Err IterateGeneric(A_long iterations, void* refcon, PF_IterateGenericFunc fn)
 {
+    {
+        std::lock_guard<std::mutex> lock(g_host->mutex);
+        g_host->iteration_counts.push_back(iterations);
+    }
     if (PF_Err err = g_host->faults.Hit(Fn::iterate_generic)) return err;
     if (!fn) return PF_Err_BAD_CALLBACK_PARAM;
     if (iterations == -1) iterations = g_host->pool.size();   // one per processor

@@ -227,6 +227,7 @@ struct Host::State {
 
     detail::FaultTable faults;
     detail::ThreadPool pool;
+    std::vector<int32_t> iteration_counts;   // asked of iterate_generic, under mutex
     std::atomic<int64_t> abort_polls{0};
     std::atomic<int64_t> abort_at{0};     // 0: never
 

@@ -455,9 +455,14 @@ TEST_F(DropShadowRenderTest, FailuresAndAbortEndTheRenderCleanly)
     host.FailCall("new_world", 1, PF_Err_OUT_OF_MEMORY);
     EXPECT_EQ(RenderError(), PF_Err_OUT_OF_MEMORY);
     host.ClearFaults();
+    // A layer worth two iterations a stage, shared out through the host's
+    // iteration.
+    fx().SetInputLayer(BlockLayer(300, 240, 10, 10, 290, 230));
+    host.SetThreadCount(3);
     host.FailCall("iterate_generic", 2, PF_Err_OUT_OF_MEMORY);
     EXPECT_EQ(RenderError(), PF_Err_OUT_OF_MEMORY);
     host.ClearFaults();
+    fx().SetInputLayer(BlockLayer(30, 20, 6, 6, 14, 14));
     host.SetThreadCount(1);   // every poll counted in order
     for (const int nth : {1, 2, 5, 9, 30}) {
         host.AbortAtPoll(nth);

@@ -418,11 +418,15 @@ TEST_F(GradientOverlayRenderTest, FailuresEndTheRenderAndGiveEverythingBack)
         int blending;
         Depth depth;
         PF_Err expected;
+        int width = 30, height = 20;   // of the layer
     };
+    // The fill of a layer worth two iterations is shared out over the host's
+    // threads through its iteration.
+    host.SetThreadCount(3);
     const Case cases[] = {
         {"new_world", 1, kNone, Depth::k8, PF_Err_OUT_OF_MEMORY},
         {"PF_NewWorld", 1, kNone, Depth::k32, PF_Err_OUT_OF_MEMORY},
-        {"iterate_generic", 2, kNone, Depth::k16, PF_Err_OUT_OF_MEMORY},
+        {"iterate_generic", 2, kNone, Depth::k16, PF_Err_OUT_OF_MEMORY, 400, 200},
         {"fill", 1, kNone, Depth::k8, PF_Err_OUT_OF_MEMORY},
         {"copy", 1, kOverlay, Depth::k8, PF_Err_OUT_OF_MEMORY},
         {"transfer_rect", 1, kOverlay, Depth::k8, PF_Err_INVALID_CALLBACK},
@@ -437,7 +441,7 @@ TEST_F(GradientOverlayRenderTest, FailuresEndTheRenderAndGiveEverythingBack)
         SCOPED_TRACE(std::string(c.call) + " in mode " + std::to_string(c.mode));
         Set(kMode, c.mode);
         Set(kBlending, c.blending);
-        fx().SetInputLayer(Opaque(30, 20, c.depth));
+        fx().SetInputLayer(Opaque(c.width, c.height, c.depth));
         fx().SetValue(kLayer, Value::Layer(Opaque(10, 3, c.depth)));
         Render({.depth = c.depth});   // fills the cache; counts start after it
         host.FailCall(c.call, 1, c.expected);

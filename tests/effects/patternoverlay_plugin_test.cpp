@@ -582,7 +582,9 @@ TEST_F(PatternPictureTest, DamagedValuesGiveDefinedResults)
 
 TEST_F(PatternPictureTest, HostFailuresEndTheRenderWithTheirCode)
 {
-    UseLayers(Solid(16, 16, 200, 100, 50), Checker());
+    // A layer worth two iterations, drawn through the host's iteration.
+    host.SetThreadCount(3);
+    UseLayers(Solid(300, 240, 200, 100, 50), Checker());
     for (const char* name : {"new_world", "transfer_rect", "iterate_generic", "checkout_param"}) {
         ASSERT_TRUE(host.FailCall(name, 1, PF_Err_INTERNAL_STRUCT_DAMAGED)) << name;
         Image out;

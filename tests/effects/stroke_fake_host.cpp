@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "aegp_suites.h"
 #include "pf_suites.h"
 #include "stroke_params.h"
 
@@ -109,6 +110,12 @@ struct FakeCallbacks {
         return first;
     }
 
+    static PF_Err GetNumThreads(A_long* threads)
+    {
+        *threads = Host().iterations;
+        return PF_Err_NONE;
+    }
+
     static SPErr Acquire(const char* name, int32_t version, const void** suite)
     {
         static const PF_Iterate8Suite1 iterate = [] {
@@ -116,10 +123,12 @@ struct FakeCallbacks {
             s.iterate_generic = IterateGeneric;
             return s;
         }();
+        static const AEGP_IterateSuite1 threads{GetNumThreads, {}};
         static const PF_WorldSuite1 world1{NewWorld1, DisposeWorld};
         static const PF_WorldSuite2 world2{NewWorld2, DisposeWorld, GetPixelFormat};
         *suite = nullptr;
         if (std::strcmp(name, kPFIterate8Suite) == 0 && version == 1) *suite = &iterate;
+        if (std::strcmp(name, kAEGPIterateSuite) == 0 && version == 1) *suite = &threads;
         if (std::strcmp(name, kPFWorldSuite) == 0 && version == 1) *suite = &world1;
         if (std::strcmp(name, kPFWorldSuite) == 0 && version == 2 &&
             !Host().float_world_suite_missing)

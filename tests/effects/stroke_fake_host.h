@@ -35,7 +35,7 @@ public:
 
     uint32_t depth;
     bool float_world_suite_missing = false;
-    int iterations = 3;           // the host's once-per-processor count
+    int iterations = 3;           // the host's once-per-processor count and thread count
     int checkouts = 0;
     int checkouts_with_pixels = 0;
     int checkins = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fake_host.h"
@@ -244,10 +245,14 @@ struct RunCase {
     int abort_polls;
 };
 
+// Rows of 16 pixels that make a job worth exactly four of the host's four
+// threads.
+constexpr int32_t kFourThreadsOfRows = int32_t(4 * kPixelsPerThread / 16);
+
 TEST(IterateParallel, ThreadCountChoosesHowTheJobRuns)
 {
     const RunCase cases[] = {
-        {-1, {-1}, 4, 1},          // once per processor, abort polled on thread 0
+        {-1, {4}, 4, 1},           // by its work, abort polled on thread 0
         {1, {}, 1, 0},             // on the calling thread
         {-7, {}, 1, 0},
         {5, {5}, 5, 0},            // that many, no poll
@@ -256,7 +261,7 @@ TEST(IterateParallel, ThreadCountChoosesHowTheJobRuns)
     for (const RunCase& c : cases) {
         FakeHost host;
         AEGP_SuiteHandler suites(&host.basic);
-        PF_EffectWorld output = WorldOfSize(16, 64);
+        PF_EffectWorld output = WorldOfSize(16, kFourThreadsOfRows);
         RecordingJob job(&host.in_data, &suites, kDepth16, nullptr, &output);
         EXPECT_EQ(job.Run(c.thread_count), PF_Err_NONE);
         EXPECT_EQ(host.iterate_counts, c.host_iterations) << c.thread_count;
@@ -280,17 +285,17 @@ struct HostThreadsCase {
 TEST(IterateParallel, SmallJobsWakeNoMoreThreadsThanTheyUse)
 {
     const HostThreadsCase cases[] = {
-        {4, 4, {-1}, 4},      // every thread busy: once per processor
-        {4, 9, {-1}, 4},
+        {4, 4, {4}, 4},       // every thread busy: by the job's work
+        {4, 9, {4}, 4},
         {4, 2, {2}, 2},       // fewer than the host has
         {4, 1, {}, 1},        // on the calling thread, still polled
         {4, 0, {}, 1},
-        {0, 3, {-1}, 4},      // a host thread count below one counts as one
+        {0, 3, {4}, 4},       // a host thread count below one counts as one
     };
     for (const HostThreadsCase& c : cases) {
         FakeHost host;
         AEGP_SuiteHandler suites(&host.basic);
-        PF_EffectWorld output = WorldOfSize(16, 64);
+        PF_EffectWorld output = WorldOfSize(16, kFourThreadsOfRows);
         RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
         EXPECT_EQ(job.RunOnHostThreads(c.host_threads, c.most), PF_Err_NONE);
         EXPECT_EQ(host.iterate_counts, c.host_iterations) << c.host_threads << " " << c.most;
@@ -303,7 +308,7 @@ TEST(IterateParallel, SmallJobsWakeNoMoreThreadsThanTheyUse)
             rows += call.stripe.bottom - call.stripe.top;
         }
         EXPECT_EQ(polling, 1) << c.host_threads << " " << c.most;
-        EXPECT_EQ(rows, 64) << c.host_threads << " " << c.most;
+        EXPECT_EQ(rows, kFourThreadsOfRows) << c.host_threads << " " << c.most;
     }
 }
 
@@ -335,7 +340,7 @@ TEST(IterateParallel, AbortOnThreadZeroSkipsThatStripe)
     FakeHost host;
     host.abort_answer = PF_Interrupt_CANCEL;
     AEGP_SuiteHandler suites(&host.basic);
-    PF_EffectWorld output = WorldOfSize(16, 64);
+    PF_EffectWorld output = WorldOfSize(16, kFourThreadsOfRows);
     RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     EXPECT_EQ(job.Run(-1), PF_Interrupt_CANCEL);
     EXPECT_EQ(host.abort_calls, 1);
@@ -344,8 +349,100 @@ TEST(IterateParallel, AbortOnThreadZeroSkipsThatStripe)
     ASSERT_EQ(job.calls.size(), 3u);
     for (const auto& call : job.calls) {
         EXPECT_FALSE(call.polls);
-        EXPECT_LT(call.stripe.top, 48);
+        EXPECT_LT(call.stripe.top, kFourThreadsOfRows / 4 * 3);
     }
+}
+
+// The iterations a job asks for follow its pixels and the host's threads:
+// one per kPixelsPerThread pixels, so that a small frame wakes few threads
+// however many the host has, and up to kStripesPerThread per thread, so
+// that a large one is dealt out in shares smaller than a thread's. Every
+// row is run once, and one call (the host's thread index 0, or the command's
+// own thread) polls.
+TEST(IterateParallel, AsksForTheIterationsItsWorkIsWorth)
+{
+    struct WorkCase {
+        int32_t width, height;
+        int host_threads;
+        std::vector<int> host_iterations;   // iterate_generic counts
+        size_t stripes;
+    };
+    const WorkCase cases[] = {
+        {256, 256, 4, {}, 1},            // one thread's worth: on this thread
+        {256, 257, 4, {2}, 2},           // a row more: two
+        {1280, 720, 64, {15}, 15},       // a small frame on a host of many threads
+        {1280, 720, 1, {}, 1},           // one host thread: nothing to share
+        {1280, 720, 0, {}, 1},
+        {1280, 720, -3, {}, 1},
+        {1280, 720, 2, {15}, 15},        // more stripes than threads
+        {3840, 2160, 4, {32}, 32},       // no more than kStripesPerThread a thread
+        {3840, 2160, 2, {16}, 16},
+        {3840, 2160, 1 << 30, {127}, 127},
+        {3840, 1, 64, {}, 1},            // one row
+        {1, 3000000, 8, {46}, 46},       // one column
+        {0, 0, 4, {}, 0},                // no pixels: no body is called
+        {5, 0, 64, {}, 0},
+    };
+    static_assert(kStripesPerThread == 8, "the table deals eight stripes a thread");
+    for (const WorkCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                     std::to_string(c.host_threads) + " threads");
+        FakeHost host;
+        host.thread_query_answer = c.host_threads;
+        AEGP_SuiteHandler suites(&host.basic);
+        PF_EffectWorld output = WorldOfSize(c.width, c.height);
+        RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
+        EXPECT_EQ(job.Run(-1), PF_Err_NONE);
+        EXPECT_EQ(host.iterate_counts, c.host_iterations);
+        ASSERT_EQ(job.calls.size(), c.stripes);
+        EXPECT_EQ(host.abort_calls, 1);
+        int polling = 0;
+        int64_t next = 0;
+        for (auto it = job.calls.rbegin(); it != job.calls.rend(); ++it) {   // the fake runs them last first
+            polling += it->polls;
+            EXPECT_EQ(it->stripe.top, next);
+            EXPECT_EQ(it->stripe.right - it->stripe.left, c.width);
+            next = it->stripe.bottom;
+        }
+        if (c.stripes > 0) {
+            EXPECT_EQ(next, c.height);
+            EXPECT_EQ(polling, 1);
+        }
+    }
+}
+
+TEST(IterateParallel, ThreadQueryErrorOfAJobByItsWorkRunsNothing)
+{
+    FakeHost host;
+    host.thread_query_err = PF_Err_INTERNAL_STRUCT_DAMAGED;
+    AEGP_SuiteHandler suites(&host.basic);
+    PF_EffectWorld output = WorldOfSize(16, kFourThreadsOfRows);
+    RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
+    EXPECT_EQ(job.Run(-1), PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_TRUE(job.calls.empty());
+    EXPECT_TRUE(host.iterate_counts.empty());
+}
+
+// A job that cannot tell its work takes the host's once-per-processor count.
+TEST(IterateParallel, JobWithoutAnExtentRunsOncePerProcessor)
+{
+    class CountingJob : public IterateJob {
+    public:
+        using IterateJob::IterateJob;
+        PF_Err RunStripe(int32_t, int32_t n, bool) override
+        {
+            counts.push_back(n);
+            return PF_Err_NONE;
+        }
+        std::vector<int32_t> counts;
+    };
+    FakeHost host;
+    AEGP_SuiteHandler suites(&host.basic);
+    CountingJob job(&host.in_data, &suites, kDepth8, nullptr, nullptr);
+    EXPECT_EQ(job.WorkPixels(), -1);
+    EXPECT_EQ(job.Run(-1), PF_Err_NONE);
+    EXPECT_EQ(host.iterate_counts, std::vector<int>{-1});
+    EXPECT_EQ(job.counts, std::vector<int32_t>(4, 4));
 }
 
 TEST(IterateParallel, MissingSuiteThrows516)
@@ -353,7 +450,7 @@ TEST(IterateParallel, MissingSuiteThrows516)
     FakeHost host;
     host.missing_suites = {"PF Iterate8 Suite 1"};
     AEGP_SuiteHandler suites(&host.basic);
-    PF_EffectWorld output = WorldOfSize(16, 64);
+    PF_EffectWorld output = WorldOfSize(16, kFourThreadsOfRows);
     RecordingJob job(&host.in_data, &suites, kDepth8, nullptr, &output);
     try {
         job.Run(-1);

@@ -1,16 +1,19 @@
 // Generic iteration: every iteration runs exactly once, thread 0 is the
 // calling thread and iteration 0 runs on another, -1 means one iteration per
-// host thread; the thread count the host reports follows its setting; an
-// abort call from an iteration's thread index other than 0 is a protocol
-// fault.
+// host thread, iterations go to whichever thread is free, and the host
+// keeps the counts it was asked for; the thread count the host reports
+// follows its setting; an abort call from an iteration's thread index other
+// than 0 is a protocol fault.
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "aegp_suites.h"
 #include "pf_suites.h"
 #include "probe_fixture.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -65,6 +68,49 @@ TEST_F(ProbeTest, IterationCoversEveryIndexOnceWithTheCallerAsThreadZero)
         });
     }
     EXPECT_EQ(host().ProblemText(), "");
+    // The host keeps the counts it was asked for.
+    EXPECT_EQ(host().IterationCounts(), (std::vector<int32_t>{1, 3, 4, 97, 1000, -1}));
+}
+
+// Iterations go to whichever thread comes free: while the thread that took
+// iteration 0 is held up, the others run every other iteration. A host that
+// dealt them out in advance would leave some waiting behind the held one
+// (and this test would hang until the watchdog ends it).
+struct HeldRun {
+    std::atomic<int> others_done{0};
+    int count = 0;
+};
+
+PF_Err HoldIterationZero(void* refcon, A_long, A_long i, A_long)
+{
+    auto* run = static_cast<HeldRun*>(refcon);
+    if (i != 0) {
+        run->others_done.fetch_add(1);
+        return PF_Err_NONE;
+    }
+    while (run->others_done.load() < run->count - 1) std::this_thread::yield();
+    return PF_Err_NONE;
+}
+
+TEST_F(ProbeTest, IterationsGoToWhicheverThreadIsFree)
+{
+    const Watchdog watchdog(std::chrono::seconds(120));
+    Start();
+    host().SetThreadCount(4);
+    Inside([&](PF_InData* in, PF_OutData*) {
+        const void* s;
+        in->pica_basicP->AcquireSuite(kPFIterate8Suite, 1, &s);
+        for (int count : {2, 5, 64}) {
+            HeldRun run;
+            run.count = count;
+            EXPECT_EQ(static_cast<const PF_Iterate8Suite1*>(s)->iterate_generic(count, &run,
+                                                                                HoldIterationZero),
+                      PF_Err_NONE);
+            EXPECT_EQ(run.others_done.load(), count - 1);
+        }
+        in->pica_basicP->ReleaseSuite(kPFIterate8Suite, 1);
+        return PF_Err_NONE;
+    });
 }
 
 TEST_F(ProbeTest, IterationReturnsAnIterationsError)

@@ -291,6 +291,9 @@ public:
     // fault (see problems()).
     void SetThreadCount(int threads);
     int thread_count() const;
+    // The iteration count of every generic iteration asked of the host
+    // since it was made, in the order asked (-1: once per thread).
+    std::vector<int32_t> IterationCounts() const;
 
     // The script engine: every script run is recorded, and each answers
     // with the result set here, the memory handle holding exactly these

@@ -18,16 +18,20 @@ public:
         : in_data(in_data), suites(suites), depth(depth), input(input), output(output) {}
     virtual ~IterateJob() = default;
 
-    // Runs every stripe: thread_count -1 is the host's once-per-processor
-    // iteration with abort polling, 0 asks the host for its thread count
+    // Runs every stripe: thread_count -1 runs the job on the host's threads
+    // with abort polling, in as many iterations as its work is worth
+    // (IterationsForWork; a job that cannot tell its work takes the host's
+    // once-per-processor count), 0 asks the host for its thread count
     // (capped at 32), below 2 runs stripe 0 of 1 on this thread.
     virtual PF_Err Run(int32_t thread_count);
-    // The host's once-per-processor iteration with abort polling (as
-    // Run(-1)) on no more than `most` of its host_threads threads: a job
+    // As Run(-1) on no more than `most` of its host_threads threads: a job
     // too small to keep every thread busy leaves the rest asleep, since
     // each thread woken costs the cores a switch in and out. One iteration
     // runs on this thread.
     PF_Err RunOnHostThreads(uint32_t host_threads, int64_t most);
+    // The pixels the job's stripes cover, which set how many iterations it
+    // asks of the host; -1 when the job cannot tell.
+    virtual int64_t WorkPixels() const { return -1; }
     // Stripe i of n. polls: this call may call the host's abort (or
     // progress) callback. The host allows that only from its thread index
     // 0, which need not be the thread that runs stripe 0, so polls is true
@@ -56,6 +60,8 @@ public:
     // world, else the input world). False when the job has neither, and
     // when the extent or the stripe holds no pixel.
     bool StripeOf(int32_t i, int32_t n, PixelRect* stripe) const;
+    // The pixels of the extent, 0 when it has none.
+    int64_t WorkPixels() const override;
 
     uint32_t column_stripes = 0;
     bool rect_valid = false;
@@ -142,6 +148,28 @@ constexpr int64_t ThreadsWorthWaking(int64_t pixels)
 {
     return pixels <= kPixelsPerThread ? 1 : (pixels + kPixelsPerThread - 1) / kPixelsPerThread;
 }
+
+// Stripes a thread is dealt of a job larger than its threads can share:
+// the host hands each iteration to whichever thread comes free, so a thread
+// whose core is shared with other work takes fewer stripes, and the others
+// finish the job instead of waiting for it.
+constexpr int64_t kStripesPerThread = 8;
+// The most iterations a job asks for, whatever thread count a host reports.
+constexpr int64_t kMostIterations = int64_t(1) << 14;
+
+// The iterations a job of `pixels` pixels asks of a host with host_threads
+// threads: one per thread its work is worth, up to kStripesPerThread per
+// host thread; one (on the calling thread) when the host has one thread.
+constexpr int64_t IterationsForWork(int64_t pixels, int64_t host_threads)
+{
+    if (host_threads < 2) return 1;
+    const int64_t worth = ThreadsWorthWaking(pixels);
+    const int64_t most = host_threads < kMostIterations / kStripesPerThread
+                             ? host_threads * kStripesPerThread
+                             : kMostIterations;
+    return worth < most ? worth : most;
+}
+
 PF_Err IterateCallback(void* refcon, A_long thread_index, A_long i, A_long n) noexcept;
 
 }  // namespace Ombrix

@@ -137,6 +137,11 @@ public:
         : DepthStripeJob(in_data, suites, depth, input, output, nullptr), invert_(invert),
           poll_anywhere_(poll_anywhere) {}
 
+    // Dealt out once per host thread however small the layer, as a job that
+    // cannot tell its work is: the road's tests watch every host thread at
+    // work on a small layer.
+    int64_t WorkPixels() const override { return -1; }
+
     template <class Traits>
     PF_Err Body(const PixelRect& stripe, bool polls)
     {
