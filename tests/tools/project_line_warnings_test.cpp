@@ -27,47 +27,51 @@ TEST_F(RenderWarningsTest, APopupNumberOutsideItsItemsIsNamedWithItsLineAndItems
     WritePicture("in.png", picture);
     const std::string stroke_mode = "\"Mode\" (parameter 1) has no item ";
     const std::string stroke_items = ": its items count from 1 (1 Normal, 2 Translucent), while --list-params "
-                                     "counts parameters from 0";
+                                     "counts parameters from 0; the plug-in is handed ";
     const struct {
         std::string plugin;
-        std::string values;
-        std::string says;          // empty: no warning at all
+        std::string line;          // the project's one value line, line 4
+        std::string says;          // the warning after the line; empty: no warning at all
         std::string unchanged;     // said after the render; empty: the output changed
     } cases[] = {
-        {"OmbrixStroke", "set 1 0\n", "p.omp: line 4 (\"set 1 0\"): " + stroke_mode + "0" + stroke_items,
+        {"OmbrixStroke", "set 1 0", stroke_mode + "0" + stroke_items + "0 as stored, as a host hands a saved "
+                                    "project's value, and takes it as none of its items",
          "\"Mode\" is 0, which names none of the popup's items"},
-        {"OmbrixStroke", "set 1 3\n", "line 4 (\"set 1 3\"): " + stroke_mode + "3" + stroke_items, "\"Mode\" is 3"},
-        {"OmbrixStroke", "set 1 -2147483648\n", stroke_mode + "-2147483648", "\"Mode\" is -2147483648"},
+        {"OmbrixStroke", "set 1 3", stroke_mode + "3" + stroke_items + "3 as stored", "\"Mode\" is 3"},
+        {"OmbrixStroke", "set 1 -2147483648", stroke_mode + "-2147483648" + stroke_items + "-2147483648",
+         "\"Mode\" is -2147483648"},
         // The host saturates what it hands on to 32 bits.
-        {"OmbrixStroke", "set 1 2147483648\n", stroke_mode + "2147483647", "\"Mode\" is 2147483647"},
+        {"OmbrixStroke", "set 1 2147483648", stroke_mode + "2147483647" + stroke_items + "2147483647",
+         "\"Mode\" is 2147483647"},
         // Rounded half away from zero before it is handed on.
-        {"OmbrixStroke", "set 1 2.5\n", stroke_mode + "3", "\"Mode\" is 3"},
-        {"OmbrixStroke", "set 1 1.4\n", "", ""},
-        {"OmbrixStroke", "set 1 2\n", "", ""},
-        {"OmbrixStroke", "key 10 0 0\n", "line 4 (\"key 10 0 0\"): \"Color Type\" (parameter 10) has no item 0: its "
-                                         "items count from 1 (1 Color, 2 HLS, 3 Layer, 4 Grd File)",
+        {"OmbrixStroke", "set 1 2.5", stroke_mode + "3", "\"Mode\" is 3"},
+        {"OmbrixStroke", "set 1 1.4", "", ""},
+        {"OmbrixStroke", "set 1 2", "", ""},
+        {"OmbrixStroke", "key 10 0 0",
+         "\"Color Type\" (parameter 10) has no item 0: its items count from 1 (1 Color, 2 HLS, 3 Layer, 4 Grd File)",
          "\"Color Type\" is 0"},
         // Blending Mode has separator lines among its 32 entries: the
         // numbers are the ones a project gives, the list cut short.
-        {"OmbrixGradientOverlay", "set 23 33\n",
+        {"OmbrixGradientOverlay", "set 23 33",
          "\"Blending Mode\" (parameter 23) has no item 33: its items count from 1 (1 None, 2 Normal, ..., 32 "
          "Luminosity)",
          ""},
     };
     for (const auto& c : cases) {
-        WriteAll(dir / "p.omp", Project(c.plugin, c.values));
-        const Result used = Run({c.plugin, "-i", "in.png", "--project", "p.omp", "-o", "out.png"});
-        EXPECT_EQ(used.status, 0) << c.values << used.err;
+        WriteAll(dir / "p.omp", Project(c.plugin, c.line + "\n"));
+        const Result r = Run({c.plugin, "-i", "in.png", "--project", "p.omp", "-o", "out.png"});
+        EXPECT_EQ(r.status, 0) << c.line << r.err;
         if (c.says.empty()) {
-            EXPECT_FALSE(Has(used.err, "warning")) << c.values << used.err;
+            EXPECT_FALSE(Has(r.err, "warning")) << c.line << r.err;
         } else {
-            const std::string says = "warning: " + std::string(Has(c.says, "p.omp") ? "" : "p.omp: ") + c.says;
-            EXPECT_TRUE(Has(used.err, says)) << c.values << used.err;
+            EXPECT_TRUE(Has(r.err, "warning: p.omp: line 4 (\"" + c.line + "\"): " + c.says)) << c.line << r.err;
         }
         // Kept as stored: the number is not replaced by an item.
-        EXPECT_EQ(Has(used.err, "the output is the input layer unchanged; " + c.unchanged), !c.unchanged.empty())
-            << c.values << used.err;
-        if (!c.unchanged.empty()) EXPECT_TRUE(ReadPicture("out.png") == picture) << c.values;
+        EXPECT_EQ(Has(r.err, "the output is the input layer unchanged; " + c.unchanged), !c.unchanged.empty())
+            << c.line << r.err;
+        if (!c.unchanged.empty()) {
+            EXPECT_TRUE(ReadPicture("out.png") == picture) << c.line;
+        }
     }
 }
 
