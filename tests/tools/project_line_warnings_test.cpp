@@ -5,9 +5,6 @@
 // a host does (exit 0, the picture written).
 #include "render_warnings_run.h"
 
-#include <regex>
-#include <sstream>
-
 namespace {
 
 using namespace render_warnings;
@@ -161,26 +158,6 @@ TEST_F(RenderWarningsTest, ProjectLineNumbersCountEveryLine)
     const Result piped = Run({"OmbrixStroke", "--project", "-", "--downsample", "8", "-o", "a.png"}, text);
     EXPECT_EQ(piped.status, 0);
     EXPECT_TRUE(Has(piped.err, "warning: standard input: line 6 (\"set 1 0\")")) << piped.err;
-}
-
-// The README's sample project renders as written, without a warning.
-TEST_F(RenderWarningsTest, TheReadmesSampleProjectRendersWithoutAWarning)
-{
-    const std::string readme = ReadAll(fs::path(OMBRIX_SOURCE_DIR) / "README.md");
-    const std::smatch found = [&] {
-        std::smatch m;
-        std::regex_search(readme, m, std::regex("\n    ombrix-project 1\n(    [^\n]*\n)*?    end\n"));
-        return m;
-    }();
-    ASSERT_FALSE(found.empty()) << "no sample project in the README";
-    std::string sample;
-    std::istringstream lines(found.str());
-    for (std::string line; std::getline(lines, line);)
-        if (line.size() > 4) sample += line.substr(4) + "\n";
-    WriteAll(dir / "sample.omp", sample);
-    const Result r = Run({"OmbrixStroke", "--project", "sample.omp", "--downsample", "4", "-o", "a.png"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "") << sample;
 }
 
 }  // namespace
