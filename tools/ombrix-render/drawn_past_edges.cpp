@@ -16,8 +16,8 @@ namespace {
 // stroke's width, the shadow's offset and its softness.
 constexpr const char* kLengthsPastAShape[] = {"Size", "Distance", "Softness"};
 
-// The margin render is kept to about twice the layer's rendered pixels
-// and a few million more.
+// The margin render's layer is kept to about twice the input layer's
+// pixels and a few million more.
 constexpr double kExtraPixels = double(1 << 22);
 
 double LengthsPastAShape(const hostemu::Host& host, const hostemu::Effect& effect, double seconds)
@@ -34,13 +34,17 @@ double LengthsPastAShape(const hostemu::Host& host, const hostemu::Effect& effec
     return sum;
 }
 
-// The widest margin, in rendered pixels, that keeps a layer of W x H
-// rendered pixels and its margin within the bound.
-int WidestMargin(int64_t w, int64_t h)
+// The widest margin, in rendered pixels, that keeps LAYER with its margin
+// within the bound, where the render at 1/DS sees it as W x H pixels: the
+// margin layer is made at full resolution, DS x DS pixels for each one
+// rendered.
+int WidestMargin(const hostemu::Image& layer, int64_t w, int64_t h, int ds)
 {
-    const double budget = 2.0 * double(w) * double(h) + kExtraPixels;
+    const double budget =
+        (2.0 * double(layer.width()) * double(layer.height()) + kExtraPixels) / (double(ds) * double(ds));
     // (w + 2m)(h + 2m) <= budget, solved for m.
     const double b = double(w + h), c = double(w) * double(h) - budget;
+    if (c >= 0) return 0;
     return int(std::min(std::floor((-b + std::sqrt(b * b - 4.0 * c)) / 4.0), double(1 << 24)));
 }
 
@@ -72,7 +76,7 @@ DrawnPastEdges ProbeDrawingPastEdges(hostemu::Host& host, const hostemu::Effect&
     // The rendered layer's size, as the host computes it.
     const int w = std::max(layer.width() / ds, 1), h = std::max(layer.height() / ds, 1);
     const double reach = LengthsPastAShape(host, effect, settings.seconds) / ds;
-    const int margin = int(std::min(std::ceil(reach) + 2.0, double(WidestMargin(w, h))));
+    const int margin = int(std::min(std::ceil(reach) + 2.0, double(WidestMargin(layer, w, h, ds))));
     if (margin < 1) return found;
     try {
         hostemu::Effect* probe = NewProbeInstance(host, effect, settings.seconds,
