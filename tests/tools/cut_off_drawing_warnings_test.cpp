@@ -62,6 +62,15 @@ TEST_F(RenderWarningsTest, AnOutputThatKeepsNothingOfTheEffectSaysWhatWasCutAndW
             }
         }
     }
+    // A shadow drawn alone that falls wholly past an edge leaves nothing at all.
+    WritePicture("at_edge.png", BlockPicture(48, 36, 40, 10, 48, 26));
+    const Result alone = Run({"OmbrixDropShadow", "--set", "Shadow Only=on", "--set", "Direction=90", "--set",
+                              "Distance=12", "-i", "at_edge.png", "-o", "out.png"});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_TRUE(Has(alone.err, "warning: the output is fully transparent: what the plug-in draws around the layer "
+                               "lies up to 12 pixels past its right edge"))
+        << alone.err;
+    EXPECT_TRUE(ReadPicture("out.png") == hostemu::Image(48, 36, hostemu::Depth::k8));
 }
 
 // A subject with room around it loses nothing; one near an edge loses

@@ -120,7 +120,9 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
     app.add_flag("--list-params", c.list_params, "print the registered parameters and exit");
     app.add_flag("--about", c.about, "print the plug-in's about text and exit");
     app.add_flag("--version", *version, "print the version and exit");
-    app.add_flag("-v,--verbose", c.verbose, "say what is rendered (threads, layer, depth) on standard error");
+    app.add_flag("-v,--verbose", c.verbose,
+                 "say what is rendered (threads, layer, depth) and what of the effect is cut off at the "
+                 "layer's edges, on standard error");
 }
 
 // The arguments as the library is to read them. It takes "-o=NAME" as

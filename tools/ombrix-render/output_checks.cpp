@@ -80,6 +80,14 @@ bool OutputIsLayerUnchanged(const hostemu::Image& layer, int downsample, const h
     return true;
 }
 
+bool OutputIsTransparent(const hostemu::Image& out)
+{
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (out.Get(x, y).alpha > 0) return false;
+    return true;
+}
+
 void WarnAboutWhatTheOutputLost(const CommandLine& command, hostemu::Host& host, const hostemu::Effect& effect,
                                 const hostemu::Image& out, std::ostream& err)
 {
@@ -94,21 +102,24 @@ void WarnAboutWhatTheOutputLost(const CommandLine& command, hostemu::Host& host,
                 << (on_no_item.size() == 1 ? ", which names none of the popup's items\n"
                                            : ", numbers that name none of their popups' items\n");
     }
-    if (!unchanged && !command.verbose) return;
+    // The output keeps nothing of the effect when it is the layer as it
+    // was, or nothing at all (a stroke or shadow drawn alone).
+    const bool kept_nothing = unchanged || OutputIsTransparent(out);
+    if (!kept_nothing && !command.verbose) return;
     const DrawnPastEdges drawn =
         ProbeDrawingPastEdges(host, effect, ProbeRender{command.depth, command.time, command.downsample});
     if (!drawn.probed || drawn.pixels == 0) return;
     const std::string box = std::to_string(out.width()) + " x " + std::to_string(out.height());
-    if (unchanged)
-        err << "warning: the output is the input layer unchanged: what the plug-in draws around the layer lies "
-            << HowFarPast(drawn, command.downsample) << " and is cut off there, since the output keeps the "
-            << "layer's box (" << box << "); give the subject a transparent margin " << MarginToGive(drawn, command.downsample)
+    if (kept_nothing)
+        err << "warning: the output is " << (unchanged ? "the input layer unchanged" : "fully transparent")
+            << ": what the plug-in draws around the layer lies " << HowFarPast(drawn, command.downsample)
+            << " and is cut off there, since the output keeps the layer's box (" << box
+            << "); give the subject a transparent margin " << MarginToGive(drawn, command.downsample)
             << " (a PNG with an alpha channel) to keep it\n";
     else
         err << "part of what the plug-in draws lies " << HowFarPast(drawn, command.downsample)
-            << " and is cut off there (the output keeps the layer's box, " << box
-            << "); a transparent margin " << MarginToGive(drawn, command.downsample)
-            << " around the subject keeps it\n";
+            << " and is cut off there (the output keeps the layer's box, " << box << "); a transparent margin "
+            << MarginToGive(drawn, command.downsample) << " around the subject keeps it\n";
 }
 
 }  // namespace ombrix_render

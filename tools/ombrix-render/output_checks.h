@@ -14,10 +14,14 @@ namespace ombrix_render {
 // the render saw (every DOWNSAMPLE-th pixel of every DOWNSAMPLE-th row).
 bool OutputIsLayerUnchanged(const hostemu::Image& layer, int downsample, const hostemu::Image& out);
 
+// Whether no pixel of OUT has any alpha.
+bool OutputIsTransparent(const hostemu::Image& out);
+
 // After a render of the whole layer into OUT (not a --region): when the
 // output is the input unchanged, the popups whose number names none of
-// their items, and what the plug-in draws past the layer's edges; with -v,
-// also what is cut off of an output that changed.
+// their items; when it is that or fully transparent, what the plug-in
+// draws past the layer's edges; with -v, also what is cut off of any other
+// output.
 void WarnAboutWhatTheOutputLost(const CommandLine& command, hostemu::Host& host, const hostemu::Effect& effect,
                                 const hostemu::Image& out, std::ostream& err);
 
