@@ -17,8 +17,11 @@ namespace {
 constexpr const char* kLengthsPastAShape[] = {"Size", "Distance", "Softness"};
 
 // The margin render's layer is kept to about twice the input layer's
-// pixels and a few million more.
+// pixels and a few million more, and the render itself to a few million
+// pixels, at a coarser resolution where need be.
 constexpr double kExtraPixels = double(1 << 22);
+constexpr double kMostRenderedPixels = double(1 << 22);
+constexpr int kCoarsest = 4096;
 
 double LengthsPastAShape(const hostemu::Host& host, const hostemu::Effect& effect, double seconds)
 {
@@ -72,12 +75,19 @@ DrawnPastEdges ProbeDrawingPastEdges(hostemu::Host& host, const hostemu::Effect&
     DrawnPastEdges found;
     const hostemu::Image& layer = effect.input_layer();
     if (layer.empty()) return found;
-    const int ds = std::max(settings.downsample, 1);
-    // The rendered layer's size, as the host computes it.
-    const int w = std::max(layer.width() / ds, 1), h = std::max(layer.height() / ds, 1);
-    const double reach = LengthsPastAShape(host, effect, settings.seconds) / ds;
-    const int margin = int(std::min(std::ceil(reach) + 2.0, double(WidestMargin(layer, w, h, ds))));
-    if (margin < 1) return found;
+    const double lengths = LengthsPastAShape(host, effect, settings.seconds);
+    // The margin render's resolution: the render's own, or coarser (each
+    // step halves it) until it is small enough to take little time.
+    int ds = std::max(settings.downsample, 1), w = 0, h = 0, margin = 0;
+    for (;; ds *= 2) {
+        // The rendered layer's size, as the host computes it.
+        w = std::max(layer.width() / ds, 1);
+        h = std::max(layer.height() / ds, 1);
+        margin = int(std::min(std::ceil(lengths / ds) + 2.0, double(WidestMargin(layer, w, h, ds))));
+        if (margin >= 1 && (w + 2.0 * margin) * (h + 2.0 * margin) <= kMostRenderedPixels) break;
+        if (ds >= kCoarsest || (w == 1 && h == 1)) return found;
+    }
+    found.scale = ds;
     try {
         hostemu::Effect* probe = NewProbeInstance(host, effect, settings.seconds,
                                                   WithMargin(layer, w, h, margin, ds), double(margin) * ds);

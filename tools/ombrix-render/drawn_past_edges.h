@@ -17,6 +17,7 @@ struct DrawnPastEdges {
     int64_t pixels = 0;         // drawn pixels (alpha above 0) in the margin
     int past[4] = {};           // how far past the left, top, right and bottom edge, in rendered pixels
     bool beyond_margin = false; // drawn on the margin's outer edge too: it reaches farther still
+    int scale = 1;              // input pixels a rendered pixel of the margin render stands for
 };
 
 struct ProbeRender {
@@ -27,9 +28,10 @@ struct ProbeRender {
 
 // Renders EFFECT's settings at SETTINGS on its input layer inside a
 // transparent margin wide enough for the plug-in's lengths that reach past
-// a shape ("Size", "Distance", "Softness"), within a bound on the margin
-// render's size. Not probed when the layer is empty or the margin render
-// fails.
+// a shape ("Size", "Distance", "Softness"), within bounds on the margin
+// layer's memory and the margin render's time: a large layer is looked at
+// at a coarser resolution than the render's. Not probed when the layer is
+// empty, the bounds leave no margin, or the margin render fails.
 DrawnPastEdges ProbeDrawingPastEdges(hostemu::Host& host, const hostemu::Effect& effect,
                                      const ProbeRender& settings);
 

@@ -38,8 +38,9 @@ std::vector<std::string> PopupsOnNoItem(const hostemu::Host& host, const hostemu
 }
 
 // "up to 12 pixels past its right and bottom edges", in pixels of the
-// input layer.
-std::string HowFarPast(const DrawnPastEdges& drawn, int downsample)
+// input layer. A pixel of the margin render stands for SCALE of them, so
+// the length is known to SCALE pixels.
+std::string HowFarPast(const DrawnPastEdges& drawn)
 {
     static const char* const kEdges[] = {"left", "top", "right", "bottom"};
     std::vector<std::string> edges;
@@ -49,17 +50,18 @@ std::string HowFarPast(const DrawnPastEdges& drawn, int downsample)
         edges.push_back(kEdges[i]);
         farthest = std::max(farthest, drawn.past[i]);
     }
-    // At 1/N a rendered pixel stands for N: the length is known to N.
-    return std::string(drawn.beyond_margin ? "more than " : downsample > 1 ? "up to about " : "up to ") +
-           std::to_string(int64_t(farthest) * downsample) + " pixels past its " + Joined(edges) +
+    return std::string(drawn.beyond_margin ? "more than " : drawn.scale > 1 ? "up to about " : "up to ") +
+           std::to_string(int64_t(farthest) * drawn.scale) + " pixels past its " + Joined(edges) +
            (edges.size() == 1 ? " edge" : " edges");
 }
 
-std::string MarginToGive(const DrawnPastEdges& drawn, int downsample)
+// The margin that keeps all of it, rounded up to what the margin render
+// can tell.
+std::string MarginToGive(const DrawnPastEdges& drawn)
 {
-    const int farthest = *std::max_element(drawn.past, drawn.past + 4);
+    const int farthest = *std::max_element(drawn.past, drawn.past + 4) + (drawn.scale > 1 ? 1 : 0);
     return std::string(drawn.beyond_margin ? "of more than " : "of at least ") +
-           std::to_string(int64_t(farthest + (downsample > 1 ? 1 : 0)) * downsample) + " pixels";
+           std::to_string(int64_t(farthest) * drawn.scale) + " pixels";
 }
 
 }  // namespace
@@ -112,14 +114,14 @@ void WarnAboutWhatTheOutputLost(const CommandLine& command, hostemu::Host& host,
     const std::string box = std::to_string(out.width()) + " x " + std::to_string(out.height());
     if (kept_nothing)
         err << "warning: the output is " << (unchanged ? "the input layer unchanged" : "fully transparent")
-            << ": what the plug-in draws around the layer lies " << HowFarPast(drawn, command.downsample)
+            << ": what the plug-in draws around the layer lies " << HowFarPast(drawn)
             << " and is cut off there, since the output keeps the layer's box (" << box
-            << "); give the subject a transparent margin " << MarginToGive(drawn, command.downsample)
+            << "); give the subject a transparent margin " << MarginToGive(drawn)
             << " (a PNG with an alpha channel) to keep it\n";
     else
-        err << "part of what the plug-in draws lies " << HowFarPast(drawn, command.downsample)
+        err << "part of what the plug-in draws lies " << HowFarPast(drawn)
             << " and is cut off there (the output keeps the layer's box, " << box << "); a transparent margin "
-            << MarginToGive(drawn, command.downsample) << " around the subject keeps it\n";
+            << MarginToGive(drawn) << " around the subject keeps it\n";
 }
 
 }  // namespace ombrix_render
