@@ -1,5 +1,6 @@
 #include "apply_values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <iostream>
@@ -153,7 +154,8 @@ Outcome ApplyKey(const std::string& k, hostemu::Depth depth, const hostemu::Host
 
 }  // namespace
 
-Outcome ApplyValues(const CommandLine& command, const hostemu::Host& host, hostemu::Effect& effect)
+Outcome ApplyValues(const CommandLine& command, const hostemu::Host& host, hostemu::Effect& effect,
+                    GivenValues* given)
 {
     std::vector<std::pair<std::string, bool>> all_sets;   // text, is a --layer
     for (const std::string& s : command.sets) all_sets.push_back({s, false});
@@ -165,6 +167,13 @@ Outcome ApplyValues(const CommandLine& command, const hostemu::Host& host, hoste
     for (const std::string& k : command.keys)
         if (const Outcome ended = ApplyKey(k, command.depth, host, effect, set_by_command, &keys_by_command))
             return ended;
+    if (given) {
+        for (const auto& [index, s] : set_by_command) {
+            const bool is_layer = std::find(command.layers.begin(), command.layers.end(), s) != command.layers.end();
+            (*given)[index] = std::string(is_layer ? "--layer" : "--set") + " \"" + s + "\"";
+        }
+        for (const auto& [when, k] : keys_by_command) (*given)[when.first] = "--key \"" + k + "\"";
+    }
     return std::nullopt;
 }
 

@@ -132,8 +132,8 @@ void DeclareOptions(CLI::App& app, CommandLine* command, bool* version)
     app.add_flag("--about", c.about, "print the plug-in's about text and exit");
     app.add_flag("--version", *version, "print the version and exit");
     app.add_flag("-v,--verbose", c.verbose,
-                 "say what is rendered (threads, layer, depth) and which colour chunks of the inputs are "
-                 "ignored, on standard error");
+                 "say what is rendered (threads, layer, depth), which colour chunks of the inputs are "
+                 "ignored and what of the effect is cut off at the layer's edges, on standard error");
 }
 
 // The arguments as the library is to read them. It takes "-o=NAME" as

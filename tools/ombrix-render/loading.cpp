@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "hostemu/sample_layer.h"
 #include "inputs.h"
@@ -123,7 +124,7 @@ Outcome LoadInputLayer(const CommandLine& command, hostemu::Image* layer, Region
     return std::nullopt;
 }
 
-Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host)
+Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host, std::string* project_text)
 {
     if (command.project.empty()) return std::nullopt;
     const bool from_stdin = command.project == "-";
@@ -152,6 +153,7 @@ Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host)
     if (!HoldsAnEffect(text))
         std::cerr << "warning: " << project_name << ": holds no effect block, so no values: the plug-in's "
                   << "defaults are rendered (values go between the lines \"effect\" and \"end\")\n";
+    *project_text = std::move(text);
     return std::nullopt;
 }
 

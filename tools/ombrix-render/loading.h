@@ -2,6 +2,8 @@
 // layer with the rectangle to render, and a project's saved values.
 #pragma once
 
+#include <string>
+
 #include "command_line.h"
 #include "exit_codes.h"
 #include "hostemu/host.h"
@@ -22,7 +24,7 @@ Outcome LoadInputLayer(const CommandLine& command, hostemu::Image* layer, Region
 // With --project, loads its values into the effect (relative preset paths
 // then resolve beside it; beside the current folder for standard input).
 // A project that cannot be read, or holds more than one effect's values,
-// ends the command.
-Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host);
+// ends the command. The project's text is kept in PROJECT_TEXT.
+Outcome LoadProjectValues(const CommandLine& command, hostemu::Host& host, std::string* project_text);
 
 }  // namespace ombrix_render

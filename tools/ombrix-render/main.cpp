@@ -4,7 +4,9 @@
 #include <iostream>
 #include <new>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "apply_values.h"
 #include "command_line.h"
@@ -12,10 +14,14 @@
 #include "inputs.h"
 #include "interrupts.h"
 #include "loading.h"
+#include "output_checks.h"
 #include "plugin_text.h"
 #include "popup_sources.h"
 #include "presets.h"
+#include "project_checks.h"
+#include "project_lines.h"
 #include "render.h"
+#include "unused_settings.h"
 
 namespace {
 
@@ -47,15 +53,23 @@ int Run(int argc, char** argv)
     if (PF_Err err = effect.SequenceSetup()) return PluginError(host, "sequence setup", err);
 
     // The project's values first; the command line's --set and --key go over them.
-    if (const Outcome ended = LoadProjectValues(command, host)) return *ended;
-    if (const Outcome ended = ApplyValues(command, host, effect)) return *ended;
-    // A file or layer the plug-in will not use draws nothing and is no
-    // error to it; say so here, before the render.
+    std::string project_text;
+    if (const Outcome ended = LoadProjectValues(command, host, &project_text)) return *ended;
+    const std::vector<ProjectLine> project_lines = ProjectValueLines(project_text);
+    const std::string project_name = command.project == "-" ? "standard input" : command.project;
+    WarnAboutProjectLines(host, project_lines, project_name, std::cerr);
+    GivenValues given = GivenInProject(project_lines, project_name);
+    if (const Outcome ended = ApplyValues(command, host, effect, &given)) return *ended;
+    // A file or layer the plug-in will not use, or a value on a parameter
+    // the chosen modes do not use, draws nothing and is no error to it;
+    // say so here, before the render.
     const std::set<int> unused = WarnAboutPopupSources(host, effect, command.time, std::cerr);
     WarnAboutPresetFiles(host, effect, command.time, unused, std::cerr);
+    WarnAboutUnusedSettings(host, effect, command.time, given, unused, std::cerr);
 
     hostemu::Image out;
     if (const Outcome ended = RenderFrames(command, region, host, effect, &out)) return *ended;
+    WarnAboutWhatTheOutputLost(command, host, effect, out, std::cerr);
     return WriteAndSetDown(command, region, host, out);
 }
 

@@ -1,0 +1,125 @@
+#include "drawn_past_edges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "probe_instance.h"
+
+namespace ombrix_render {
+
+namespace {
+
+// Lengths in layer pixels by which the plug-ins draw past a shape: the
+// stroke's width, the shadow's offset and its softness.
+constexpr const char* kLengthsPastAShape[] = {"Size", "Distance", "Softness"};
+
+// The margin render's layer is kept to about twice the input layer's
+// pixels and a few million more, and the render itself to a few million
+// pixels, at a coarser resolution where need be.
+constexpr double kExtraPixels = double(1 << 22);
+constexpr double kMostRenderedPixels = double(1 << 22);
+constexpr int kCoarsest = 4096;
+
+double LengthsPastAShape(const hostemu::Host& host, const hostemu::Effect& effect, double seconds)
+{
+    double sum = 0;
+    for (const char* name : kLengthsPastAShape) {
+        const int index = host.FindParam(name);
+        if (index <= 0) continue;
+        const PF_ParamType type = host.params()[size_t(index)].def.param_type;
+        if (type != PF_Param_FLOAT_SLIDER && type != PF_Param_SLIDER) continue;
+        const double v = std::fabs(effect.ValueAt(index, seconds).number);
+        if (std::isfinite(v)) sum += v;
+    }
+    return sum;
+}
+
+// The widest margin, in rendered pixels, that keeps LAYER with its margin
+// within the bound, where the render at 1/DS sees it as W x H pixels: the
+// margin layer is made at full resolution, DS x DS pixels for each one
+// rendered.
+int WidestMargin(const hostemu::Image& layer, int64_t w, int64_t h, int ds)
+{
+    const double budget =
+        (2.0 * double(layer.width()) * double(layer.height()) + kExtraPixels) / (double(ds) * double(ds));
+    // (w + 2m)(h + 2m) <= budget, solved for m.
+    const double b = double(w + h), c = double(w) * double(h) - budget;
+    if (c >= 0) return 0;
+    return int(std::min(std::floor((-b + std::sqrt(b * b - 4.0 * c)) / 4.0), double(1 << 24)));
+}
+
+// The layer inside a transparent margin of MARGIN rendered pixels, at full
+// resolution: every pixel the render samples at 1/DOWNSAMPLE is the
+// layer's own or transparent.
+hostemu::Image WithMargin(const hostemu::Image& layer, int width, int height, int margin, int downsample)
+{
+    const int64_t ds = downsample;
+    hostemu::Image padded(int((width + 2 * int64_t(margin)) * ds), int((height + 2 * int64_t(margin)) * ds),
+                          layer.depth());
+    const int rows = int(std::min<int64_t>(layer.height(), height * ds));
+    const size_t bytes = size_t(std::min<int64_t>(layer.width(), width * ds)) * hostemu::PixelSize(layer.depth());
+    const size_t skip = size_t(margin * ds) * hostemu::PixelSize(layer.depth());
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(padded.row(int(y + margin * ds))) + skip, layer.row(y), bytes);
+    return padded;
+}
+
+}  // namespace
+
+DrawnPastEdges ProbeDrawingPastEdges(hostemu::Host& host, const hostemu::Effect& effect,
+                                     const ProbeRender& settings)
+{
+    DrawnPastEdges found;
+    const hostemu::Image& layer = effect.input_layer();
+    if (layer.empty()) return found;
+    const double lengths = LengthsPastAShape(host, effect, settings.seconds);
+    // The margin render's resolution: the render's own, or coarser (each
+    // step halves it) until it is small enough to take little time.
+    int ds = std::max(settings.downsample, 1), w = 0, h = 0, margin = 0;
+    for (;; ds *= 2) {
+        // The rendered layer's size, as the host computes it.
+        w = std::max(layer.width() / ds, 1);
+        h = std::max(layer.height() / ds, 1);
+        margin = int(std::min(std::ceil(lengths / ds) + 2.0, double(WidestMargin(layer, w, h, ds))));
+        if (margin >= 1 && (w + 2.0 * margin) * (h + 2.0 * margin) <= kMostRenderedPixels) break;
+        if (ds >= kCoarsest || (w == 1 && h == 1)) return found;
+    }
+    found.scale = ds;
+    try {
+        hostemu::Effect* probe = NewProbeInstance(host, effect, settings.seconds,
+                                                  WithMargin(layer, w, h, margin, ds), double(margin) * ds);
+        if (!probe || probe->UpdateParamsUI() != PF_Err_NONE) return found;
+        hostemu::RenderSettings render;
+        render.depth = settings.depth;
+        render.time = settings.seconds;
+        render.downsample = ds;
+        hostemu::Image out;
+        if (probe->Render(render, &out) != PF_Err_NONE) return found;
+        // Layer positions of the margin render: the layer's box is
+        // [margin, margin + w) x [margin, margin + h).
+        const int64_t outer_w = w + 2 * int64_t(margin), outer_h = h + 2 * int64_t(margin);
+        for (int y = 0; y < out.height(); ++y) {
+            const int64_t ly = int64_t(y) + out.origin_y;
+            for (int x = 0; x < out.width(); ++x) {
+                const int64_t lx = int64_t(x) + out.origin_x;
+                const bool inside = lx >= margin && lx < margin + w && ly >= margin && ly < margin + h;
+                if (inside || !(out.Get(x, y).alpha > 0)) continue;
+                ++found.pixels;
+                found.past[0] = int(std::max<int64_t>(found.past[0], margin - lx));
+                found.past[1] = int(std::max<int64_t>(found.past[1], margin - ly));
+                found.past[2] = int(std::max<int64_t>(found.past[2], lx - (margin + w) + 1));
+                found.past[3] = int(std::max<int64_t>(found.past[3], ly - (margin + h) + 1));
+                if (lx <= 0 || ly <= 0 || lx >= outer_w - 1 || ly >= outer_h - 1) found.beyond_margin = true;
+            }
+        }
+        found.probed = true;
+    } catch (const std::bad_alloc&) {
+        // Too large to look at: nothing is said about it.
+    }
+    return found;
+}
+
+}  // namespace ombrix_render
