@@ -5,8 +5,8 @@
 # Without --all only the programs whose work runs on the effect host's
 # iteration threads are built and run: the host's own tests, the plug-in
 # road, the framework's tests (the alpha bounds shared over threads), the
-# drop shadow through the host and the render command on every plug-in at
-# every depth. With --all, the whole suite.
+# drop shadow through the host, its blur's steps cut among threads, and the
+# render command on every plug-in at every depth. With --all, the whole suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-tsan}
@@ -20,6 +20,7 @@ threaded_targets=(
   ombrix_framework_tests
   dropshadow_plugin_test
   dropshadow_threads_test
+  dropshadow_blur_test
   thread_count_test
   stroke_distance_field_test
   ombrix_render_cases
