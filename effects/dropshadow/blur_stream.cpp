@@ -23,33 +23,36 @@ BlurStreamPlan::BlurStreamPlan(int64_t height, int64_t reach, int64_t link_rows)
 bool BlurStreamPlan::Next()
 {
     const int64_t h = height_;
-    bool moves = false;
+    bool work = false;
     // The last pass first: the rows it takes from its input link make room
     // there for the pass before it.
     for (int i = kPasses - 1; i >= 0; --i) {
         Pass& p = pass_[i];
-        // Input rows ready: the source's every row, or those of the link
-        // before that the row part has filtered.
-        const int64_t ready = i == 0 ? h : pass_[i - 1].written;
+        // The row part filters what the last column part wrote.
+        work = work || p.written != p.filtered;
+        // Input rows ready: the source's every row, or the rows of the link
+        // before that an earlier row part has filtered.
+        const int64_t ready = i == 0 ? h : pass_[i - 1].filtered;
         // Output row j needs the input rows up to min(j + reach, h - 1).
         int64_t to = ready == h ? h : ready - reach_;
         // The output link holds the rows written and not yet taken by the
-        // next pass (the last pass's rows go to the world in the same step).
-        const int64_t taken_out = i == kPasses - 1 ? p.written : pass_[i + 1].take_to;
+        // next pass (or, for the last pass, not yet in the world).
+        const int64_t taken_out = i == kPasses - 1 ? p.filtered : pass_[i + 1].take_to;
         to = std::max(std::min({to, taken_out + link_rows_, h}), p.written);
         p.write_to = to;
         // The input rows those outputs need, and the next output's too when
         // they are ready: taking them early frees the input link, and the
         // ring still holds every sum an output to come reads.
         p.take_to = std::max(p.taken, std::min(ready, std::min(to + reach_ + 1, h)));
-        moves = moves || p.write_to != p.written || p.take_to != p.taken;
+        work = work || p.write_to != p.written || p.take_to != p.taken;
     }
-    return moves;
+    return work;
 }
 
 void BlurStreamPlan::Commit()
 {
     for (Pass& p : pass_) {
+        p.filtered = p.written;
         p.taken = p.take_to;
         p.written = p.write_to;
     }
@@ -64,17 +67,22 @@ constexpr std::size_t LanesOf(BlurChannels channels)
     return channels == BlurChannels::kAlpha ? 1 : sizeof(BlurSample) / sizeof(double);
 }
 
-// Rows a link holds: about a megabyte of them, whole groups of kAlphaRows
-// so that the row part's groups are full, between 8 and 64, and no more
-// than the blur has. More rows a step means fewer steps (each a call to
-// the host's iteration for each part) and more rows for the row part to
-// share among threads; fewer keep the memory and the cache's share small.
+// Rows a link holds. Each step is a call to the host's iteration, which
+// wakes its threads and waits for the slowest, so a blur should take a few
+// dozen steps however tall it is: a 32nd of the height, and at least a
+// megabyte's worth. At most 4 MiB a link, so that the memory stays small
+// for wide blurs; whole groups of kAlphaRows, so that the row part's groups
+// are full; between 8 and 128 rows, and no more than the blur has.
 int64_t LinkRowsFor(int64_t width, int64_t height, std::size_t lanes)
 {
-    constexpr double kLinkBytes = double(1 << 20);
+    constexpr double kLinkBytes = double(1 << 20), kMostLinkBytes = double(4 << 20);
+    constexpr double kSteps = 32.0;
     const double row_bytes = double(std::max<int64_t>(width, 1)) * double(lanes * sizeof(double));
-    const int64_t rows = int64_t(std::clamp(kLinkBytes / row_bytes, 8.0, 64.0)) / 8 * 8;
-    return std::max<int64_t>(std::min(rows, height), 1);
+    const double wanted = std::max(kLinkBytes / row_bytes, double(height) / kSteps);
+    const double rows = std::clamp(std::min(wanted, kMostLinkBytes / row_bytes), 8.0, 128.0);
+    const int64_t whole = std::min<int64_t>(
+        (int64_t(std::ceil(rows)) + kAlphaRows - 1) / kAlphaRows * kAlphaRows, 128);
+    return std::max<int64_t>(std::min(whole, height), 1);
 }
 
 // Columns a block of the column part: each pass of a block walks its ring
@@ -228,7 +236,7 @@ int64_t BlurStream::RowUnits() const
     int64_t units = 0;
     for (int i = 0; i < BlurStreamPlan::kPasses; ++i) {
         const BlurStreamPlan::Pass& p = plan_.pass(i);
-        units += (p.write_to - p.written + per - 1) / per;
+        units += (p.written - p.filtered + per - 1) / per;
     }
     return units;
 }
@@ -238,11 +246,11 @@ void BlurStream::UnitRows(int64_t u, int* pass, int64_t* first, int* count) cons
     const int64_t per = RowsPerUnit();
     for (int i = 0; i < BlurStreamPlan::kPasses; ++i) {
         const BlurStreamPlan::Pass& p = plan_.pass(i);
-        const int64_t units = (p.write_to - p.written + per - 1) / per;
+        const int64_t units = (p.written - p.filtered + per - 1) / per;
         if (u < units) {
             *pass = i;
-            *first = p.written + u * per;
-            *count = int(std::min(per, p.write_to - *first));
+            *first = p.filtered + u * per;
+            *count = int(std::min(per, p.written - *first));
             return;
         }
         u -= units;

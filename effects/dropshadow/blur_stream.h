@@ -16,12 +16,14 @@
 // column's sums still start at its first row and a row's at its first
 // column. Only the moment at which a row is visited changes.
 //
-// The chain advances in steps. A step's column part runs the vertical
-// passes down a block of columns, the last pass first, so that each frees
-// link rows before the pass before it refills them; its row part filters
-// the rows the column part wrote. Columns are independent in the column
-// part and rows in the row part, so either may be cut among threads in any
-// way; the parts of a step, and the steps, run one after the other.
+// The chain advances in steps, each one call to the host's iteration. A
+// step's column part runs the vertical passes down a block of columns, the
+// last pass first, so that each frees link rows before the pass before it
+// refills them; its row part filters along the rows the column part of the
+// step before wrote. The two parts touch different rows, and a pass reads
+// only rows the row part of an earlier step finished, so both run at once:
+// columns are independent in the column part and rows in the row part, and
+// either may be cut among threads in any way. Steps run one after another.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +41,7 @@ namespace Ombrix::DropShadow {
 // Which rows each pass takes and writes in one step. Pass i (0 to 2) is a
 // vertical pass and the horizontal pass after it: the vertical pass takes
 // its input rows into its running sums (pass 0 from the source, pass i
-// from link i - 1) and writes its output rows into link i, where the
+// from link i - 1) and writes its output rows into link i, where the next
 // step's row part filters them along. Pure bookkeeping: no pixels.
 class BlurStreamPlan {
 public:
@@ -47,23 +49,26 @@ public:
 
     struct Pass {
         int64_t taken = 0;      // input rows in the running sums
-        int64_t written = 0;    // rows written into the link, and filtered along
-        int64_t take_to = 0;    // the planned step's ends of the two
-        int64_t write_to = 0;
+        int64_t written = 0;    // rows written into the link
+        int64_t filtered = 0;   // rows filtered along (the last pass's: in the world)
+        int64_t take_to = 0;    // the planned step's column part: its ends of
+        int64_t write_to = 0;   // taken and written; its row part filters
+                                // the rows from filtered to written
     };
 
     // height rows; reach = ceil(radius): output row j needs the input rows
     // up to j + reach. Each link holds link_rows rows (at least 1).
     BlurStreamPlan(int64_t height, int64_t reach, int64_t link_rows);
 
-    // Plans the next step: as far as every pass can go with the rows its
-    // input link holds and the room left in its output link. False when the
-    // step would move nothing (every row written, or nothing can move: a
-    // fault of the plan, which Done() tells apart).
+    // Plans the next step: the column part as far as every pass can go with
+    // the filtered rows its input link holds and the room left in its
+    // output link. False when the step would do nothing (every row in the
+    // world, or nothing can move: a fault of the plan, which Done() tells
+    // apart).
     bool Next();
     // The planned step has run: its ends become the passes' state.
     void Commit();
-    bool Done() const { return pass_[kPasses - 1].written == height_; }
+    bool Done() const { return pass_[kPasses - 1].filtered == height_; }
 
     const Pass& pass(int i) const { return pass_[i]; }
     int64_t height() const { return height_; }
@@ -105,8 +110,8 @@ public:
     PF_Err RunColumns(const PF_EffectWorld* source, int32_t x_offset, int32_t y_offset,
                       int32_t x0, int32_t x1, PF_InData* poll) const;
 
-    // The row part: the rows the column part wrote, in units of one row (four
-    // channels) or of up to kAlphaRows rows of one link (alpha alone).
+    // The row part: the rows the step before wrote, in units of one row
+    // (four channels) or of up to kAlphaRows rows of one link (alpha alone).
     int64_t RowUnits() const;
     // Units [u0, u1) of the row part; the last pass writes its rows into
     // blur, a world of width x height. poll: the abort is asked after each

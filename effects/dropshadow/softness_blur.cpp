@@ -91,48 +91,33 @@ struct BlurStepSettings {
     int32_t y_offset;
 };
 
-// The column part of a step, in column stripes of the blur world; the
-// source is the job's input.
-class BlurColumnStepJob : public DepthStripeJob<BlurColumnStepJob, BlurStepSettings> {
+// One step: stripe i of n takes the i-th of n column stripes of the blur
+// world for the column part and the i-th of n shares of the row part's
+// units; the source is the job's input, the blur world its output.
+class BlurStepJob : public SettingsStripeJob<BlurStepSettings> {
 public:
-    BlurColumnStepJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-                      PF_EffectWorld* source, PF_EffectWorld* blur, const BlurStepSettings* s)
-        : DepthStripeJob(in_data, suites, depth, source, blur, s)
-    {
-        column_stripes = 1;
-    }
-
-    template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool polls)
-    {
-        return settings->stream->RunColumns<Traits>(input, settings->x_offset,
-                                                    settings->y_offset, stripe.left,
-                                                    stripe.right, polls ? in_data : nullptr);
-    }
-};
-
-// The row part of a step: its units (rows, or groups of rows of alpha
-// alone) dealt out in stripes; the last pass writes the blur world.
-class BlurRowStepJob : public SettingsStripeJob<BlurStepSettings> {
-public:
-    BlurRowStepJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-                   PF_EffectWorld* blur, const BlurStepSettings* s)
-        : SettingsStripeJob(in_data, suites, depth, blur, blur, s)
+    BlurStepJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
+                PF_EffectWorld* source, PF_EffectWorld* blur, const BlurStepSettings* s)
+        : SettingsStripeJob(in_data, suites, depth, source, blur, s)
     {
     }
 
     PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
     {
         const BlurStream& stream = *settings->stream;
-        const int64_t units = stream.RowUnits();
-        PixelRect stripe;
-        if (units <= 0 || units > INT32_MAX ||
-            !SplitStripe(PixelRect{0, 0, 1, int32_t(units)}, i, n, false, &stripe) ||
-            stripe.Empty())
+        PixelRect columns, units;
+        if (!SplitStripe(PixelRect{0, 0, stream.width(), 1}, i, n, true, &columns))
             return PF_Err_NONE;
+        const int64_t unit_count = std::min<int64_t>(stream.RowUnits(), INT32_MAX);
+        SplitStripe(PixelRect{0, 0, 1, int32_t(unit_count)}, i, n, false, &units);
         PF_InData* poll = polls ? in_data : nullptr;
         return DispatchDepth(depth, PF_Err(PF_Err_NONE), [&](auto traits) {
-            return stream.RunRows<decltype(traits)>(output, stripe.top, stripe.bottom, poll);
+            using Traits = decltype(traits);
+            PF_Err err = stream.RunColumns<Traits>(input, settings->x_offset, settings->y_offset,
+                                                   columns.left, columns.right, poll);
+            if (err == PF_Err_NONE)
+                err = stream.RunRows<Traits>(output, units.top, units.bottom, poll);
+            return err;
         });
     }
 };
@@ -171,14 +156,8 @@ PF_Err SoftnessBlur(PF_InData* in_data, PF_OutData* out_data, AEGP_SuiteHandler*
     if (!stream.Allocate()) return PF_Err_OUT_OF_MEMORY;
     const BlurStepSettings step{&stream, x_offset, y_offset};
     while (err == PF_Err_NONE && stream.plan().Next()) {
-        {
-            BlurColumnStepJob columns(in_data, suites, depth, source, blur.world(), &step);
-            err = columns.Run(thread_count);
-        }
-        if (err == PF_Err_NONE && stream.RowUnits() > 0) {
-            BlurRowStepJob rows(in_data, suites, depth, blur.world(), &step);
-            err = rows.Run(thread_count);
-        }
+        BlurStepJob job(in_data, suites, depth, source, blur.world(), &step);
+        err = job.Run(thread_count);
         stream.plan().Commit();
     }
     // A plan that stopped short would leave rows of the world unwritten.

@@ -6,15 +6,16 @@
 // links' height (where a pass's window first reaches past the rows one step
 // hands it), for links of one row and more, degenerate sizes (one row, one
 // column, one pixel, a source that misses the box), and with each step's
-// parts cut among threads at random points. The plan itself is checked
-// for the rules the parts rely on: a pass reads only rows its input holds,
-// writes no row its output link has no room for, and keeps within its
-// ring.
+// parts cut at random points and run in any order, or all at once on
+// threads. The plan itself is checked for the rules the parts rely on: a
+// pass reads only rows its input holds, writes no row its output link has
+// no room for, and keeps within its ring.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -54,17 +55,19 @@ void WalkPlan(const PlanCase& c)
             ASSERT_LE(p.taken, p.take_to);
             ASSERT_LE(p.written, p.write_to);
             ASSERT_LE(p.write_to, h);
+            ASSERT_LE(p.filtered, p.written);
             // Only rows the input holds: the source's, or the rows the row
             // part of an earlier step filtered.
-            const int64_t ready = i == 0 ? h : plan.pass(i - 1).written;
+            const int64_t ready = i == 0 ? h : plan.pass(i - 1).filtered;
             ASSERT_LE(p.take_to, ready);
             // Every row written has its window's rows taken first.
             if (p.write_to > p.written) {
                 ASSERT_GE(p.take_to, std::min(p.write_to - 1 + k + 1, h));
             }
-            // The output link holds what the next pass has not taken.
+            // The output link holds what the next pass has not taken (the
+            // last pass's: what is not yet in the world).
             const int64_t taken_out =
-                i == BlurStreamPlan::kPasses - 1 ? p.written : plan.pass(i + 1).take_to;
+                i == BlurStreamPlan::kPasses - 1 ? p.filtered : plan.pass(i + 1).take_to;
             ASSERT_LE(p.write_to - taken_out, c.link_rows);
             // The ring keeps the sums from the first row the next output
             // reads to the last row taken.
@@ -74,6 +77,7 @@ void WalkPlan(const PlanCase& c)
     }
     ASSERT_TRUE(plan.Done());
     for (int i = 0; i < BlurStreamPlan::kPasses; ++i) {
+        EXPECT_EQ(plan.pass(i).filtered, h);
         EXPECT_EQ(plan.pass(i).written, h);
         EXPECT_EQ(plan.pass(i).taken, h);
     }
@@ -179,35 +183,36 @@ std::vector<std::pair<int64_t, int64_t>> RandomPieces(std::mt19937& rng, int64_t
     return pieces;
 }
 
-// Runs every step, each part cut into random pieces run in random order,
-// or each piece on a thread of its own.
+// Runs every step, each part cut into random pieces, the pieces of both
+// parts run in random order, or all at once, each on a thread of its own.
 template <class Traits>
 void RunStream(BlurStream& stream, const PF_EffectWorld& source, int32_t x_offset,
                int32_t y_offset, PF_EffectWorld& blur, std::mt19937& rng, bool on_threads)
 {
-    auto run = [&](const std::vector<std::pair<int64_t, int64_t>>& pieces, auto&& part) {
-        std::vector<PF_Err> errors(pieces.size(), PF_Err_NONE);
-        if (on_threads) {
-            std::vector<std::thread> threads;
-            for (std::size_t i = 0; i < pieces.size(); ++i)
-                threads.emplace_back([&, i] { errors[i] = part(pieces[i]); });
-            for (std::thread& t : threads) t.join();
-        } else {
-            for (std::size_t i = 0; i < pieces.size(); ++i) errors[i] = part(pieces[i]);
-        }
-        for (const PF_Err err : errors) ASSERT_EQ(err, PF_Err_NONE);
-    };
     int64_t steps = 0;
     const int64_t limit = 4 * (int64_t(stream.height()) + 3 * stream.plan().reach() + 8);
     while (stream.plan().Next()) {
         ASSERT_LT(++steps, limit) << "the stream does not end";
-        run(RandomPieces(rng, stream.width(), 5), [&](std::pair<int64_t, int64_t> piece) {
-            return stream.RunColumns<Traits>(&source, x_offset, y_offset, int32_t(piece.first),
-                                             int32_t(piece.second), nullptr);
-        });
-        run(RandomPieces(rng, stream.RowUnits(), 4), [&](std::pair<int64_t, int64_t> piece) {
-            return stream.RunRows<Traits>(&blur, piece.first, piece.second, nullptr);
-        });
+        std::vector<std::function<PF_Err()>> pieces;
+        for (const auto& [x0, x1] : RandomPieces(rng, stream.width(), 5))
+            pieces.push_back([&, x0 = x0, x1 = x1] {
+                return stream.RunColumns<Traits>(&source, x_offset, y_offset, int32_t(x0),
+                                                 int32_t(x1), nullptr);
+            });
+        for (const auto& [u0, u1] : RandomPieces(rng, stream.RowUnits(), 4))
+            pieces.push_back(
+                [&, u0 = u0, u1 = u1] { return stream.RunRows<Traits>(&blur, u0, u1, nullptr); });
+        std::shuffle(pieces.begin(), pieces.end(), rng);
+        std::vector<PF_Err> errors(pieces.size(), PF_Err_NONE);
+        if (on_threads) {
+            std::vector<std::thread> threads;
+            for (std::size_t i = 0; i < pieces.size(); ++i)
+                threads.emplace_back([&, i] { errors[i] = pieces[i](); });
+            for (std::thread& t : threads) t.join();
+        } else {
+            for (std::size_t i = 0; i < pieces.size(); ++i) errors[i] = pieces[i]();
+        }
+        for (const PF_Err err : errors) ASSERT_EQ(err, PF_Err_NONE);
         stream.plan().Commit();
     }
     ASSERT_TRUE(stream.plan().Done());
@@ -288,14 +293,18 @@ TEST(BlurStream, RadiiAroundTheLinksHeightGiveThePlainBlur)
 }
 
 // The links the stream sizes itself: as many rows as a narrow blur allows
-// (64), with the reach around them.
+// (128), with the reach around them.
 TEST(BlurStream, RadiiAroundItsOwnLinksGiveThePlainBlur)
 {
     std::vector<StreamCase> cases;
-    for (const double d : {63.0, 64.0 - 1.0 / 3.0, 64.0, 65.0}) cases.push_back(Grown(2, 70, d, 0));
-    BlurStream probe(cases[0].width, cases[0].height, cases[0].d, BlurChannels::kAll);
-    ASSERT_EQ(probe.plan().link_rows(), 64);
-    ExpectCasesArePlain<Depth8>(cases, false, 4);
+    for (const double d : {127.0, 128.0 - 1.0 / 3.0, 128.0, 129.0})
+        cases.push_back(Grown(2, 70, d, 0));
+    for (const StreamCase& c : cases) {
+        const BlurStream probe(c.width, c.height, c.d, BlurChannels::kAlpha);
+        ASSERT_EQ(probe.plan().link_rows(), 128);
+    }
+    std::mt19937 rng(4);
+    for (const StreamCase& c : cases) ExpectStreamIsPlain<Depth8>(c, BlurChannels::kAlpha, rng, false);
 }
 
 TEST(BlurStream, DegenerateSizesGiveThePlainBlur)
@@ -329,7 +338,7 @@ TEST(BlurStream, WideBlurInBlocksGivesThePlainBlur)
     ExpectStreamIsPlain<DepthFloat>(c, BlurChannels::kAlpha, rng, false);
 }
 
-// Each step's parts cut among threads, the pieces running at once.
+// Each step's two parts cut among threads, all the pieces running at once.
 TEST(BlurStream, PartsOnThreadsGiveThePlainBlur)
 {
     const std::vector<StreamCase> cases = {Grown(40, 30, 3.0, 0), Grown(40, 30, 3.0, 2),
@@ -338,19 +347,21 @@ TEST(BlurStream, PartsOnThreadsGiveThePlainBlur)
     ExpectCasesArePlain<DepthFloat>(cases, true, 10);
 }
 
-// The memory follows the width and the radius, not the height: at 4K the
-// stream takes a few megabytes, where the whole box's samples took one
-// double a pixel of it (alpha alone) or four.
-TEST(BlurStream, MemoryDoesNotGrowWithTheHeight)
+// The memory follows the width and the radius, and stops growing with the
+// height: at 4K the stream takes a few megabytes, where the whole box's
+// samples took one double a pixel of it (alpha alone) or four.
+TEST(BlurStream, MemoryStaysSmallWhateverTheHeight)
 {
     const BlurStream frame(3900, 2220, 10.0, BlurChannels::kAlpha);
-    const BlurStream taller(3900, 20000, 10.0, BlurChannels::kAlpha);
-    EXPECT_EQ(frame.Bytes(), taller.Bytes());
-    EXPECT_LT(frame.Bytes(), std::size_t(8) << 20);
+    EXPECT_LT(frame.Bytes(), std::size_t(10) << 20);
     const BlurStream colours(3900, 2220, 10.0, BlurChannels::kAll);
-    EXPECT_LT(colours.Bytes(), std::size_t(16) << 20);
+    EXPECT_LT(colours.Bytes(), std::size_t(24) << 20);
+    const BlurStream tall(3900, 20000, 10.0, BlurChannels::kAlpha);
+    const BlurStream taller(3900, 40000, 10.0, BlurChannels::kAlpha);
+    EXPECT_EQ(tall.Bytes(), taller.Bytes());
+    EXPECT_LT(taller.Bytes(), std::size_t(16) << 20);
     // A box shorter than the rings and links takes no more rows than it has,
-    // three times over at most.
+    // six times over at most.
     const BlurStream strip(100000, 5, 50.0, BlurChannels::kAlpha);
     EXPECT_LE(strip.Bytes(), std::size_t(100000) * 5 * sizeof(double) * 6 + (1 << 16));
 }
