@@ -2,15 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <type_traits>
-
 #include <cstdint>
-
-#include "framework/pixels/scratch_memory.h"
-#include "framework/pixels/stripes.h"
 
 #include "blur_window_rows.h"
 

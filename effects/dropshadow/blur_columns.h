@@ -1,6 +1,7 @@
-// The softness box filter scheduled for the memory: down a block of columns
-// while walking the buffer row by row, and along rows with the windows that
-// lie wholly inside the line computed in one flat loop. Each column and each
+// The softness box filter scheduled for the memory: down columns with their
+// running sums in a ring of rows, walked a block of columns at a time, and
+// along rows with the windows that lie wholly inside the line computed in
+// one flat loop. Each column and each
 // row gets the very operations, in the very order, of BoxFilterLine: running
 // sums from the first sample on, then the window's ends interpolated from
 // them. Only the order in which columns and rows are visited differs.

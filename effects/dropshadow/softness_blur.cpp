@@ -1,12 +1,9 @@
 #include "softness_blur.h"
 
-#include "blur_stream.h"
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <new>
 
+#include "blur_stream.h"
 #include "framework/pixels/stripes.h"
 #include "framework/render/render_checks.h"
 
