@@ -5,10 +5,10 @@
 # Without --all only the programs whose work runs on the effect host's
 # iteration threads are built and run: the host's own tests, the plug-in
 # road, the framework's tests (the alpha bounds shared over threads), the
-# drop shadow through the host, every plug-in on several thread counts and
-# its stages cut into many stripes, the render command on every plug-in at
-# every depth, and the command's signal thread beside its writes. With
-# --all, the whole suite.
+# drop shadow through the host and its blur's steps cut among threads,
+# every plug-in on several thread counts and its stages cut into many
+# stripes, the render command on every plug-in at every depth, and the
+# command's signal thread beside its writes. With --all, the whole suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-tsan}
@@ -22,6 +22,7 @@ threaded_targets=(
   ombrix_framework_tests
   dropshadow_plugin_test
   dropshadow_threads_test
+  dropshadow_blur_test
   thread_count_test
   stripe_count_test
   stroke_distance_field_test

@@ -1,6 +1,7 @@
-// The softness box filter scheduled for the memory: down a block of columns
-// while walking the buffer row by row, and along rows with the windows that
-// lie wholly inside the line computed in one flat loop. Each column and each
+// The softness box filter scheduled for the memory: down columns with their
+// running sums in a ring of rows, walked a block of columns at a time, and
+// along rows with the windows that lie wholly inside the line computed in
+// one flat loop. Each column and each
 // row gets the very operations, in the very order, of BoxFilterLine: running
 // sums from the first sample on, then the window's ends interpolated from
 // them. Only the order in which columns and rows are visited differs.
@@ -27,36 +28,50 @@ struct BoxWindow {
     BoxWindow(int64_t n, double d);
 };
 
-// The running sums behind ColumnBoxFilterOf, on flat rows of doubles: each
-// double of a row is a column of its own.
+// The running sums of a vertical box filter, kept in a ring of rows: row
+// k's sums sit in ring row k mod RingRows(n, d), and each double of a row is
+// a column of its own. The ring's memory and a row of zeros (standing for
+// the sums before the first row) belong to the caller, so that one ring may
+// span a whole buffer's width and be walked a block of columns at a time:
+// offset picks the block's first double within every ring row.
 class ColumnSums {
 public:
-    ColumnSums(int64_t n, double d, std::size_t max_doubles);
+    // ring: RingRows(n, d) rows of stride doubles; zero: as many zeros as
+    // the widest block of doubles (m) used.
+    ColumnSums(int64_t n, double d, double* ring, std::size_t stride, const double* zero);
+    // The running sums of the last 2 ceil(d) + 2 rows are all a window
+    // needs; fewer when the line is shorter.
+    static int64_t RingRows(int64_t n, double d);
     const BoxWindow& window() const { return window_; }
-    // Row k's sums from its m input doubles; rows come in order from 0.
-    void Accumulate(int64_t k, const double* in, std::size_t m);
+    // Row k's sums from its m input doubles; rows come in order from 0, and
+    // row k is taken only once row k - RingRows has been written out for
+    // good (its slot is reused).
+    void Accumulate(int64_t k, const double* in, std::size_t m, std::size_t offset = 0) const;
     // The m filtered doubles of output row j, once the sums reach row
     // min(j + ceil(d), n - 1).
-    void WriteRow(int64_t j, std::size_t m, double* out);
+    void WriteRow(int64_t j, std::size_t m, double* out, std::size_t offset = 0) const;
 
 private:
-    double* RingRow(int64_t k) { return ring_.data() + std::size_t(k % rows_) * stride_; }
+    double* RingRow(int64_t k, std::size_t offset) const
+    {
+        return ring_ + std::size_t(k % rows_) * stride_ + offset;
+    }
 
     BoxWindow window_;
     int64_t rows_;          // rows the ring holds
     std::size_t stride_;    // doubles per ring row
-    ScratchVector<double> ring_;   // every row is written before it is read
-    std::vector<double> zero_;
+    double* ring_;          // every row is written before it is read
+    const double* zero_;
 };
 
 // See ColumnBoxFilterOf::BlockColumns.
 int32_t BlurBlockColumns(int64_t n, double d, std::size_t sample_bytes);
 
-// Filters `count` columns at once for a buffer of n rows. The running sums of
-// the last 2 ceil(d) + 2 rows are all the window needs, so they are kept in a
-// ring small enough for the cache, and the output row j is written once the
-// sums reach row j + ceil(d): a row can be read and then overwritten in place.
-// Sample is BlurSample (four channels) or double (alpha alone).
+// Filters `count` columns at once for a buffer of n rows, down the whole
+// height in one go. The sums are kept in a ring small enough for the cache,
+// and the output row j is written once the sums reach row j + ceil(d): a
+// row can be read and then overwritten in place. Sample is BlurSample (four
+// channels) or double (alpha alone).
 template <class Sample>
 class ColumnBoxFilterOf {
 public:
@@ -64,7 +79,9 @@ public:
 
     // Sizes the ring for blocks of up to max_columns columns.
     ColumnBoxFilterOf(int64_t n, double d, int32_t max_columns)
-        : sums_(n, d, std::size_t(std::max(max_columns, 1)) * kLanes),
+        : stride_(std::size_t(std::max(max_columns, 1)) * kLanes),
+          ring_(std::size_t(ColumnSums::RingRows(n, d)) * stride_), zero_(stride_, 0.0),
+          sums_(n, d, ring_.data(), stride_, zero_.data()),
           scratch_(std::size_t(std::max(max_columns, 1)))
     {
     }
@@ -96,6 +113,9 @@ public:
     }
 
 private:
+    std::size_t stride_;
+    ScratchVector<double> ring_;
+    std::vector<double> zero_;
     ColumnSums sums_;
     std::vector<Sample> scratch_;
 };
@@ -131,17 +151,6 @@ void FilterColumnBlock(ColumnBoxFilterOf<Sample>& filter, Sample* samples, int64
         [&](int64_t j) { return samples + j * width + x0; });
 }
 
-// The blur's sample buffer: uncleared, from the module's scratch memory
-// (kept between frames, in huge pages on Linux where the system grants
-// them), since a fresh buffer of this size spends much of the blur's time
-// faulting in small pages.
-// Counted in doubles: four a sample with colour, one with alpha alone.
-struct FreeBlurSamples {
-    void operator()(double* samples) const;
-};
-using BlurSampleBuffer = std::unique_ptr<double[], FreeBlurSamples>;
-BlurSampleBuffer AllocateBlurSamples(std::size_t doubles);   // null when refused
-
 // Filters a whole line of n samples (stride 1) from `in` into `out` (which may
 // be `in`), with `prefix` as n samples of scratch: the same values as
 // BoxFilterLine.
@@ -153,24 +162,5 @@ void BoxFilterRow(const BlurSample* in, BlurSample* out, int64_t n, double d, Bl
 // prefix holds kAlphaRows x n doubles of scratch.
 inline constexpr int kAlphaRows = 8;
 void BoxFilterAlphaRows(double* const* rows, int count, int64_t n, double d, double* prefix);
-
-// Extraction of the source's samples fused with the first vertical pass: the
-// source is read column block by column block, so the unfiltered samples
-// never travel through memory.
-struct BlurExtractVerticalSettings {
-    BlurExtractSettings extract;   // extract.samples null: alpha alone, into alphas
-    double radius;
-    double* alphas = nullptr;
-};
-
-class BlurExtractVerticalJob
-    : public DepthStripeJob<BlurExtractVerticalJob, BlurExtractVerticalSettings> {
-public:
-    BlurExtractVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-                           PF_EffectWorld* source, PF_EffectWorld* blur,
-                           const BlurExtractVerticalSettings* s);
-    template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool polls);
-};
 
 }  // namespace Ombrix::DropShadow

@@ -22,4 +22,5 @@ ombrix_hot_loops(ombrix_dropshadow_render ${_ombrix_dropshadow_dir}/blur_window_
   ${_ombrix_dropshadow_dir}/blur_alpha_rows.cpp TESTS dropshadow_blur_test
   CALLS_OUT "^_ZN6Ombrix10DropShadow9BoxWindowC")
 ombrix_optimised_sources(ombrix_dropshadow_render ${_ombrix_dropshadow_dir}/softness_blur.cpp
-  ${_ombrix_dropshadow_dir}/blur_columns.cpp ${_ombrix_dropshadow_dir}/shadow_job.cpp)
+  ${_ombrix_dropshadow_dir}/blur_columns.cpp ${_ombrix_dropshadow_dir}/blur_stream.cpp
+  ${_ombrix_dropshadow_dir}/shadow_job.cpp)

@@ -1,8 +1,9 @@
 // The shadow's softness: the source's opaque box, grown by the softness, is
-// copied into premultiplied double samples (or its alpha alone, for a flat
+// taken as premultiplied double samples (or its alpha alone, for a flat
 // colour), filtered by a vertical and a horizontal box of radius softness / 3
 // three times over (close to a Gaussian), and written into a new world that
-// replaces the shadow source.
+// replaces the shadow source. The passes stream through the box a band of
+// rows at a time (blur_stream.h), so the samples never exist all at once.
 #pragma once
 
 #include <cstddef>
@@ -19,19 +20,6 @@ struct BlurSample {
     double a, r, g, b;
 };
 
-struct BlurExtractSettings {
-    int32_t x_offset;   // source position of the blur world's pixel (0, 0)
-    int32_t y_offset;
-    BlurSample* samples;   // W x H, row-major; the extraction writes every one
-};
-
-struct BlurPassSettings {
-    uint8_t final_pass;   // the horizontal pass writes the blur world instead of the samples
-    double radius;        // d
-    BlurSample* samples;  // null: alpha alone, in alphas (W x H)
-    double* alphas = nullptr;
-};
-
 // The box filter of radius d (> 0) along n samples: the sum over the window
 // (j - d - 1, j + d] of the line, each sample covering (k - 1, k] and
 // samples beyond the ends counting 0, divided by 2d + 1. Running (prefix)
@@ -39,45 +27,6 @@ struct BlurPassSettings {
 // the line is read through its stride and written back in place.
 void BoxFilterLine(BlurSample* line, std::ptrdiff_t stride, int64_t n, double d,
                    BlurSample* prefix);
-
-class BlurExtractJob : public DepthStripeJob<BlurExtractJob, BlurExtractSettings> {
-public:
-    BlurExtractJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-                   PF_EffectWorld* source, PF_EffectWorld* blur, const BlurExtractSettings* s);
-    template <class Traits>
-    PF_Err Body(const PixelRect& stripe, bool polls);
-};
-
-// Columns of the sample buffer; the same for every depth.
-class BlurVerticalJob : public SettingsStripeJob<BlurPassSettings> {
-public:
-    BlurVerticalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-                    PF_EffectWorld* blur, const BlurPassSettings* s);
-    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
-    {
-        return RunBlurStripe(i, n, polls);
-    }
-    PF_Err RunBlurStripe(int32_t i, int32_t n, bool polls);
-    PF_Err BlurVerticalPass(const PixelRect& stripe, bool polls);
-    template <class Sample>
-    PF_Err BlurVerticalPassOf(Sample* samples, const PixelRect& stripe, bool polls);
-};
-
-// Rows of the sample buffer; the final pass writes the blur world.
-class BlurHorizontalJob : public SettingsStripeJob<BlurPassSettings> {
-public:
-    BlurHorizontalJob(PF_InData* in_data, AEGP_SuiteHandler* suites, uint32_t depth,
-                      PF_EffectWorld* blur, const BlurPassSettings* s);
-    PF_Err RunStripe(int32_t i, int32_t n, bool polls) override
-    {
-        return RunBlurStripe(i, n, polls);
-    }
-    PF_Err RunBlurStripe(int32_t i, int32_t n, bool polls);
-    template <class Traits>
-    PF_Err BlurHorizontalPass(const PixelRect& stripe, bool polls);
-    template <class Traits>
-    PF_Err BlurHorizontalAlphaPass(const PixelRect& stripe, bool polls);
-};
 
 struct SoftnessBlurResult {
     SharedWorld world;          // the blurred source
