@@ -74,7 +74,9 @@ TEST_F(ColourChunksTest, AreIgnoredAndNamedWithVerbose)
             EXPECT_EQ(Has(verbose.err, "colour chunk"), *c.named != '\0') << input << ": " << verbose.err;
             const Result quiet = render({"-i", input, "-o", "q.png"});
             ASSERT_EQ(quiet.status, 0) << quiet.err;
-            EXPECT_EQ(quiet.err, "") << c.named;
+            // Without -v the chunks are not named (the opaque picture's
+            // cut-off stroke is warned about all the same).
+            EXPECT_FALSE(Has(quiet.err, "colour chunk")) << c.named << ": " << quiet.err;
             // The same pixels as without the chunks, byte for byte, and no
             // colour chunk written.
             EXPECT_EQ(ReadAll(dir / "v.png"), expected) << c.named << " " << input;

@@ -73,6 +73,28 @@ TEST_F(RenderWarningsTest, AnOutputThatKeepsNothingOfTheEffectSaysWhatWasCutAndW
     EXPECT_TRUE(ReadPicture("out.png") == hostemu::Image(48, 36, hostemu::Depth::k8));
 }
 
+// At differing factors across and down (a custom resolution) a rendered
+// pixel stands for two layer pixels across and four down: the shadow's
+// offset is moved by each axis's factor and said in layer pixels.
+TEST_F(RenderWarningsTest, DifferingFactorsSayTheLengthInLayerPixelsOfEachAxis)
+{
+    WritePicture("opaque.png", OpaquePicture(48, 36));
+    const struct {
+        const char* direction;
+        std::string past;
+    } cases[] = {
+        {"180", "up to about 8 pixels past its bottom edge"},
+        {"90", "up to about 8 pixels past its right edge"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({"OmbrixDropShadow", "--set", "Mode=Normal", "--set", std::string("Direction=") + c.direction,
+                              "--set", "Distance=8", "-i", "opaque.png", "--downsample", "2,4", "-o", "out.png"});
+        EXPECT_EQ(r.status, 0) << c.direction << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, kUnchanged + c.past)) << c.direction << ": " << r.err;
+        EXPECT_TRUE(Has(r.err, "the output keeps the layer's box (24 x 9)")) << c.direction << ": " << r.err;
+    }
+}
+
 // A subject with room around it loses nothing; one near an edge loses
 // part, which -v says and a plain run does not; what lies past the edges
 // of the sample layer is said with -v alone.

@@ -38,13 +38,13 @@ double LengthsPastAShape(const hostemu::Host& host, const hostemu::Effect& effec
 }
 
 // The widest margin, in rendered pixels, that keeps LAYER with its margin
-// within the bound, where the render at 1/DS sees it as W x H pixels: the
-// margin layer is made at full resolution, DS x DS pixels for each one
+// within the bound, where the render at DS sees it as W x H pixels: the
+// margin layer is made at full resolution, DS.x x DS.y pixels for each one
 // rendered.
-int WidestMargin(const hostemu::Image& layer, int64_t w, int64_t h, int ds)
+int WidestMargin(const hostemu::Image& layer, int64_t w, int64_t h, hostemu::Downsample ds)
 {
     const double budget =
-        (2.0 * double(layer.width()) * double(layer.height()) + kExtraPixels) / (double(ds) * double(ds));
+        (2.0 * double(layer.width()) * double(layer.height()) + kExtraPixels) / (double(ds.x) * double(ds.y));
     // (w + 2m)(h + 2m) <= budget, solved for m.
     const double b = double(w + h), c = double(w) * double(h) - budget;
     if (c >= 0) return 0;
@@ -52,18 +52,19 @@ int WidestMargin(const hostemu::Image& layer, int64_t w, int64_t h, int ds)
 }
 
 // The layer inside a transparent margin of MARGIN rendered pixels, at full
-// resolution: every pixel the render samples at 1/DOWNSAMPLE is the
+// resolution: every pixel the render samples at DOWNSAMPLE is the
 // layer's own or transparent.
-hostemu::Image WithMargin(const hostemu::Image& layer, int width, int height, int margin, int downsample)
+hostemu::Image WithMargin(const hostemu::Image& layer, int width, int height, int margin,
+                          hostemu::Downsample downsample)
 {
-    const int64_t ds = downsample;
-    hostemu::Image padded(int((width + 2 * int64_t(margin)) * ds), int((height + 2 * int64_t(margin)) * ds),
+    const int64_t dx = downsample.x, dy = downsample.y;
+    hostemu::Image padded(int((width + 2 * int64_t(margin)) * dx), int((height + 2 * int64_t(margin)) * dy),
                           layer.depth());
-    const int rows = int(std::min<int64_t>(layer.height(), height * ds));
-    const size_t bytes = size_t(std::min<int64_t>(layer.width(), width * ds)) * hostemu::PixelSize(layer.depth());
-    const size_t skip = size_t(margin * ds) * hostemu::PixelSize(layer.depth());
+    const int rows = int(std::min<int64_t>(layer.height(), height * dy));
+    const size_t bytes = size_t(std::min<int64_t>(layer.width(), width * dx)) * hostemu::PixelSize(layer.depth());
+    const size_t skip = size_t(margin * dx) * hostemu::PixelSize(layer.depth());
     for (int y = 0; y < rows; ++y)
-        std::memcpy(static_cast<uint8_t*>(padded.row(int(y + margin * ds))) + skip, layer.row(y), bytes);
+        std::memcpy(static_cast<uint8_t*>(padded.row(int(y + margin * dy))) + skip, layer.row(y), bytes);
     return padded;
 }
 
@@ -77,20 +78,27 @@ DrawnPastEdges ProbeDrawingPastEdges(hostemu::Host& host, const hostemu::Effect&
     if (layer.empty()) return found;
     const double lengths = LengthsPastAShape(host, effect, settings.seconds);
     // The margin render's resolution: the render's own, or coarser (each
-    // step halves it) until it is small enough to take little time.
-    int ds = std::max(settings.downsample, 1), w = 0, h = 0, margin = 0;
-    for (;; ds *= 2) {
+    // step halves it on both axes) until it is small enough to take little
+    // time.
+    hostemu::Downsample ds = settings.downsample.AtLeastOne();
+    int w = 0, h = 0, margin = 0;
+    for (;; ds = {ds.x * 2, ds.y * 2}) {
         // The rendered layer's size, as the host computes it.
-        w = std::max(layer.width() / ds, 1);
-        h = std::max(layer.height() / ds, 1);
-        margin = int(std::min(std::ceil(lengths / ds) + 2.0, double(WidestMargin(layer, w, h, ds))));
+        w = hostemu::DownsampledExtent(layer.width(), ds.x);
+        h = hostemu::DownsampledExtent(layer.height(), ds.y);
+        // The lengths are layer pixels; some are scaled by the horizontal
+        // factor alone, others by each axis's: the margin takes the
+        // smaller factor, which covers both.
+        const int finer = std::min(ds.x, ds.y);
+        margin = int(std::min(std::ceil(lengths / finer) + 2.0, double(WidestMargin(layer, w, h, ds))));
         if (margin >= 1 && (w + 2.0 * margin) * (h + 2.0 * margin) <= kMostRenderedPixels) break;
-        if (ds >= kCoarsest || (w == 1 && h == 1)) return found;
+        if (std::max(ds.x, ds.y) >= kCoarsest || (w == 1 && h == 1)) return found;
     }
     found.scale = ds;
     try {
         hostemu::Effect* probe = NewProbeInstance(host, effect, settings.seconds,
-                                                  WithMargin(layer, w, h, margin, ds), double(margin) * ds);
+                                                  WithMargin(layer, w, h, margin, ds), double(margin) * ds.x,
+                                                  double(margin) * ds.y);
         if (!probe || probe->UpdateParamsUI() != PF_Err_NONE) return found;
         hostemu::RenderSettings render;
         render.depth = settings.depth;
@@ -108,10 +116,10 @@ DrawnPastEdges ProbeDrawingPastEdges(hostemu::Host& host, const hostemu::Effect&
                 const bool inside = lx >= margin && lx < margin + w && ly >= margin && ly < margin + h;
                 if (inside || !(out.Get(x, y).alpha > 0)) continue;
                 ++found.pixels;
-                found.past[0] = int(std::max<int64_t>(found.past[0], margin - lx));
-                found.past[1] = int(std::max<int64_t>(found.past[1], margin - ly));
-                found.past[2] = int(std::max<int64_t>(found.past[2], lx - (margin + w) + 1));
-                found.past[3] = int(std::max<int64_t>(found.past[3], ly - (margin + h) + 1));
+                found.past[0] = std::max<int64_t>(found.past[0], (margin - lx) * ds.x);
+                found.past[1] = std::max<int64_t>(found.past[1], (margin - ly) * ds.y);
+                found.past[2] = std::max<int64_t>(found.past[2], (lx - (margin + w) + 1) * ds.x);
+                found.past[3] = std::max<int64_t>(found.past[3], (ly - (margin + h) + 1) * ds.y);
                 if (lx <= 0 || ly <= 0 || lx >= outer_w - 1 || ly >= outer_h - 1) found.beyond_margin = true;
             }
         }

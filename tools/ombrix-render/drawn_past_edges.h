@@ -15,15 +15,15 @@ namespace ombrix_render {
 struct DrawnPastEdges {
     bool probed = false;        // the margin render ran
     int64_t pixels = 0;         // drawn pixels (alpha above 0) in the margin
-    int past[4] = {};           // how far past the left, top, right and bottom edge, in rendered pixels
+    int64_t past[4] = {};       // how far past the left, top, right and bottom edge, in input pixels
     bool beyond_margin = false; // drawn on the margin's outer edge too: it reaches farther still
-    int scale = 1;              // input pixels a rendered pixel of the margin render stands for
+    hostemu::Downsample scale;  // input pixels a rendered pixel of the margin render stands for, by axis
 };
 
 struct ProbeRender {
     hostemu::Depth depth = hostemu::Depth::k8;
     double seconds = 0;
-    int downsample = 1;
+    hostemu::Downsample downsample;
 };
 
 // Renders EFFECT's settings at SETTINGS on its input layer inside a

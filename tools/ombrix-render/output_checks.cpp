@@ -38,20 +38,20 @@ std::vector<std::string> PopupsOnNoItem(const hostemu::Host& host, const hostemu
 }
 
 // "up to 12 pixels past its right and bottom edges", in pixels of the
-// input layer. A pixel of the margin render stands for SCALE of them, so
-// the length is known to SCALE pixels.
+// input layer. A pixel of a coarser margin render stands for several of
+// them, so the length is then known only to that many pixels.
 std::string HowFarPast(const DrawnPastEdges& drawn)
 {
     static const char* const kEdges[] = {"left", "top", "right", "bottom"};
     std::vector<std::string> edges;
-    int farthest = 0;
+    int64_t farthest = 0;
     for (int i = 0; i < 4; ++i) {
         if (drawn.past[i] <= 0) continue;
         edges.push_back(kEdges[i]);
         farthest = std::max(farthest, drawn.past[i]);
     }
-    return std::string(drawn.beyond_margin ? "more than " : drawn.scale > 1 ? "up to about " : "up to ") +
-           std::to_string(int64_t(farthest) * drawn.scale) + " pixels past its " + Joined(edges) +
+    return std::string(drawn.beyond_margin ? "more than " : drawn.scale.x > 1 || drawn.scale.y > 1 ? "up to about " : "up to ") +
+           std::to_string(farthest) + " pixels past its " + Joined(edges) +
            (edges.size() == 1 ? " edge" : " edges");
 }
 
@@ -59,25 +59,33 @@ std::string HowFarPast(const DrawnPastEdges& drawn)
 // can tell.
 std::string MarginToGive(const DrawnPastEdges& drawn)
 {
-    const int farthest = *std::max_element(drawn.past, drawn.past + 4) + (drawn.scale > 1 ? 1 : 0);
-    return std::string(drawn.beyond_margin ? "of more than " : "of at least ") +
-           std::to_string(int64_t(farthest) * drawn.scale) + " pixels";
+    int64_t farthest = 0;
+    for (int i = 0; i < 4; ++i) {
+        // Left and right are measured across, top and bottom down.
+        const int scale = i % 2 == 0 ? drawn.scale.x : drawn.scale.y;
+        if (drawn.past[i] > 0) farthest = std::max(farthest, drawn.past[i] + (scale > 1 ? scale : 0));
+    }
+    return std::string(drawn.beyond_margin ? "of more than " : "of at least ") + std::to_string(farthest) +
+           " pixels";
 }
 
 }  // namespace
 
-bool OutputIsLayerUnchanged(const hostemu::Image& layer, int downsample, const hostemu::Image& out)
+bool OutputIsLayerUnchanged(const hostemu::Image& layer, hostemu::Downsample downsample,
+                            const hostemu::Image& out)
 {
-    const int ds = std::max(downsample, 1);
+    const hostemu::Downsample ds = downsample.AtLeastOne();
     if (layer.empty() || layer.depth() != out.depth() || out.origin_x != 0 || out.origin_y != 0 ||
-        out.width() != std::max(layer.width() / ds, 1) || out.height() != std::max(layer.height() / ds, 1))
+        out.width() != hostemu::DownsampledExtent(layer.width(), ds.x) ||
+        out.height() != hostemu::DownsampledExtent(layer.height(), ds.y))
         return false;
     const size_t size = hostemu::PixelSize(layer.depth());
     for (int y = 0; y < out.height(); ++y) {
-        const uint8_t* seen = static_cast<const uint8_t*>(layer.row(y * ds));
+        const uint8_t* seen = static_cast<const uint8_t*>(layer.row(y * ds.y));
         const uint8_t* kept = static_cast<const uint8_t*>(out.row(y));
         for (int x = 0; x < out.width(); ++x)
-            if (std::memcmp(kept + size_t(x) * size, seen + size_t(x) * size_t(ds) * size, size) != 0) return false;
+            if (std::memcmp(kept + size_t(x) * size, seen + size_t(x) * size_t(ds.x) * size, size) != 0)
+                return false;
     }
     return true;
 }

@@ -10,9 +10,11 @@
 
 namespace ombrix_render {
 
-// Whether OUT, rendered at 1/DOWNSAMPLE, holds exactly the pixels of LAYER
-// the render saw (every DOWNSAMPLE-th pixel of every DOWNSAMPLE-th row).
-bool OutputIsLayerUnchanged(const hostemu::Image& layer, int downsample, const hostemu::Image& out);
+// Whether OUT, rendered at DOWNSAMPLE, holds exactly the pixels of LAYER
+// the render saw (every x-th pixel of every y-th row, for the factors
+// across and down).
+bool OutputIsLayerUnchanged(const hostemu::Image& layer, hostemu::Downsample downsample,
+                            const hostemu::Image& out);
 
 // Whether no pixel of OUT has any alpha.
 bool OutputIsTransparent(const hostemu::Image& out);

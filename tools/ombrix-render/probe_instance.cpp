@@ -5,7 +5,7 @@
 namespace ombrix_render {
 
 hostemu::Effect* NewProbeInstance(hostemu::Host& host, const hostemu::Effect& effect, double seconds,
-                                  hostemu::Image layer, double shift)
+                                  hostemu::Image layer, double shift_x, double shift_y)
 {
     hostemu::Effect& probe = host.NewEffect();
     probe.SetInputLayer(std::move(layer));
@@ -18,8 +18,8 @@ hostemu::Effect* NewProbeInstance(hostemu::Host& host, const hostemu::Effect& ef
         // An empty file path is the instance's own default already.
         if (type == PF_Param_ARBITRARY_DATA && value.text.empty()) continue;
         if (type == PF_Param_POINT) {
-            value.x += shift;
-            value.y += shift;
+            value.x += shift_x;
+            value.y += shift_y;
         }
         probe.SetValue(p.index, value);
     }

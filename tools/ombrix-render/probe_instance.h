@@ -9,9 +9,9 @@ namespace ombrix_render {
 
 // A new instance on LAYER, set up, holding EFFECT's values at SECONDS as
 // constant values (keyframes resolved there), with every point moved by
-// SHIFT layer pixels on both axes. Null when the plug-in's sequence setup
+// SHIFT_X layer pixels across and SHIFT_Y down. Null when the plug-in's sequence setup
 // fails; the host sets the instance down with the others.
 hostemu::Effect* NewProbeInstance(hostemu::Host& host, const hostemu::Effect& effect, double seconds,
-                                  hostemu::Image layer, double shift = 0);
+                                  hostemu::Image layer, double shift_x = 0, double shift_y = 0);
 
 }  // namespace ombrix_render
