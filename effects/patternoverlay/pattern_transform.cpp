@@ -283,6 +283,18 @@ PF_Err PatternTransformKernel::Transform(const PixelRect& stripe, bool polls,
         Pixel* row = RowOf<Traits>(output, y);
         const double dy = y;
         const double u_row = dy * m10, v_row = dy * m11;
+        if (!overlap && !has_mask) {
+            // The pattern alone: one sample a pixel, none after a failure.
+            for (int32_t x = stripe.left; x < stripe.right && err == PF_Err_NONE; ++x) {
+                const double dx = x;
+                err = pattern_samples.Sample(dx * m00 + u_row + m20, dx * m01 + v_row + m21,
+                                             &row[x]);
+            }
+            if (err != PF_Err_NONE) return err;
+            if (polls)
+                if (PF_Err abort = PollAbort(in_data)) return abort;
+            continue;
+        }
         const double mask_y = last_y > 0.0 ? dy * mask.h1 / last_y : 0.0;
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
             const double dx = x;

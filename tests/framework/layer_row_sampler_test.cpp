@@ -161,6 +161,8 @@ const WorldCase kWorlds[] = {
     {"1x1", 1, 1, true},     {"one row", 9, 1, true},    {"one column", 1, 7, true},
     {"10x4", 10, 4, true},   {"256x256", 256, 256, true}, {"3x2 odd", 3, 2, true},
     {"no pixels", 5, 5, false}, {"empty", 0, 4, true},
+    // Wide and tall enough that positions inside saturate 16.16.
+    {"40000x3", 40000, 3, true}, {"2x70000", 2, 70000, true},
 };
 
 TYPED_TEST(LayerRowSamplerTest, EveryWrapPlacementAndWorldAsksTheHostAlike)

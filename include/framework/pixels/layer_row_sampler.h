@@ -1,11 +1,19 @@
 // Samples of one layer at positions that step along rows (a placed pattern
 // or texture, an offset source): the same host calls with the same
-// coordinates and the same pixels as LayerSampler's, position by position,
-// with what does not change from one position to the next taken once (the
-// source check, the host operation) and the wrap's remainders taken in the
-// tile of the last position (TileRemainder) instead of by a division each.
+// coordinates and the same pixels as LayerSampler's, position by position.
+// What does not change from one position to the next is taken once: the
+// source check, the host operation, the extents, and the placed row
+// coordinate while it repeats (as it does along a row of an unrotated
+// placement). The wrap's remainders are taken in the tile of the last
+// position (TileRemainder) instead of by a division each. The common cases
+// (None, Edge, Repeat inside the world) run inline; the rest (the Repeat
+// seam, Mirror, NaN, a tile change) take the shared body out of line.
 // One lives for one stripe on one thread.
 #pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "framework/pixels/layer_sample_wrap.h"
 #include "framework/pixels/tile_remainder.h"
@@ -18,38 +26,63 @@ public:
     using Pixel = typename Traits::Pixel;
 
     // The sampler must outlive this one and stay as it is meanwhile.
-    explicit LayerRowSampler(const LayerSampler& sampler)
-        : sampler_(sampler),
-          has_source_(LayerSampleWrap::HasSource(sampler)),
-          host_sample_(LayerSampleWrap::HostSample<Traits>::Get(sampler)),
-          rx_(LayerSampleWrap::PeriodX(sampler)),
-          ry_(LayerSampleWrap::PeriodY(sampler))
-    {
-        if (has_source_) effect_ref_ = sampler.in_data->effect_ref;
-    }
+    explicit LayerRowSampler(const LayerSampler& sampler);
 
     // As sampler.Sample<Traits>(x, y, out).
     PF_Err Sample(double x, double y, Pixel* out)
     {
-        if (!has_source_) {
-            LayerSampleWrap::Transparent(out);
-            return PF_Err_NONE;
+        if (std::bit_cast<uint64_t>(y) != y_bits_) PlaceY(y);
+        PF_Fixed fx;
+        switch (row_case_) {
+        case kRowNone:
+            if (std::isnan(x)) return SampleAny(x, y, out);
+            fx = ToFixed(x);
+            break;
+        case kRowEdge:
+            if (std::isnan(x)) return SampleAny(x, y, out);
+            fx = ToFixed(x < 0.0 ? 0.0 : std::min(x, w1_));
+            break;
+        case kRowRepeat: {
+            if (!rx_.InTile(x)) return SampleAny(x, y, out);
+            double xm = rx_.RemainderInTile(x);
+            if (xm < 0.0) xm += w_;
+            // Inside the world, and in a world this narrow, the position
+            // rounds to 16.16 without saturating.
+            if (!(xm >= 0.0 && xm <= w1_ && x_fits_)) return SampleAny(x, y, out);
+            fx = PF_Fixed(xm * 65536.0 + 0.5);
+            break;
         }
-        return LayerSampleWrap::Sample<Traits>(
-            sampler_, rx_, ry_, x, y, out, [this](double px, double py, Pixel* pixel) {
-                return host_sample_(effect_ref_, ToFixed(px), ToFixed(py), &sampler_.params,
-                                    pixel);
-            });
+        default:
+            return SampleAny(x, y, out);
+        }
+        return host_sample_(effect_ref_, fx, y_fixed_, params_, out);
     }
 
-    const LayerSampler& sampler() const { return sampler_; }
-
 private:
+    // Places the row coordinate y for the inline cases and remembers it.
+    void PlaceY(double y);
+    // The shared body, for every case.
+    PF_Err SampleAny(double x, double y, Pixel* out);
+
     const LayerSampler& sampler_;
     bool has_source_;
+    uint32_t mode_;
+    double w_, w1_;
+    bool x_fits_;   // every Repeat position inside the world fits 16.16 unsaturated
+    const PF_SampPB* params_;
     typename LayerSampleWrap::HostSample<Traits>::Fn host_sample_;
     PF_ProgPtr effect_ref_{};
     TileRemainder rx_, ry_;
+    // The last row coordinate, and where it placed: the inline case it
+    // allows (by the wrap mode), or none.
+    enum RowCase : uint32_t { kRowAny, kRowNone, kRowEdge, kRowRepeat };
+    uint64_t y_bits_;
+    RowCase row_case_ = kRowAny;
+    PF_Fixed y_fixed_ = 0;
 };
+
+extern template class LayerRowSampler<Depth8>;
+extern template class LayerRowSampler<Depth16>;
+extern template class LayerRowSampler<DepthFloat>;
 
 }  // namespace Ombrix

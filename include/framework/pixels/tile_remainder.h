@@ -39,6 +39,11 @@ public:
         return x - step_;
     }
 
+    // Whether x lies where the kept quotient certainly holds, and its
+    // remainder there (the same as the call's, without its check).
+    bool InTile(double x) const { return x > low_ && x < high_; }
+    double RemainderInTile(double x) const { return x - step_; }
+
     double period() const { return period_; }
 
 private:
