@@ -11,7 +11,9 @@ LayerRowSampler<Traits>::LayerRowSampler(const LayerSampler& sampler)
       mode_(sampler.wrap_mode),
       w_(sampler.w),
       w1_(sampler.w1),
-      x_fits_(sampler.w1 * 65536.0 + 0.5 < double(std::numeric_limits<int32_t>::max())),
+      x_fast_last_(sampler.w1 * 65536.0 + 0.5 < double(std::numeric_limits<int32_t>::max())
+                       ? sampler.w1
+                       : -1.0),
       params_(&sampler.params),
       host_sample_(LayerSampleWrap::HostSample<Traits>::Get(sampler)),
       rx_(LayerSampleWrap::PeriodX(sampler)),

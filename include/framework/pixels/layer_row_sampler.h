@@ -33,26 +33,21 @@ public:
     {
         if (std::bit_cast<uint64_t>(y) != y_bits_) PlaceY(y);
         PF_Fixed fx;
-        switch (row_case_) {
-        case kRowNone:
-            if (std::isnan(x)) return SampleAny(x, y, out);
-            fx = ToFixed(x);
-            break;
-        case kRowEdge:
-            if (std::isnan(x)) return SampleAny(x, y, out);
-            fx = ToFixed(x < 0.0 ? 0.0 : std::min(x, w1_));
-            break;
-        case kRowRepeat: {
+        if (row_case_ == kRowRepeat) {
             if (!rx_.InTile(x)) return SampleAny(x, y, out);
             double xm = rx_.RemainderInTile(x);
             if (xm < 0.0) xm += w_;
-            // Inside the world, and in a world this narrow, the position
+            // Inside the world, and in a world narrow enough, the position
             // rounds to 16.16 without saturating.
-            if (!(xm >= 0.0 && xm <= w1_ && x_fits_)) return SampleAny(x, y, out);
+            if (!(xm >= 0.0 && xm <= x_fast_last_)) return SampleAny(x, y, out);
             fx = PF_Fixed(xm * 65536.0 + 0.5);
-            break;
-        }
-        default:
+        } else if (row_case_ == kRowNone) {
+            if (std::isnan(x)) return SampleAny(x, y, out);
+            fx = ToFixed(x);
+        } else if (row_case_ == kRowEdge) {
+            if (std::isnan(x)) return SampleAny(x, y, out);
+            fx = ToFixed(x < 0.0 ? 0.0 : std::min(x, w1_));
+        } else {
             return SampleAny(x, y, out);
         }
         return host_sample_(effect_ref_, fx, y_fixed_, params_, out);
@@ -68,7 +63,10 @@ private:
     bool has_source_;
     uint32_t mode_;
     double w_, w1_;
-    bool x_fits_;   // every Repeat position inside the world fits 16.16 unsaturated
+    // The last column a Repeat position is placed inline to: the world's
+    // last one where every position inside fits 16.16 unsaturated, else
+    // none (-1).
+    double x_fast_last_;
     const PF_SampPB* params_;
     typename LayerSampleWrap::HostSample<Traits>::Fn host_sample_;
     PF_ProgPtr effect_ref_{};
