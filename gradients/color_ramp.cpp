@@ -8,6 +8,7 @@
 #include <boost/rational.hpp>
 
 #include "framework/params/param_streams.h"
+#include "framework/pixels/layer_row_sampler.h"
 #include "framework/pixels/layer_sampler.h"
 
 namespace Ombrix {
@@ -210,22 +211,26 @@ PF_Err BuildColorRampFromLayer(ColorRamp& ramp, int32_t depth, const PF_EffectWo
     const LayerSampler sampler(ramp.in_data, ramp.suites, world, kWrapEdge);
     const int64_t n = SampleCount(count);
     const double y = double(world->height / 2);
-    PF_Err err = PF_Err_NONE;
     ramp.samples.clear();
     ramp.samples.reserve(size_t(n));
-    for (int64_t i = 0; i < n && err == PF_Err_NONE; ++i) {
-        const double x = double(i) * double(world->width - 1) / double(n - 1);
-        ArgbColor color{0, 0, 0, 0};
-        err = DispatchDepth(uint32_t(depth), PF_Err(PF_Err_NONE), [&](auto traits) {
-            using Traits = decltype(traits);
+    // Samples along the middle row, left to right; the first failure ends it.
+    // A depth without pixels of its own samples transparent.
+    bool sampled = false;
+    const PF_Err err = DispatchDepth(uint32_t(depth), PF_Err(PF_Err_NONE), [&](auto traits) {
+        using Traits = decltype(traits);
+        sampled = true;
+        LayerRowSampler<Traits> row(sampler);
+        for (int64_t i = 0; i < n; ++i) {
+            const double x = double(i) * double(world->width - 1) / double(n - 1);
             typename Traits::Pixel pixel{};
-            const PF_Err sample_err = sampler.Sample<Traits>(x, y, &pixel);
-            color = ArgbColor{Traits::ToUnit(pixel.alpha), Traits::ToUnit(pixel.red),
-                              Traits::ToUnit(pixel.green), Traits::ToUnit(pixel.blue)};
-            return sample_err;
-        });
-        if (err == PF_Err_NONE) ramp.samples.push_back(color);
-    }
+            if (PF_Err sample_err = row.Sample(x, y, &pixel)) return sample_err;
+            ramp.samples.push_back(ArgbColor{Traits::ToUnit(pixel.alpha), Traits::ToUnit(pixel.red),
+                                             Traits::ToUnit(pixel.green),
+                                             Traits::ToUnit(pixel.blue)});
+        }
+        return PF_Err(PF_Err_NONE);
+    });
+    if (!sampled) ramp.samples.assign(size_t(n), ArgbColor{0, 0, 0, 0});
     return err;
 }
 

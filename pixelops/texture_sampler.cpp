@@ -66,7 +66,6 @@ template <> BlendFloatFn BlendOf<DepthFloat>(const TextureSampler& t) { return t
 template <class Traits>
 PF_Err TextureSampler::Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel) const
 {
-    using Channel = typename Traits::Channel;
     const double dx = x, dy = y;
     const double u = dx * transform.m[0][0] + dy * transform.m[1][0] + transform.m[2][0];
     const double v = dx * transform.m[0][1] + dy * transform.m[1][1] + transform.m[2][1];
@@ -74,6 +73,14 @@ PF_Err TextureSampler::Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel
 
     typename Traits::Pixel texel{};
     const PF_Err err = sampler.Sample<Traits>(u, v, &texel);
+    Put<Traits>(texel, pixel);
+    return err;
+}
+
+template <class Traits>
+void TextureSampler::Put(typename Traits::Pixel texel, typename Traits::Pixel& pixel) const
+{
+    using Channel = typename Traits::Channel;
     if constexpr (Traits::kDepth == kDepthFloat)
         texel.alpha = texel.alpha * opacity;
     else
@@ -95,8 +102,39 @@ PF_Err TextureSampler::Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel
         BlendFnOf<Traits>::Apply(BlendOf<Traits>(*this), pixel, texel);
         pixel.alpha = saved;
     }
+}
+
+template <class Traits>
+TextureRows<Traits>::TextureRows(const TextureSampler& texture)
+    : texture_(texture), samples_(texture.sampler)
+{
+}
+
+template <class Traits>
+PF_Err TextureRows<Traits>::Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel)
+{
+    const Matrix3x3& t = texture_.transform;
+    if (!has_row_ || y != row_) {
+        const double dy = y;
+        u_row_ = dy * t.m[1][0];
+        v_row_ = dy * t.m[1][1];
+        row_ = y;
+        has_row_ = true;
+    }
+    const double dx = x;
+    const double u = dx * t.m[0][0] + u_row_ + t.m[2][0];
+    const double v = dx * t.m[0][1] + v_row_ + t.m[2][1];
+    if (!std::isfinite(u) || !std::isfinite(v)) return PF_Err_NONE;
+
+    typename Traits::Pixel texel{};
+    const PF_Err err = samples_.Sample(u, v, &texel);
+    texture_.Put<Traits>(texel, pixel);
     return err;
 }
+
+template class TextureRows<Depth8>;
+template class TextureRows<Depth16>;
+template class TextureRows<DepthFloat>;
 
 template PF_Err TextureSampler::Apply<Depth8>(int32_t, int32_t, PF_Pixel8&) const;
 template PF_Err TextureSampler::Apply<Depth16>(int32_t, int32_t, PF_Pixel16&) const;

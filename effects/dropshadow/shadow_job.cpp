@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "framework/pixels/layer_row_sampler.h"
 #include "pixelops/composite.h"
 #include "pixelops/translucent_weakening.h"
 #include "shadow_paint.h"
@@ -37,7 +38,9 @@ PF_Err ShadowJob::Body(const PixelRect& stripe, bool)
     using Pixel = typename Traits::Pixel;
     const ShadowSettings& s = Settings();
     const ShadowPaint<Traits> paint(s);
-    const TextureSampler* texture = s.texture.get();
+    LayerRowSampler<Traits> source(sampler);
+    std::optional<TextureRows<Traits>> texture_rows;
+    if (s.texture != nullptr) texture_rows.emplace(*s.texture);
 
     // Sampled and textured on the shadow's grid, drawn into the output.
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
@@ -47,11 +50,10 @@ PF_Err ShadowJob::Body(const PixelRect& stripe, bool)
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
             const int32_t gx = s.window.GridX(x);
             Pixel sampled;
-            if (PF_Err err = sampler.Sample<Traits>(double(gx) - offset_x, source_y, &sampled))
-                return err;
+            if (PF_Err err = source.Sample(double(gx) - offset_x, source_y, &sampled)) return err;
             Pixel shadow = paint.Paint(sampled);
-            if (texture != nullptr)
-                if (PF_Err err = texture->Apply<Traits>(gx, gy, shadow)) return err;
+            if (texture_rows)
+                if (PF_Err err = texture_rows->Apply(gx, gy, shadow)) return err;
             // The layer over its shadow.
             EffectComposite<Traits>::Behind(row[x], shadow);
         }
@@ -85,7 +87,9 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
     const TranslucentShadowSettings& s = job.Settings();
     const ShadowPaint<Traits> paint(s);
     const TranslucentWeakening<Traits, kShadowWeakening> weakening(s.criteria);
-    const TextureSampler* texture = s.texture.get();
+    LayerRowSampler<Traits> source(job.sampler);
+    std::optional<TextureRows<Traits>> texture_rows;
+    if (s.texture != nullptr) texture_rows.emplace(*s.texture);
     const PF_EffectWorld* layer_world = job.input;
 
     // The layer, the source and the neighbourhood maxima are read on the
@@ -104,8 +108,7 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
             const int32_t gx = s.window.GridX(x);
             Pixel sampled;
-            if (PF_Err err = job.sampler.Sample<Traits>(double(gx) - job.offset_x, source_y,
-                                                       &sampled))
+            if (PF_Err err = source.Sample(double(gx) - job.offset_x, source_y, &sampled))
                 return err;
             Pixel shadow = paint.Paint(sampled);
             if constexpr (Mode == kTranslucentNeighbor) {
@@ -132,8 +135,8 @@ PF_Err DrawTranslucent(const TranslucentShadowJob& job, const PixelRect& stripe)
                 shadow.alpha = weakening.Constant(shadow.alpha, la);
             }
 
-            if (texture != nullptr)
-                if (PF_Err err = texture->Apply<Traits>(gx, gy, shadow)) return err;
+            if (texture_rows)
+                if (PF_Err err = texture_rows->Apply(gx, gy, shadow)) return err;
             if (!Traits::Visible(shadow.alpha)) continue;
             EffectComposite<Traits>::AlphaAdd(row[x], shadow);
         }

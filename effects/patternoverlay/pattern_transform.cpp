@@ -1,8 +1,12 @@
 #include "pattern_transform.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <type_traits>
 
+#include "framework/pixels/fixed_point.h"
+#include "framework/pixels/layer_row_sampler.h"
+#include "framework/pixels/layer_sample_wrap.h"
 #include "framework/render/render_checks.h"
 
 namespace Ombrix::PatternOverlay {
@@ -30,64 +34,17 @@ Matrix3x3 Translation(double tx, double ty)
     return t;
 }
 
-// Round half away from zero to 16.16 fixed point, saturated to 32 bits.
-PF_Fixed ToFixed(double p)
+// x - trunc(x / period) x period, brought into [0, period); r takes the
+// remainder by period.
+template <class Remainder>
+double Wrap(Remainder& r, double x, double period)
 {
-    const double scaled = p >= 0.0 ? p * 65536.0 + 0.5 : p * 65536.0 - 0.5;
-    constexpr double kMax = double(std::numeric_limits<int32_t>::max());
-    constexpr double kMin = double(std::numeric_limits<int32_t>::min());
-    if (scaled >= kMax) return std::numeric_limits<int32_t>::max();
-    if (scaled <= kMin) return std::numeric_limits<int32_t>::min();
-    return PF_Fixed(scaled);
+    double w = r(x);
+    if (w < 0.0) w += period;
+    return w;
 }
 
-// x - trunc(x / period) x period, brought into [0, period).
-double Wrap(double x, double period)
-{
-    double r = x - std::trunc(x / period) * period;
-    if (r < 0.0) r += period;
-    return r;
-}
-
-template <class Traits>
-struct NearestOp;
-template <>
-struct NearestOp<Depth8> {
-    static PF_Err Call(const LayerSampler& s, PF_Fixed x, PF_Fixed y, PF_Pixel8* out)
-    {
-        return s.sample8(s.in_data->effect_ref, x, y, &s.params, out);
-    }
-};
-template <>
-struct NearestOp<Depth16> {
-    static PF_Err Call(const LayerSampler& s, PF_Fixed x, PF_Fixed y, PF_Pixel16* out)
-    {
-        return s.sample16(s.in_data->effect_ref, x, y, &s.params, out);
-    }
-};
-template <>
-struct NearestOp<DepthFloat> {
-    static PF_Err Call(const LayerSampler& s, PF_Fixed x, PF_Fixed y, PF_PixelFloat* out)
-    {
-        return s.sample_float(s.in_data->effect_ref, x, y, &s.params, out);
-    }
-};
-
-template <class Pixel>
-void Clear(Pixel* out)
-{
-    out->alpha = 0;
-    out->red = 0;
-    out->green = 0;
-    out->blue = 0;
-}
-
-template <class Traits>
-ArgbColor ToColor(const typename Traits::Pixel& p)
-{
-    return ArgbColor{Traits::ToUnit(p.alpha), Traits::ToUnit(p.red), Traits::ToUnit(p.green),
-                     Traits::ToUnit(p.blue)};
-}
+using LayerSampleWrap::ToColor;
 
 ArgbColor Add(const ArgbColor& a, const ArgbColor& b)
 {
@@ -163,14 +120,17 @@ bool InvertMatrix(const Matrix3x3& matrix, Matrix3x3& inverse)
     return true;
 }
 
-template <class Traits>
-PF_Err SampleWrapped(const LayerSampler& s, double x, double y, typename Traits::Pixel* out)
+namespace {
+
+// The nearest sample at (x, y), for a sampler with a source; rx and ry take
+// remainders by the wrap's periods.
+template <class Traits, class Remainder>
+PF_Err NearestSample(const LayerSampler& s, Remainder& rx, Remainder& ry, double x, double y,
+                     typename Traits::Pixel* out)
 {
-    // Nothing to sample, or a position that no wrap can place: transparent,
-    // the host is not asked.
-    if (!s.has_world || s.params.src == nullptr || s.params.src->data == nullptr || s.w <= 0.0 ||
-        s.h <= 0.0 || std::isnan(x) || std::isnan(y)) {
-        Clear(out);
+    // A position that no wrap can place: transparent, the host is not asked.
+    if (std::isnan(x) || std::isnan(y)) {
+        LayerSampleWrap::Transparent(out);
         return PF_Err_NONE;
     }
     switch (s.wrap_mode) {
@@ -180,27 +140,65 @@ PF_Err SampleWrapped(const LayerSampler& s, double x, double y, typename Traits:
         y = y < 0.0 ? 0.0 : std::min(y, s.h1);
         break;
     case kWrapRepeat:
-        x = std::min(Wrap(x, s.w), s.w1);
-        y = std::min(Wrap(y, s.h), s.h1);
+        x = std::min(Wrap(rx, x, s.w), s.w1);
+        y = std::min(Wrap(ry, y, s.h), s.h1);
         break;
     case kWrapMirror: {
-        auto mirror = [](double v, double size, double size2, double last) {
-            double m = Wrap(v, size2);
+        auto mirror = [](Remainder& r, double v, double size, double size2, double last) {
+            double m = Wrap(r, v, size2);
             if (m > size) m = size2 - m;
             return std::min(m, last);
         };
-        x = mirror(x, s.w, s.w2, s.w1);
-        y = mirror(y, s.h, s.h2, s.h1);
+        x = mirror(rx, x, s.w, s.w2, s.w1);
+        y = mirror(ry, y, s.h, s.h2, s.h1);
         break;
     }
     default: return PF_Err_NONE;
     }
     if (std::isnan(x) || std::isnan(y)) {   // an infinite position wraps to nothing
-        Clear(out);
+        LayerSampleWrap::Transparent(out);
         return PF_Err_NONE;
     }
-    return NearestOp<Traits>::Call(s, ToFixed(x), ToFixed(y), out);
+    return LayerSampleWrap::HostSample<Traits>::Get(s)(s.in_data->effect_ref, ToFixed(x),
+                                                       ToFixed(y), &s.params, out);
 }
+
+}  // namespace
+
+template <class Traits>
+PF_Err SampleWrapped(const LayerSampler& s, double x, double y, typename Traits::Pixel* out)
+{
+    // Nothing to sample: transparent, the host is not asked.
+    if (!LayerSampleWrap::HasSource(s)) {
+        LayerSampleWrap::Transparent(out);
+        return PF_Err_NONE;
+    }
+    PlainRemainder rx{LayerSampleWrap::PeriodX(s)}, ry{LayerSampleWrap::PeriodY(s)};
+    return NearestSample<Traits>(s, rx, ry, x, y, out);
+}
+
+template <class Traits>
+NearestRowSampler<Traits>::NearestRowSampler(const LayerSampler& sampler)
+    : sampler_(sampler),
+      has_source_(LayerSampleWrap::HasSource(sampler)),
+      rx_(LayerSampleWrap::PeriodX(sampler)),
+      ry_(LayerSampleWrap::PeriodY(sampler))
+{
+}
+
+template <class Traits>
+PF_Err NearestRowSampler<Traits>::Sample(double x, double y, typename Traits::Pixel* out)
+{
+    if (!has_source_) {
+        LayerSampleWrap::Transparent(out);
+        return PF_Err_NONE;
+    }
+    return NearestSample<Traits>(sampler_, rx_, ry_, x, y, out);
+}
+
+template class NearestRowSampler<Depth8>;
+template class NearestRowSampler<Depth16>;
+template class NearestRowSampler<DepthFloat>;
 
 template PF_Err SampleWrapped<Depth8>(const LayerSampler&, double, double, PF_Pixel8*);
 template PF_Err SampleWrapped<Depth16>(const LayerSampler&, double, double, PF_Pixel16*);
@@ -251,42 +249,62 @@ PF_Err PatternTransformKernel::Transform(const PixelRect& stripe, bool polls,
     // A placement that cannot be inverted draws nothing.
     if (!drawable) return PF_Err_NONE;
     const PatternTransformSettings& s = *settings;
+    // The samples of this stripe's rows, each position placed by its own
+    // arithmetic; the products of the row and the samplers' tiles are kept
+    // from one position to the next.
+    using RowSampler =
+        std::conditional_t<kNearest, NearestRowSampler<Traits>, LayerRowSampler<Traits>>;
+    RowSampler pattern_samples(pattern), mask_samples(mask);
     PF_Err err = PF_Err_NONE;
     auto sample = [&](double u, double v, Pixel* out) {
         if (err != PF_Err_NONE) return;   // after a failure no further samples are taken
-        if constexpr (kNearest)
-            err = SampleWrapped<Traits>(pattern, u, v, out);
-        else
-            err = pattern.template Sample<Traits>(u, v, out);
+        err = pattern_samples.Sample(u, v, out);
     };
     auto sample_mask = [&](double u, double v, Pixel* out) {
         if (err != PF_Err_NONE) return;
-        if constexpr (kNearest)
-            err = SampleWrapped<Traits>(mask, u, v, out);
-        else
-            err = mask.template Sample<Traits>(u, v, out);
+        err = mask_samples.Sample(u, v, out);
     };
 
-    const auto& m = matrix.m;
+    const double m00 = matrix.m[0][0], m01 = matrix.m[0][1];
+    const double m10 = matrix.m[1][0], m11 = matrix.m[1][1];
+    const double m20 = matrix.m[2][0], m21 = matrix.m[2][1];
     const double W = double(s.pattern->width), H = double(s.pattern->height);
     const double o = s.overlap * 0.5;
     const bool overlap = s.wrap_mode == kWrapRepeat && o > 0.00001;
     const double pw = (1.0 - o) * W, ph = (1.0 - o) * H, ow = o * W, oh = o * H;
+    TileRemainder overlap_u(pw), overlap_v(ph);
     // The mask is stretched over the whole target; a target one pixel wide
     // (or high) takes the mask's first column (row).
     const double last_x = double(output->width) - 1.0, last_y = double(output->height) - 1.0;
+    const double mask_w1 = mask.w1;
 
     Pixel a{}, b{}, c{}, d{}, mask_pixel{};
     for (int32_t y = stripe.top; y < stripe.bottom; ++y) {
         Pixel* row = RowOf<Traits>(output, y);
+        const double dy = y;
+        const double u_row = dy * m10, v_row = dy * m11;
+        if (!overlap && !has_mask) {
+            // The pattern alone: one sample a pixel, none after a failure.
+            for (int32_t x = stripe.left; x < stripe.right && err == PF_Err_NONE; ++x) {
+                const double dx = x;
+                err = pattern_samples.Sample(dx * m00 + u_row + m20, dx * m01 + v_row + m21,
+                                             &row[x]);
+            }
+            if (err != PF_Err_NONE) return err;
+            if (polls)
+                if (PF_Err abort = PollAbort(in_data)) return abort;
+            continue;
+        }
+        const double mask_y = last_y > 0.0 ? dy * mask.h1 / last_y : 0.0;
         for (int32_t x = stripe.left; x < stripe.right; ++x) {
-            const double u = x * m[0][0] + y * m[1][0] + m[2][0];
-            const double v = x * m[0][1] + y * m[1][1] + m[2][1];
+            const double dx = x;
+            const double u = dx * m00 + u_row + m20;
+            const double v = dx * m01 + v_row + m21;
             Pixel& target = row[x];
             if (!overlap) {
                 sample(u, v, &target);
             } else {
-                const double uu = Wrap(u, pw), vv = Wrap(v, ph);
+                const double uu = Wrap(overlap_u, u, pw), vv = Wrap(overlap_v, v, ph);
                 if (uu >= ow && vv >= oh) {
                     sample(uu, vv, &target);
                 } else if (uu >= ow) {
@@ -318,8 +336,7 @@ PF_Err PatternTransformKernel::Transform(const PixelRect& stripe, bool polls,
                 }
             }
             if (has_mask) {
-                sample_mask(last_x > 0.0 ? x * mask.w1 / last_x : 0.0,
-                            last_y > 0.0 ? y * mask.h1 / last_y : 0.0, &mask_pixel);
+                sample_mask(last_x > 0.0 ? dx * mask_w1 / last_x : 0.0, mask_y, &mask_pixel);
                 target.alpha = MaskedAlpha<Traits>(mask_pixel.alpha, target.alpha);
             }
         }

@@ -8,6 +8,7 @@
 
 #include "framework/pixels/iterate_job.h"
 #include "framework/pixels/layer_sampler.h"
+#include "framework/pixels/tile_remainder.h"
 
 namespace Ombrix::PatternOverlay {
 
@@ -35,6 +36,22 @@ bool InvertMatrix(const Matrix3x3& m, Matrix3x3& inverse);
 template <class Traits>
 PF_Err SampleWrapped(const LayerSampler& sampler, double x, double y,
                      typename Traits::Pixel* out);
+
+// The same samples for positions that step along rows: the source checked
+// once, the wrap's remainders taken in the tile of the last position. One
+// lives for one stripe on one thread; the sampler must outlive it unchanged.
+template <class Traits>
+class NearestRowSampler {
+public:
+    explicit NearestRowSampler(const LayerSampler& sampler);
+    // As SampleWrapped<Traits>(sampler, x, y, out).
+    PF_Err Sample(double x, double y, typename Traits::Pixel* out);
+
+private:
+    const LayerSampler& sampler_;
+    bool has_source_;
+    TileRemainder rx_, ry_;
+};
 
 class PatternTransformKernel
     : public DepthStripeJob<PatternTransformKernel, PatternTransformSettings> {

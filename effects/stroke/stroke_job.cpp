@@ -1,5 +1,6 @@
 #include "stroke_job.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "constant_stroke_row.h"
@@ -25,6 +26,8 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
     const StrokeSettings& s = Settings();
     const StrokePaint<Traits> paint(s, input);
     const TextureSampler* texture = s.sampler.get();
+    std::optional<TextureRows<Traits>> texture_rows;
+    if (texture != nullptr) texture_rows.emplace(*texture);
     PF_Err err = PF_Err_NONE;
     // Output pixel (x, y) reads the field at grid pixel (x + fx, y + fy).
     const int32_t fx = s.window.x, fy = s.window.y;
@@ -49,8 +52,8 @@ PF_Err StrokeJob::Body(const PixelRect& stripe, bool)
         paint.ForEachCovered(index, int32_t(stripe.Width()), [&](int32_t i, float d, float coverage) {
             Pixel stroke;
             if (!paint.Colour(index + std::size_t(i), d, coverage, stroke)) return;
-            if (texture != nullptr && err == PF_Err_NONE)
-                err = texture->Apply<Traits>(stripe.left + i + fx, y + fy, stroke);
+            if (texture_rows && err == PF_Err_NONE)
+                err = texture_rows->Apply(stripe.left + i + fx, y + fy, stroke);
             EffectComposite<Traits>::Behind(row[i], stroke);
         });
         if (err != PF_Err_NONE) return err;

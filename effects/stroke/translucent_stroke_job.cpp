@@ -29,7 +29,8 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
     const TranslucentStrokeSettings& s = job.Settings();
     const StrokePaint<Traits> paint(s, job.input);
     const TranslucentWeakening<Traits, kStrokeWeakening> weakening(s.criteria);
-    const TextureSampler* texture = s.sampler.get();
+    std::optional<TextureRows<Traits>> texture_rows;
+    if (s.sampler != nullptr) texture_rows.emplace(*s.sampler);
     PF_Err err = PF_Err_NONE;
 
     // The source and the per-pixel vectors are read on the stroke's grid
@@ -74,8 +75,7 @@ PF_Err DrawTranslucent(const TranslucentStrokeJob& job, const PixelRect& stripe)
                 stroke.alpha = weakening.Constant(stroke.alpha, a);
             }
 
-            if (texture != nullptr && err == PF_Err_NONE)
-                err = texture->Apply<Traits>(gx, gy, stroke);
+            if (texture_rows && err == PF_Err_NONE) err = texture_rows->Apply(gx, gy, stroke);
             EffectComposite<Traits>::AlphaAdd(row[x], stroke);
         });
         if (err != PF_Err_NONE) return err;

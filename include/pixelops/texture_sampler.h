@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/pixels/layer_row_sampler.h"
 #include "framework/pixels/layer_sampler.h"
 #include "pixelops/blend.h"
 #include "pixelops/texture_items.h"
@@ -42,8 +43,33 @@ public:
     Blend16Fn blend16 = nullptr;
     BlendFloatFn blend_float = nullptr;
 
+    // The texel, weighted by the opacity, onto the pixel: the step after
+    // the sample.
+    template <class Traits>
+    void Put(typename Traits::Pixel texel, typename Traits::Pixel& pixel) const;
+
 private:
     void SetBlend(int32_t blend_mode);
+};
+
+// The texture step for the pixels of one stripe, taken along rows: the same
+// pixels and host calls as TextureSampler::Apply, with the row's part of
+// the placement computed once per row and the samples taken through a
+// LayerRowSampler. One lives for one stripe on one thread; the texture must
+// outlive it unchanged.
+template <class Traits>
+class TextureRows {
+public:
+    explicit TextureRows(const TextureSampler& texture);
+    // As texture.Apply<Traits>(x, y, pixel).
+    PF_Err Apply(int32_t x, int32_t y, typename Traits::Pixel& pixel);
+
+private:
+    const TextureSampler& texture_;
+    LayerRowSampler<Traits> samples_;
+    bool has_row_ = false;
+    int32_t row_ = 0;
+    double u_row_ = 0.0, v_row_ = 0.0;   // the row's products y m[1][0] and y m[1][1]
 };
 
 }  // namespace Ombrix

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "pixelops/texture_sampler.h"
 #include "test_world.h"
@@ -139,6 +142,96 @@ TEST_F(TextureSamplerTest, ModeAndWrapSelection)
     EXPECT_EQ(WrapModeFromPopup(TextureWrapItem(4)), uint32_t(kWrapMirror));
     EXPECT_EQ(WrapModeFromPopup(TextureWrapItem(0)), uint32_t(kWrapNone));
     EXPECT_EQ(WrapModeFromPopup(TextureWrapItem(5)), uint32_t(kWrapNone));
+}
+
+
+// The host asked, in order: the positions each texture step took.
+std::vector<std::pair<PF_Fixed, PF_Fixed>> g_positions;
+
+// A texel that tells every position apart, recording the position.
+template <class Pixel>
+PF_Err RecordPosition(PF_ProgPtr, PF_Fixed x, PF_Fixed y, const PF_SampPB*, Pixel* out)
+{
+    g_positions.emplace_back(x, y);
+    uint32_t h = uint32_t(x) * 2654435761u ^ (uint32_t(y) + 0x9e3779b9u) * 40503u;
+    h ^= h >> 15;
+    if constexpr (std::is_same_v<Pixel, PF_Pixel8>)
+        *out = PF_Pixel8{uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24)};
+    else if constexpr (std::is_same_v<Pixel, PF_Pixel16>)
+        *out = PF_Pixel16{uint16_t(h % 32769), uint16_t((h >> 7) % 32769),
+                          uint16_t((h >> 13) % 32769), uint16_t((h >> 17) % 32769)};
+    else
+        *out = PF_PixelFloat{float(h % 1000) / 999.0f, float(h >> 22) / 1023.0f,
+                             float((h >> 5) % 1000) / 999.0f, float((h >> 12) % 1000) / 999.0f};
+    return (h & 0x3ff) == 0 ? PF_Err(9) : PF_Err_NONE;   // now and then a failure
+}
+
+template <class T>
+class TextureRowsTest : public ::testing::Test {};
+using Depths = ::testing::Types<Depth8, Depth16, DepthFloat>;
+TYPED_TEST_SUITE(TextureRowsTest, Depths);
+
+// The texture step along rows as the stroke and the shadow take it (some
+// pixels skipped, rows in turn, a row met again) against the step of single
+// pixels: the same host calls, pixels and errors, over tables of placements
+// (scale, rotation, mirror, far and non-finite positions) and textures (one
+// pixel, one row, one column), every wrap and both ways of putting the texel.
+TYPED_TEST(TextureRowsTest, RowsOfPixelsTakeTheStepOfSinglePixels)
+{
+    using Traits = TypeParam;
+    using Pixel = typename Traits::Pixel;
+    PF_InData in_data{};
+    struct Placement {
+        double scale_x, scale_y, degrees, x, y;
+    };
+    const Placement placements[] = {
+        {1, 1, 0, 0, 0},       {1, 1, 0, -37.5, 12},  {0.5, 0.5, 0, 3, 3},     {3, 2, 0, -1, -1},
+        {-1, 1, 0, 9, 0},      {1, -1, 0, 0, 9},      {1, 1, 90, 4, 4},        {1.3, 1.3, -29, 7.25, 1},
+        {1, 1, 0, 1e12, -2e9}, {1e300, 1, 0, 0, 0},   {1, 1, 0, NAN, 0},       {0.001, 0.002, 200, 0, 0},
+    };
+    const std::pair<int, int> sizes[] = {{1, 1}, {7, 1}, {1, 6}, {10, 4}, {64, 64}};
+    for (const auto& [tw, th] : sizes) {
+        TestWorld<Traits> texture(tw, th);
+        for (uint32_t wrap : {kWrapNone, kWrapEdge, kWrapRepeat, kWrapMirror}) {
+            for (int32_t blend : {int32_t(kBlendNone), int32_t(kBlendMultiply)}) {
+                for (const Placement& p : placements) {
+                    LayerSampler sampler;
+                    sampler.Init(&in_data, nullptr, &texture.world, wrap);
+                    sampler.sample8 = RecordPosition<PF_Pixel8>;
+                    sampler.sample16 = RecordPosition<PF_Pixel16>;
+                    sampler.sample_float = RecordPosition<PF_PixelFloat>;
+                    const double r = p.degrees * 0.017453292519943295;
+                    Matrix3x3 m;
+                    MakeIdentity3x3(m);
+                    m.m[0][0] = std::cos(r) / p.scale_x;
+                    m.m[0][1] = -std::sin(r) / p.scale_y;
+                    m.m[1][0] = std::sin(r) / p.scale_x;
+                    m.m[1][1] = std::cos(r) / p.scale_y;
+                    m.m[2][0] = p.x;
+                    m.m[2][1] = p.y;
+                    const TextureSampler single(sampler, m, 0.8f, blend);
+                    TextureRows<Traits> rows(single);
+                    for (int32_t y : {-2, 0, 1, 3, 3, 40, 0}) {
+                        for (int32_t x = -15; x < 90; x += 1 + (x & 3) % 3) {
+                            Pixel a, b;
+                            std::memset(&a, 0x41, sizeof a);
+                            a.alpha = a.alpha / 2;
+                            b = a;
+                            g_positions.clear();
+                            const PF_Err want = single.Apply<Traits>(x, y, a);
+                            const auto single_positions = g_positions;
+                            g_positions.clear();
+                            const PF_Err got = rows.Apply(x, y, b);
+                            ASSERT_EQ(g_positions, single_positions)
+                                << tw << "x" << th << " wrap " << wrap << " at " << x << "," << y;
+                            ASSERT_EQ(got, want);
+                            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
